@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace db {
+
+// The "Data Source=" value of a connection string (the database file); empty when none.
+QString dataSource(const QString& connectionString);
+
+// One connection to the local database file. Every statement takes its values as bound
+// parameters ("?" placeholders); only code constants name tables and columns. Failures
+// raise MvError with the driver's text and never the bound values.
+class Connection
+{
+public:
+    Connection();
+    explicit Connection(const QString& connectionString);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the file named by the connection string's Data Source (WAL journal, 5 s busy
+    // time-out). A missing file is an error: the database is delivered, never made here.
+    void open(const QString& connectionString);
+    void openFile(const QString& path);
+    void close();
+    bool isOpen() const;
+    // Close and open again, so that another connection's rows become visible.
+    void reopen();
+
+    QString connectionString() const;
+    QString filePath() const;
+
+    // Rows affected.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // All rows in memory (a client cursor).
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The key of the last insert on this connection.
+    qint64 lastInsertId() const;
+
+    // Transactions nest: an inner begin is a savepoint of the outer one.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    int transactionDepth() const;
+
+    // For Qt models and controls that need the driver connection itself.
+    QSqlDatabase database() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Rolls back unless committed; use for every write of rows that belong together.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+} // namespace db

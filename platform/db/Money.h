@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace db {
+
+// A currency amount: whole ten-thousandths in an int64, stored as INTEGER. Sums and
+// products never carry binary fractions.
+class Money
+{
+public:
+    static constexpr qint64 kScale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromRaw(qint64 tenThousandths) { Money m; m.raw_ = tenThousandths; return m; }
+    static Money fromCents(qint64 cents) { return fromRaw(cents * 100); }
+    // Rounded to the nearest ten-thousandth.
+    static Money fromDouble(double value);
+    // "12", "12.5", "-0.25", " 1,234.56 " ('.' decimal point, ',' grouping ignored);
+    // nullopt for anything else or more than four decimals.
+    static std::optional<Money> parse(const QString& text);
+    // From a stored column value; Null is zero.
+    static Money fromVariant(const QVariant& v);
+
+    constexpr qint64 raw() const { return raw_; }
+    double toDouble() const { return static_cast<double>(raw_) / kScale; }
+    QVariant toVariant() const { return QVariant::fromValue(raw_); }
+    // Fixed decimals, '.' point, no grouping: "1234.50".
+    QString toString(int decimals = 2) const;
+
+    // Rounded to `decimals` places (0..4), halves away from zero.
+    Money rounded(int decimals) const;
+    // Times a quantity given in ten-thousandths (so 1.5 is 15000), rounded to a
+    // ten-thousandth, halves away from zero.
+    Money times(qint64 quantityTenThousandths) const;
+    Money times(int quantity) const { return fromRaw(raw_ * quantity); }
+
+    Money operator+(Money o) const { return fromRaw(raw_ + o.raw_); }
+    Money operator-(Money o) const { return fromRaw(raw_ - o.raw_); }
+    Money operator-() const { return fromRaw(-raw_); }
+    Money& operator+=(Money o) { raw_ += o.raw_; return *this; }
+    Money& operator-=(Money o) { raw_ -= o.raw_; return *this; }
+    auto operator<=>(const Money&) const = default;
+    bool isZero() const { return raw_ == 0; }
+
+private:
+    qint64 raw_ = 0;
+};
+
+} // namespace db

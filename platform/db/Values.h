@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// How values are kept in the local database: yes/no as INTEGER 0/1 read with "<> 0",
+// dates and times as TEXT "yyyy-mm-dd HH:MM:SS".
+namespace db {
+
+QVariant yesNo(bool value);
+bool isYes(const QVariant& value); // Null and 0 are no; any other number is yes
+
+QVariant dateValue(const QDate& date);          // Null for an invalid date
+QVariant dateTimeValue(const QDateTime& value); // Null for an invalid value
+QDate toDate(const QVariant& stored);            // invalid for Null or bad text
+QDateTime toDateTime(const QVariant& stored);
+
+// A text value, Null for nothing. Empty text stays "".
+inline QVariant textValue(const QString& s) { return s.isNull() ? QVariant(QString("")) : QVariant(s); }
+// Null when the QVariant is invalid, so optional fields can be bound directly.
+QVariant nullValue();
+
+} // namespace db
