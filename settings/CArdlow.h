@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// Named text settings of the installation, kept in the one masked file "Settings.kvs".
+// An object reads the file at its first operation and keeps the document; each change
+// is written back at once. Errors are MvError (missing key: kObjectErrorBase + 10,
+// "Settings.GetMvSetting"; unreadable file: kObjectErrorBase + 80, "Settings.LoadDomFile").
+class CArdlow
+{
+public:
+    CArdlow();
+    ~CArdlow();
+    CArdlow(const CArdlow&) = delete;
+    CArdlow& operator=(const CArdlow&) = delete;
+
+    void SetMvSetting(const QString& setting, const QString& value);
+    void DelMvSetting(const QString& setting);
+    QString GetMvSetting(const QString& setting);
+
+    // Written before the first operation, replaces the default location; a value ending
+    // in a separator names a folder holding "Settings.kvs". Read: the path in use.
+    void setSettingsPath(const QString& path);
+    QString SettingsPath() const;
+
+    // Roots used to find the default file; tests inject them. The library folder is the
+    // folder of libardlow.so, the per-user root is $XDG_DATA_HOME/VirtualStore.
+    static void setDefaultRoots(const QString& libraryFolder, const QString& perUserRoot);
+    static void resetDefaultRoots();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
