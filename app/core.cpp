@@ -1,0 +1,1 @@
+// Anchor of the main program library; its parts are added by the app folders.
