@@ -10,6 +10,10 @@
 
 namespace db {
 
+// Number of every error the database raises (the provider's general failure), with
+// source "Database" and the driver's text as description.
+constexpr int kDatabaseError = static_cast<int>(0x80004005u);
+
 // The "Data Source=" value of a connection string (the database file); empty when none.
 QString dataSource(const QString& connectionString);
 

@@ -11,13 +11,23 @@ namespace db {
 
 // A currency amount: whole ten-thousandths in an int64, stored as INTEGER. Sums and
 // products never carry binary fractions.
+//
+// Rounding: prices are rounded to the configured number of decimals by formatting them
+// with that many decimals and reading the text back, which rounds halves away from
+// zero; rounded(), toString() and times() all round that way (2.345 -> 2.35,
+// -2.345 -> -2.35), so a price shown and the price stored never differ.
 class Money
 {
 public:
     static constexpr qint64 kScale = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromRaw(qint64 tenThousandths) { Money m; m.raw_ = tenThousandths; return m; }
+    static constexpr Money fromRaw(qint64 tenThousandths)
+    {
+        Money m;
+        m.raw_ = tenThousandths;
+        return m;
+    }
     static Money fromCents(qint64 cents) { return fromRaw(cents * 100); }
     // Rounded to the nearest ten-thousandth.
     static Money fromDouble(double value);
@@ -43,8 +53,16 @@ public:
     Money operator+(Money o) const { return fromRaw(raw_ + o.raw_); }
     Money operator-(Money o) const { return fromRaw(raw_ - o.raw_); }
     Money operator-() const { return fromRaw(-raw_); }
-    Money& operator+=(Money o) { raw_ += o.raw_; return *this; }
-    Money& operator-=(Money o) { raw_ -= o.raw_; return *this; }
+    Money& operator+=(Money o)
+    {
+        raw_ += o.raw_;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        raw_ -= o.raw_;
+        return *this;
+    }
     auto operator<=>(const Money&) const = default;
     bool isZero() const { return raw_ == 0; }
 

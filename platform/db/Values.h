@@ -14,11 +14,14 @@ bool isYes(const QVariant& value); // Null and 0 are no; any other number is yes
 
 QVariant dateValue(const QDate& date);          // Null for an invalid date
 QVariant dateTimeValue(const QDateTime& value); // Null for an invalid value
-QDate toDate(const QVariant& stored);            // invalid for Null or bad text
+QDate toDate(const QVariant& stored);           // invalid for Null or bad text
 QDateTime toDateTime(const QVariant& stored);
 
 // A text value, Null for nothing. Empty text stays "".
-inline QVariant textValue(const QString& s) { return s.isNull() ? QVariant(QString("")) : QVariant(s); }
+inline QVariant textValue(const QString& s)
+{
+    return s.isNull() ? QVariant(QString("")) : QVariant(s);
+}
 // Null when the QVariant is invalid, so optional fields can be bound directly.
 QVariant nullValue();
 
