@@ -1,1 +1,11 @@
-// Anchor of the main program library; its parts are added by the app folders.
+#include "app/Forms.h"
+
+namespace app {
+
+Forms& forms()
+{
+    static Forms f;
+    return f;
+}
+
+} // namespace app
