@@ -15,9 +15,11 @@ bool atomicWrite(const QString& path, const QByteArray& data, bool ownerOnly, QS
         f.cancelWriting();
         return false;
     };
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered, and flushed before commit: a write that the system cuts short must fail
+    // here, since commit() does not see an error of the flush it does itself.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(f.errorString());
-    if (f.write(data) != data.size())
+    if (f.write(data) != data.size() || !f.flush())
         return fail(f.errorString());
     if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(f.errorString());

@@ -20,6 +20,9 @@ bool saveFile(const pugi::xml_document& doc, const QString& path, QString* error
 pugi::xpath_node_set selectNodes(const pugi::xml_node& node, const QString& path);
 pugi::xml_node selectSingleNode(const pugi::xml_node& node, const QString& path);
 
+// An element or attribute name that XML allows. appendElement gives an empty node and
+// setAttr does nothing for any other name, so no document is ever saved unreadable.
+bool isValidName(const QString& name);
 pugi::xml_node appendElement(pugi::xml_node parent, const QString& name);
 void setAttr(pugi::xml_node node, const QString& name, const QString& value);
 QString attr(const pugi::xml_node& node, const QString& name);
@@ -30,7 +33,13 @@ void setText(pugi::xml_node node, const QString& value);
 void appendCData(pugi::xml_node parent, const QString& value);
 
 QString name(const pugi::xml_node& node);
-inline QString fromUtf8(const char* s) { return QString::fromUtf8(s); }
-inline std::string toUtf8(const QString& s) { return s.toStdString(); }
+inline QString fromUtf8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+inline std::string toUtf8(const QString& s)
+{
+    return s.toStdString();
+}
 
 } // namespace xml

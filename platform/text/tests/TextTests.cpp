@@ -158,12 +158,15 @@ TEST_F(AtomicWrite, WriteCutShortLeavesOldFileWholeAndNoTemporary)
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString error;
-    const bool ok = text::atomicWrite(path(), QByteArray(1 << 20, 'x'), false, &error);
+    // Smaller and larger than the file's own buffer.
+    for (const int size : {8000, 1 << 20}) {
+        QString error;
+        const bool ok = text::atomicWrite(path(), QByteArray(size, 'x'), false, &error);
+        EXPECT_FALSE(ok) << size;
+        EXPECT_FALSE(error.isEmpty()) << size;
+    }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path()), "old");
     EXPECT_EQ(entries(), QStringList{"Settings.kvs"});
 }
