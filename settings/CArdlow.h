@@ -8,6 +8,10 @@
 // An object reads the file at its first operation and keeps the document; each change
 // is written back at once. Errors are MvError (missing key: kObjectErrorBase + 10,
 // "Settings.GetMvSetting"; unreadable file: kObjectErrorBase + 80, "Settings.LoadDomFile").
+// A save locks the file ("Settings.kvs.lock" beside it), reads it again and applies only
+// this object's own changes, so objects that change different keys keep each other's work;
+// it rewrites through a temporary file. A failed save (75, "Settings.SaveDomFile") keeps
+// the change for the next one. A key that is no XML element name is refused with 5.
 class CArdlow
 {
 public:
