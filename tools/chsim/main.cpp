@@ -1,0 +1,127 @@
+// chsim: the loopback clearinghouse simulator.
+//
+//   chsim --accounts FILE [--cert FILE --key FILE] [--exit-with-parent]
+//
+// Serves on 127.0.0.1 and an ephemeral port, over HTTPS when a certificate and key are
+// given. The first line on stdout is "PORT <n>". SIGTERM or SIGINT stop it.
+#include "tools/chsim/Simulator.h"
+
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int usage(const char* message)
+{
+    std::fprintf(stderr,
+                 "chsim: %s\nusage: chsim --accounts FILE [--cert FILE --key FILE] "
+                 "[--exit-with-parent]\n",
+                 message);
+    return 2;
+}
+
+// {"accounts": [{"user": "...", "password": "..."}]}
+bool loadAccounts(const QString& path, std::map<std::string, std::string>& accounts)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject())
+        return false;
+    for (const auto& item : doc.object().value("accounts").toArray()) {
+        const QJsonObject account = item.toObject();
+        // Kept as the Latin-1 bytes that arrive in the Basic credentials.
+        const std::string user = account.value("user").toString().toLatin1().toStdString();
+        if (user.empty())
+            return false;
+        accounts[user] = account.value("password").toString().toLatin1().toStdString();
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QString accountsPath, certPath, keyPath;
+    bool exitWithParent = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--accounts" && hasValue)
+            accountsPath = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--cert" && hasValue)
+            certPath = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--key" && hasValue)
+            keyPath = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--exit-with-parent")
+            exitWithParent = true;
+        else
+            return usage("unknown or incomplete argument");
+    }
+    if (accountsPath.isEmpty())
+        return usage("--accounts is required");
+    if (certPath.isEmpty() != keyPath.isEmpty())
+        return usage("--cert and --key go together");
+
+    std::map<std::string, std::string> accounts;
+    if (!loadAccounts(accountsPath, accounts))
+        return usage("the accounts file cannot be read");
+
+    // Stop signals are taken by one thread with sigwait; every other thread blocks them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (exitWithParent)
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+
+    std::unique_ptr<httplib::Server> server;
+    if (certPath.isEmpty())
+        server = std::make_unique<httplib::Server>();
+    else
+        server = std::make_unique<httplib::SSLServer>(certPath.toLocal8Bit().constData(),
+                                                      keyPath.toLocal8Bit().constData());
+    if (!server->is_valid())
+        return usage("the certificate or key cannot be used");
+
+    chsim::Simulator simulator(std::move(accounts));
+    simulator.install(*server);
+
+    const int port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0)
+        return usage("cannot listen on 127.0.0.1");
+    std::printf("PORT %d\n", port);
+    std::fflush(stdout);
+
+    std::atomic<bool> stopping = false;
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        stopping = true;
+        simulator.shutdown();
+        server->stop();
+    });
+    server->listen_after_bind();
+    // listen_after_bind also returns on a failure of its own; wake the stopper then.
+    if (!stopping)
+        kill(getpid(), SIGTERM);
+    stopper.join();
+    return 0;
+}
