@@ -27,7 +27,8 @@ QAtomicInt connectionCounter;
     throw MvError(kDatabaseError, kSource, description);
 }
 
-// The driver's own text only: bound values never appear in it.
+// The driver's own text only: bound values never appear in it. A refused duplicate
+// also carries the text the old engine gave, which callers recognise it by.
 [[noreturn]] void fail(const QSqlError& error, const QString& fallback)
 {
     QString text = error.databaseText();
@@ -35,6 +36,8 @@ QAtomicInt connectionCounter;
         text = error.driverText();
     if (text.isEmpty())
         text = fallback;
+    if (text.startsWith(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+        text = kDuplicateKeyText + QStringLiteral(" (") + text + QLatin1Char(')');
     fail(text);
 }
 

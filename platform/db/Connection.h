@@ -14,6 +14,12 @@ namespace db {
 // source "Database" and the driver's text as description.
 constexpr int kDatabaseError = static_cast<int>(0x80004005u);
 
+// Begins the description of every write refused by a unique index or key, followed by
+// the driver's text in brackets.
+inline const QString kDuplicateKeyText = QStringLiteral(
+    "The changes you requested to the table were not successful because they would create "
+    "duplicate values in the index, primary key, or relationship.");
+
 // The "Data Source=" value of a connection string (the database file); empty when none.
 QString dataSource(const QString& connectionString);
 

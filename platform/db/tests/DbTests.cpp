@@ -101,6 +101,9 @@ TEST_F(DbFile, ErrorCarriesDriverTextNotTheValues)
         FAIL() << "duplicate accepted";
     } catch (const MvError& e) {
         EXPECT_EQ(e.number(), kDatabaseError);
+        EXPECT_TRUE(e.description().startsWith(kDuplicateKeyText));
+        EXPECT_TRUE(e.description().toLower().contains(
+            "they would create duplicate values in the index, primary key, or relationship"));
         EXPECT_TRUE(e.description().contains("UNIQUE", Qt::CaseInsensitive))
             << e.description().toStdString();
         EXPECT_FALSE(e.description().contains("SECRET")) << e.description().toStdString();

@@ -1,0 +1,123 @@
+#include "database/Database.h"
+
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace database {
+
+namespace {
+
+const QString kSource = QStringLiteral("createDatabase");
+
+[[noreturn]] void fail(const QString& description)
+{
+    throw MvError(db::kDatabaseError, kSource, description);
+}
+
+QString resourceText(const QString& name)
+{
+    QFile f(QStringLiteral(":/database/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("The embedded file %1 is missing.").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+struct SqliteCloser
+{
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+void removeCompanions(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeWithCompanions(const QString& path)
+{
+    QFile::remove(path);
+    removeCompanions(path);
+}
+
+void runScript(const QString& path, const QString& script)
+{
+    sqlite3* raw = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(file.constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    if (rc != SQLITE_OK)
+        fail(QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    char* message = nullptr;
+    const QByteArray sql = ("BEGIN;\n" + script + "\nCOMMIT;").toUtf8();
+    if (sqlite3_exec(db.get(), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : "The schema failed.");
+        sqlite3_free(message);
+        fail(text);
+    }
+}
+
+} // namespace
+
+QString schemaSql()
+{
+    return resourceText(QStringLiteral("schema.sql"));
+}
+
+QString seedSql()
+{
+    return resourceText(QStringLiteral("seed.sql"));
+}
+
+void createDatabase(const QString& path, bool replace)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !replace)
+        fail(QStringLiteral("The database file already exists: %1").arg(path));
+    if (!QDir().mkpath(target.absolutePath()))
+        fail(QStringLiteral("The folder could not be created: %1").arg(target.absolutePath()));
+
+    // Built beside the target and moved over it, so no half-made database is ever seen.
+    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                         QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                         QStringLiteral(".tmp");
+    try {
+        runScript(temp, schemaSql() + QLatin1Char('\n') + seedSql());
+    } catch (...) {
+        removeWithCompanions(temp);
+        throw;
+    }
+    // A stale log of the old file would be replayed into the new one.
+    removeCompanions(target.absoluteFilePath());
+    if (std::rename(QFile::encodeName(temp).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        removeWithCompanions(temp);
+        fail(QStringLiteral("The database file could not be written: %1").arg(path));
+    }
+}
+
+QString processedViewDefinition(int limit)
+{
+    const QString schema = schemaSql();
+    const qsizetype start = schema.indexOf(QLatin1String("CREATE VIEW ViewClaims1 AS"));
+    const qsizetype end = schema.indexOf(QLatin1Char(';'), start);
+    if (start < 0 || end < 0)
+        fail(QStringLiteral("The schema holds no ViewClaims1."));
+    QString sql = schema.mid(start, end - start);
+    static const QRegularExpression limitClause(QStringLiteral("\\s+LIMIT\\s+\\d+"));
+    sql.replace(limitClause, limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
+    return sql;
+}
+
+} // namespace database

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The delivered local database: its schema, its fixed code lists and how to make one.
+namespace database {
+
+// The file name of the delivered database in the "Data" folder.
+inline const QString kDatabaseFileName = QStringLiteral("MarvossEDIDB.mdb");
+
+// Creates a new database file at `path` from the schema and the seed data. An existing
+// file is an error unless `replace` is set; the file appears whole or not at all.
+// Raises MvError (number db::kDatabaseError, source "createDatabase").
+void createDatabase(const QString& path, bool replace = false);
+
+// The SQL texts embedded in the library.
+QString schemaSql();
+QString seedSql();
+
+// The CREATE VIEW statement of ViewClaims1 limited to the `limit` newest processed
+// batches; all processed batches when `limit` is 0 or less. The delivered view is
+// processedViewDefinition(10).
+QString processedViewDefinition(int limit);
+
+} // namespace database
