@@ -1,0 +1,246 @@
+#include "connector/CSettings.h"
+
+#include "platform/com/MvError.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/text/OsVersion.h"
+#include "services/AccountPassword.h"
+#include "settings/CArdlow.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString kSource = QStringLiteral("Trelkon.CSettings");
+
+RegisterClass<CSettings> registration(QStringLiteral("Trelkon.CSettings"),
+                                      [] { return std::make_shared<CSettings>(); });
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// "True"/"False" in any case, or a number where 0 is false.
+bool toBool(const QString& key, const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (ok)
+        return n != 0;
+    throw MvError(
+        13, kSource,
+        QStringLiteral("Type mismatch: the setting %1 does not hold a Boolean value.").arg(key));
+}
+
+qint32 toInt(const QString& key, const QString& text, qint32 min, qint32 max)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw MvError(
+            13, kSource,
+            QStringLiteral("Type mismatch: the setting %1 does not hold a whole number.").arg(key));
+    if (n < min || n > max)
+        throw MvError(6, kSource,
+                      QStringLiteral("Overflow: the setting %1 is out of range.").arg(key));
+    return static_cast<qint32>(n);
+}
+
+// The stored text, or nothing when the key is missing; other errors reach the caller.
+std::optional<QString> readKey(CArdlow& store, const QString& key)
+{
+    try {
+        return store.GetMvSetting(key);
+    } catch (const MvError& e) {
+        if (e.number() == kObjectErrorBase + 10)
+            return std::nullopt;
+        throw;
+    }
+}
+
+} // namespace
+
+CSettings::CSettings() : store_(std::make_unique<CArdlow>())
+{
+    LoadSettings();
+}
+
+CSettings::~CSettings() = default;
+
+QString CSettings::libraryVersion()
+{
+    return QStringLiteral(TRELKON_VERSION);
+}
+
+void CSettings::LoadSettings()
+{
+    auto& s = *store_;
+    const auto text = [&](const char* key, QString& member) {
+        if (auto v = readKey(s, key))
+            member = *v;
+    };
+    const auto flag = [&](const char* key, bool& member) {
+        if (auto v = readKey(s, key))
+            member = toBool(key, *v);
+    };
+    const auto number = [&](const char* key, qint32& member, qint32 min, qint32 max) {
+        if (auto v = readKey(s, key))
+            member = toInt(key, *v, min, max);
+    };
+    constexpr qint32 lo = std::numeric_limits<qint32>::min();
+    constexpr qint32 hi = std::numeric_limits<qint32>::max();
+
+    text("sServer", serverName_);
+    flag("bSSL", ssl_);
+    text("sUserName", userName_);
+    try {
+        password_ = services::readAccountPassword(s);
+    } catch (const MvError& e) {
+        // A value that no longer opens must not keep the account's other settings from
+        // every component; the server then refuses the empty password.
+        if (e.number() != services::kErrAccountPasswordUnreadable)
+            throw;
+        password_.clear();
+    }
+    number("lInterval", interval_, lo, hi);
+    if (interval_ == 0)
+        interval_ = 5;
+    qint32 qual = intervalQual_;
+    number("lIntervalQual", qual, std::numeric_limits<qint16>::min(),
+           std::numeric_limits<qint16>::max());
+    intervalQual_ = static_cast<qint16>(qual == 0 ? 2 : qual);
+    flag("bSaveLogOnExit", saveLogOnExit_);
+    number("lLogSize", logSize_, lo, hi);
+    text("sAccountName", accountName_);
+    flag("bLAN", lan_);
+    flag("bRunQlvd", runQlvd_);
+    flag("bCloseOnExit", closeOnExit_);
+    text("sEntityType", entityType_);
+    flag("bParseLoadFiles", parseLoadFiles_);
+    number("lErrRepFmt", errRepFmt_, lo, hi);
+
+    osVersion_ = text::osVersionText();
+
+    QString previous;
+    try {
+        clientVersion_ = readKey(s, "sVersion").value_or(QString());
+        if (clientVersion_.isEmpty()) {
+            clientVersion_ = libraryVersion();
+            s.SetMvSetting(QStringLiteral("sVersion"), clientVersion_);
+        }
+    } catch (...) {
+        if (clientVersion_.isEmpty())
+            clientVersion_ = libraryVersion();
+    }
+    try {
+        previous = readKey(s, "sPrevVersion").value_or(QString());
+    } catch (...) {
+    }
+    versionChanged_ = clientVersion_ != previous;
+}
+
+void CSettings::write(const QString& key, const QString& value)
+{
+    store_->SetMvSetting(key, value);
+}
+
+void CSettings::setServerName(const QString& value)
+{
+    serverName_ = value;
+    write(QStringLiteral("sServer"), value);
+}
+
+void CSettings::setSSL(bool value)
+{
+    ssl_ = value;
+    write(QStringLiteral("bSSL"), boolText(value));
+}
+
+void CSettings::setUserName(const QString& value)
+{
+    userName_ = value;
+    write(QStringLiteral("sUserName"), value);
+}
+
+void CSettings::setPassword(const QString& value)
+{
+    password_ = value;
+    services::writeAccountPassword(*store_, value);
+}
+
+void CSettings::setLAN(bool value)
+{
+    lan_ = value;
+    write(QStringLiteral("bLAN"), boolText(value));
+}
+
+void CSettings::setHangUp(bool value)
+{
+    hangUp_ = value;
+    write(QStringLiteral("bHangUp"), boolText(value));
+}
+
+void CSettings::setRunQlvd(bool value)
+{
+    runQlvd_ = value;
+    write(QStringLiteral("bRunQlvd"), boolText(value));
+}
+
+void CSettings::setCloseOnExit(bool value)
+{
+    closeOnExit_ = value;
+    write(QStringLiteral("bCloseOnExit"), boolText(value));
+}
+
+void CSettings::setInterval(qint32 value)
+{
+    interval_ = value;
+    write(QStringLiteral("lInterval"), QString::number(value));
+}
+
+void CSettings::setIntervalQual(qint32 value)
+{
+    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+        throw MvError(6, kSource, QStringLiteral("Overflow"));
+    intervalQual_ = static_cast<qint16>(value);
+    write(QStringLiteral("lIntervalQual"), QString::number(value));
+}
+
+void CSettings::setSaveLogOnExit(bool value)
+{
+    saveLogOnExit_ = value;
+    write(QStringLiteral("bSaveLogOnExit"), boolText(value));
+}
+
+void CSettings::setLogSize(qint32 value)
+{
+    logSize_ = value;
+    write(QStringLiteral("lLogSize"), QString::number(value));
+}
+
+void CSettings::setParseLoadFiles(bool value)
+{
+    parseLoadFiles_ = value;
+    write(QStringLiteral("bParseLoadFiles"), boolText(value));
+}
+
+void CSettings::setErrorReportFmt(qint32 value)
+{
+    errRepFmt_ = value;
+    write(QStringLiteral("lErrRepFmt"), QString::number(value));
+}
+
+void CSettingsInternal::MarkVersionReported(CSettings& s, bool changed)
+{
+    s.versionChanged_ = changed;
+    try {
+        s.store_->SetMvSetting(QStringLiteral("sPrevVersion"), s.clientVersion_);
+    } catch (...) {
+    }
+}

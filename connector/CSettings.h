@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class CArdlow;
+
+// The clearinghouse account and the connector program's options, a snapshot of the
+// settings file taken at creation. Created by class name ("Trelkon.CSettings"), one object
+// per piece of work. Every setter stores the value at once. The password can be written
+// but never read back through this class; the library's own classes reach it through
+// CSettingsInternal.
+class CSettings
+{
+public:
+    // Reads the keys; a missing key keeps its default, any other settings error (an
+    // unreadable file, a stored Boolean or number that does not convert) is raised.
+    CSettings();
+    ~CSettings();
+    CSettings(const CSettings&) = delete;
+    CSettings& operator=(const CSettings&) = delete;
+
+    QString ServerName() const { return serverName_; }
+    void setServerName(const QString& value);
+    bool SSL() const { return ssl_; }
+    void setSSL(bool value);
+    QString UserName() const { return userName_; }
+    QString Username() const { return userName_; }
+    void setUserName(const QString& value);
+    void setUsername(const QString& value) { setUserName(value); }
+    void setPassword(const QString& value);
+    QString AccountName() const { return accountName_; }
+    bool LAN() const { return lan_; }
+    void setLAN(bool value);
+    bool HangUp() const { return hangUp_; }
+    void setHangUp(bool value);
+    bool RunQlvd() const { return runQlvd_; }
+    void setRunQlvd(bool value);
+    bool CloseOnExit() const { return closeOnExit_; }
+    void setCloseOnExit(bool value);
+    qint32 Interval() const { return interval_; }
+    void setInterval(qint32 value);
+    qint32 IntervalQual() const { return intervalQual_; }
+    void setIntervalQual(qint32 value);
+    bool SaveLogOnExit() const { return saveLogOnExit_; }
+    void setSaveLogOnExit(bool value);
+    qint32 LogSize() const { return logSize_; }
+    void setLogSize(qint32 value);
+    QString EntityType() const { return entityType_; }
+    bool ParseLoadFiles() const { return parseLoadFiles_; }
+    void setParseLoadFiles(bool value);
+    qint32 ErrorReportFmt() const { return errRepFmt_; }
+    void setErrorReportFmt(qint32 value);
+
+    // The library's version text ("major.minor.revision").
+    static QString libraryVersion();
+
+private:
+    friend struct CSettingsInternal;
+
+    void LoadSettings();
+    void write(const QString& key, const QString& value);
+
+    std::unique_ptr<CArdlow> store_;
+    QString serverName_;
+    bool ssl_ = true;
+    QString userName_;
+    QString password_;
+    qint16 intervalQual_ = 2;
+    qint32 interval_ = 5;
+    bool saveLogOnExit_ = true;
+    qint32 logSize_ = 500;
+    QString osVersion_;
+    QString clientVersion_;
+    bool versionChanged_ = false;
+    bool lan_ = false;
+    bool runQlvd_ = false;
+    bool closeOnExit_ = false;
+    bool hangUp_ = false;
+    QString accountName_;
+    QString entityType_ = QStringLiteral("P");
+    bool parseLoadFiles_ = false;
+    qint32 errRepFmt_ = 0;
+};
+
+// Members for the library's own classes (the request poster, the file transfer); not part
+// of what other components use.
+struct CSettingsInternal
+{
+    static QString GetPasswordValue(const CSettings& s) { return s.password_; }
+    static QString ClientAppNameValue(const CSettings&) { return QStringLiteral("MARVOSSLINK"); }
+    static QString ClientAppVersionValue(const CSettings& s) { return s.clientVersion_; }
+    static QString ClientOSVersionValue(const CSettings& s) { return s.osVersion_; }
+    static bool VersionChanged(const CSettings& s) { return s.versionChanged_; }
+    static void MarkVersionReported(CSettings& s, bool changed);
+};
