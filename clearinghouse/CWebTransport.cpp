@@ -187,9 +187,10 @@ bool CWebTransport::Send(int mode, QString& data, bool& errorFlag)
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
-        QString reason = QString::fromLatin1(curl_easy_strerror(result));
-        if (curlError[0])
-            reason += QStringLiteral(": ") + QString::fromLatin1(curlError).trimmed();
+        QString reason = curlError[0] ? QString::fromLatin1(curlError).trimmed()
+                                      : QString::fromLatin1(curl_easy_strerror(result));
+        if (result == CURLE_SSL_CACERT_BADFILE && !caFile_.isEmpty())
+            reason = "The CA file cannot be read: " + caFile_;
         data = scrub(errorText(result, reason), request);
         return false;
     }

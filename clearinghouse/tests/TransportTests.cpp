@@ -205,9 +205,11 @@ TEST_P(TransportHttps, CertificateIsVerified)
     {
         const char* name;
         QString caFile;
+        const char* prefix;
     } cases[] = {
-        {"system store only", QString()},
-        {"CA file that does not exist", dir_.filePath("missing.pem")},
+        {"system store only", QString(), "ErrNo: 60 - "},
+        {"CA file that does not exist", dir_.filePath("missing.pem"),
+         "ErrNo: 77 - The CA file cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +219,7 @@ TEST_P(TransportHttps, CertificateIsVerified)
         bool errorFlag = false;
         EXPECT_FALSE(t->Send(1, data, errorFlag));
         EXPECT_TRUE(errorFlag);
-        EXPECT_TRUE(data.startsWith("ErrNo: ")) << data.toStdString();
+        EXPECT_TRUE(data.startsWith(c.prefix)) << data.toStdString();
         EXPECT_FALSE(data.contains(kPassword));
     }
     // Nothing reached a page.
