@@ -200,13 +200,13 @@ void CErrViewer::CreateNotifFile(const ReportEnvelope& oEnvelope, const QString&
         return;
     }
 
+    checkReportPath(target);
     SaveErrorFile(oEnvelope, QString());
     QString page;
     if (const auto fileInfo = oEnvelope.reportNode.child("FileInfo"))
         page = mErrViewer::ReportHeadHtml() + mErrViewer::GetFileReport(fileInfo);
     else
         page = mErrViewer::RenderReportFile(oEnvelope.errorsNode);
-    checkReportPath(target);
     writeFile(target, text::toLatin1(page));
 }
 
