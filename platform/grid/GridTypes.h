@@ -25,8 +25,8 @@ enum class ColumnKind {
 // One entry of a value list: the cell stores `value` and shows `text`.
 struct ValueItem
 {
-    QVariant value;
-    QString text;
+    QVariant value{};
+    QString text{};
 };
 using ValueList = QList<ValueItem>;
 
@@ -38,30 +38,30 @@ enum class DropDown {
 
 struct Column
 {
-    QString key; // the bound field's name; rows given with field names are matched on it
-    QString caption;
+    QString key{}; // the bound field's name; rows given with field names are matched on it
+    QString caption{};
     ColumnKind kind = ColumnKind::Text;
     int width = 100; // design width in pixels; fitting keeps the proportions
     bool visible = true;
     bool readOnly = false;
     int decimals = -1; // Number: -1 shows the value as it is; Money: -1 means 2
     DropDown dropDown = DropDown::None;
-    ValueList valueList;
+    ValueList valueList{};
     bool cellButton = false; // the cell is a button: cellButtonClicked, no typing
     bool upperCase = false;  // typed text is turned into capitals
     int maxLength = 0;       // 0: no limit
-    QVariant defaultValue;   // what a new row starts with
+    QVariant defaultValue{}; // what a new row starts with
     // Optional: the shown text of a value, in place of the kind's own format.
-    std::function<QString(const QVariant& value)> format;
+    std::function<QString(const QVariant& value)> format{};
     // Icon columns: the picture of a row (source row, cell value); a null icon shows none.
-    std::function<QIcon(int row, const QVariant& value)> icon;
+    std::function<QIcon(int row, const QVariant& value)> icon{};
 };
 
 // A named look for cells and rows, such as "Red" for a cell that failed its check.
 struct CellStyle
 {
-    QColor foreground;
-    QColor background;
+    QColor foreground{};
+    QColor background{};
     bool bold = false;
     bool underline = false;
 };
