@@ -1,0 +1,119 @@
+#include "app/shell/MessageBoxService.h"
+
+#include "app/shell/mGlobals.h"
+
+#include <QMessageBox>
+
+namespace msgbox {
+
+namespace {
+
+class QtService : public Service
+{
+public:
+    int show(QWidget* parent, const QString& text, int style, const QString& title) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        QString shown = text;
+        box.setText(shown.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        switch (style & 0x70) {
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        struct Button
+        {
+            QMessageBox::StandardButton button;
+            int answer;
+        };
+        std::vector<Button> buttons;
+        switch (style & 0x7) {
+        case vbOKCancel:
+            buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbAbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, vbAbort},
+                       {QMessageBox::Retry, vbRetry},
+                       {QMessageBox::Ignore, vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            buttons = {{QMessageBox::Yes, vbYes},
+                       {QMessageBox::No, vbNo},
+                       {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbYesNo:
+            buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+            break;
+        case vbRetryCancel:
+            buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, vbOK}};
+            break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const auto& b : buttons)
+            all |= b.button;
+        box.setStandardButtons(all);
+        const size_t defaultIndex = (style & vbDefaultButton3)   ? 2
+                                    : (style & vbDefaultButton2) ? 1
+                                                                 : 0;
+        if (defaultIndex < buttons.size())
+            box.setDefaultButton(buttons[defaultIndex].button);
+        const int clicked = box.exec();
+        for (const auto& b : buttons)
+            if (b.button == clicked)
+                return b.answer;
+        // Closed by Escape or the close box: the cancelling answer.
+        return (style & 0x7) == vbYesNo ? vbNo : (buttons.size() > 1 ? vbCancel : vbOK);
+    }
+};
+
+std::shared_ptr<Service>& current()
+{
+    static std::shared_ptr<Service> s = std::make_shared<QtService>();
+    return s;
+}
+
+} // namespace
+
+void setService(std::shared_ptr<Service> s)
+{
+    current() = s ? std::move(s) : std::make_shared<QtService>();
+}
+
+Service& service()
+{
+    return *current();
+}
+
+int MsgBox(const QString& text, int style, const QString& title, QWidget* parent)
+{
+    return service().show(parent, text, style, title.isNull() ? boxTitle() : title);
+}
+
+int Recorder::show(QWidget*, const QString& text, int style, const QString& title)
+{
+    boxes.push_back({text, style, title});
+    if (onShow)
+        onShow(boxes.back());
+    if (answers.empty())
+        return fallback;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+}
+
+} // namespace msgbox

@@ -1,0 +1,133 @@
+#include "app/shell/mCommon.h"
+
+#include "app/shell/MessageBoxService.h"
+#include "app/shell/mFormsDentSettings.h"
+#include "app/shell/mGlobals.h"
+#include "platform/com/HandlerGuard.h"
+#include "platform/com/MvError.h"
+#include "services/SettingsBracket.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+
+namespace mCommon {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+std::function<bool(const QUrl&)>& urlOpener()
+{
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) {
+        return QDesktopServices::openUrl(url);
+    };
+    return opener;
+}
+
+} // namespace
+
+QString ErrorMessageText(qint32 number, const QString& source, const QString& description,
+                         const QString& additionalInfo, const QString& supportText)
+{
+    QString text = QStringLiteral("ERROR: ") + kCrLf;
+    if (number != 0)
+        text += QStringLiteral("Number: ") + QString::number(number) + kCrLf;
+    if (!source.isEmpty())
+        text += QStringLiteral("Source: ") + source + kCrLf;
+    if (!description.isEmpty())
+        text += QStringLiteral("Description: ") + description + kCrLf;
+    if (!additionalInfo.isEmpty())
+        text += QStringLiteral("Additional Info: ") + additionalInfo + kCrLf;
+    text += kCrLf;
+    text += QStringLiteral("For additional assistance, please contact") + kCrLf;
+    text += QStringLiteral("Marvoss EDI") + QStringLiteral(" Technical Support at: ") + kCrLf;
+    text += kCrLf;
+    text += supportText;
+    return text;
+}
+
+void ShowErrorMessage(qint32 number, const QString& source, const QString& description,
+                      const QString& additionalInfo, int buttons, QWidget* parent)
+{
+    QString support;
+    {
+        services::SettingsBracket bracket;
+        support = mFormsDentSettings::GetErrContactMsg();
+    }
+    msgbox::MsgBox(ErrorMessageText(number, source, description, additionalInfo, support), buttons,
+                   boxTitle(), parent);
+}
+
+void installErrorBox()
+{
+    setErrorBoxHandler([](QWidget* parent, const MvError& error) {
+        ShowErrorMessage(0, QString(), error.description(), QString(), msgbox::vbCritical, parent);
+    });
+}
+
+void setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+    urlOpener() =
+        opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void ShowHelpFile()
+{
+    try {
+        const QString path =
+            ProgramFolder() + QLatin1Char('/') + kAppShortName + QStringLiteral("Help.pdf");
+        if (QFileInfo::exists(path) && urlOpener()(QUrl::fromLocalFile(path)))
+            return;
+        msgbox::MsgBox(
+            QStringLiteral("The application Adobe Acrobat Reader is required to ") +
+                QStringLiteral("view this help file. ") + kCrLf + QStringLiteral("Please go to ") +
+                QStringLiteral("https://get.adobe.com/reader/") + QStringLiteral(" to ") +
+                QStringLiteral("download this application for free."),
+            msgbox::vbInformation);
+    } catch (const std::exception& e) {
+        ShowErrorMessage(0, QString(), QString::fromLocal8Bit(e.what()), QString(),
+                         msgbox::vbExclamation);
+    }
+}
+
+QString BrandPictureFile(const QString& tag)
+{
+    static const struct
+    {
+        const char* tag;
+        const char* suffix;
+    } table[] = {{"HEADER", "_header.jpg"},
+                 {"LOGINH", "_login.jpg"},
+                 {"SPLASH", "_splash.jpg"},
+                 {"POWERED", "_power.jpg"},
+                 {"TITLE", "_title.jpg"}};
+    for (const auto& row : table)
+        if (tag == QLatin1String(row.tag))
+            return QStringLiteral("MarvossClaim_Dent") + QLatin1String(row.suffix);
+    return {};
+}
+
+void LoadBrandPicture(QLabel* pictureBox)
+{
+    const QString path = ProgramFolder() + QLatin1Char('/') +
+                         BrandPictureFile(pictureBox->property("Tag").toString());
+    if (!QFileInfo(path).isFile())
+        throw MvError(53, QStringLiteral("LoadBrandPicture"),
+                      QStringLiteral("File not found: ") + path);
+    QPixmap picture;
+    if (!picture.load(path))
+        throw MvError(481, QStringLiteral("LoadBrandPicture"),
+                      QStringLiteral("Invalid picture: ") + path);
+    pictureBox->setPixmap(picture);
+}
+
+QString RateFormat()
+{
+    if (lngNumOfDecimal == 2)
+        return QStringLiteral("Fixed");
+    return QStringLiteral("#.") + QString(std::max(0, lngNumOfDecimal), QLatin1Char('0'));
+}
+
+} // namespace mCommon
