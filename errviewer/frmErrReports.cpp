@@ -120,6 +120,7 @@ void frmErrReports::viewReport()
         page += mErrViewer::RenderReportFile(row->data(0, kPathRole).toString());
     }
     const QString pageFile = mErrViewer::PageFilePath();
+    QDir().mkpath(mErrViewer::ReportFolder());
     reportxml::writeFile(pageFile, text::toLatin1(page));
 
     frmReport report(this);

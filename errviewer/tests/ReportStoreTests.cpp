@@ -177,6 +177,19 @@ TEST_F(ReportStore, NewestFirstAndDamagedIndexReplaced)
               QString::fromUtf8(list[1].attribute("File").value()));
 }
 
+TEST_F(ReportStore, LatinTextSurvivesTheIndexAndTheTextFile)
+{
+    pugi::xml_document doc;
+    const auto envelope = errorsOnly(doc, "<Errors><Error FileName='Mu\xc3\xb1oz.X12' FileDate='d' "
+                                          "FileID='1' DocumentID='2' IntCtrlNumber='3' "
+                                          "GroupSenderID='4' ReferenceNumber='5' Name='N' "
+                                          "ErrorMessage='M' ErrorData='D'/></Errors>");
+    const QString textFile = dir.filePath(QStringLiteral("errors.txt"));
+    viewer.SaveErrorFile(envelope, textFile);
+    EXPECT_STREQ(entries().at(0).attribute("RefFileName").value(), "Mu\xc3\xb1oz.X12");
+    EXPECT_TRUE(readBytes(textFile).contains("\nMu\xf1oz.X12\t"));
+}
+
 TEST_F(ReportStore, FailuresNameTheirStepAndLeaveTheIndexAlone)
 {
     pugi::xml_document good;

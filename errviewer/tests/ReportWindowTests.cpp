@@ -201,7 +201,9 @@ TEST_F(StoredReports, ViewReportJoinsTheTickedReports)
     storeTwo();
     withList([&](QDialog& window, QTreeWidget& list) {
         auto* view = window.findChild<QPushButton*>(QStringLiteral("cmdViewReport"));
-        view->click();
+        // Enter is View Report; with nothing ticked the page is the head section alone.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
         EXPECT_EQ(pageFile(), mErrViewer::ReportHeadHtml());
 
         list.topLevelItem(1)->setCheckState(0, Qt::Checked);
