@@ -2,36 +2,19 @@
 
 #include "clearinghouse/EnvelopeFormat.h"
 #include "platform/com/MvError.h"
+#include "platform/text/AtomicFile.h"
+#include "platform/text/Latin1.h"
+#include "platform/xml/Xml.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
-
-#include <sstream>
 
 namespace {
-
-QString fromUtf8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-std::string toUtf8(const QString& s)
-{
-    return s.toStdString();
-}
 
 pugi::xml_node ensureChild(pugi::xml_node parent, const char* name)
 {
     pugi::xml_node child = parent.child(name);
     return child ? child : parent.append_child(name);
-}
-
-void setAttribute(pugi::xml_node node, const char* name, const QString& value)
-{
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a)
-        a = node.append_attribute(name);
-    a.set_value(toUtf8(value).c_str());
 }
 
 // A received file name comes partly from the server: it may never leave the folder.
@@ -45,12 +28,12 @@ bool isPlainFileName(const QString& name)
 
 QString CEnvelopeRow::Text() const
 {
-    return fromUtf8(node_.text().get());
+    return xml::text(node_);
 }
 
 void CEnvelopeRow::setText(const QString& text)
 {
-    node_.text().set(toUtf8(text).c_str());
+    xml::setText(node_, text);
 }
 
 CEnvelopeRow CEnvelopeRows::Item(int n) const
@@ -63,11 +46,11 @@ CEnvelopeRow CEnvelopeRows::Item(int n) const
 
 QString CEnvelopeHeader::get(const char* name) const
 {
-    return fromUtf8(node_.attribute(name).value());
+    return xml::attr(node_, name);
 }
 void CEnvelopeHeader::set(const char* name, const QString& value)
 {
-    setAttribute(node_, name, value);
+    xml::setAttr(node_, name, value);
 }
 QString CEnvelopeHeader::DateTime() const
 {
@@ -104,11 +87,11 @@ void CEnvelopeHeader::setControlNumber(const QString& value)
 
 QString CEnvelopeBody::get(const char* name) const
 {
-    return fromUtf8(node_.attribute(name).value());
+    return xml::attr(node_, name);
 }
 void CEnvelopeBody::set(const char* name, const QString& value)
 {
-    setAttribute(node_, name, value);
+    xml::setAttr(node_, name, value);
 }
 QString CEnvelopeBody::FileName() const
 {
@@ -138,7 +121,7 @@ void CEnvelopeBody::setRowDelimiter(const QString& value)
 CEnvelopeRow CEnvelopeBody::AddRow(const QString& text)
 {
     pugi::xml_node row = node_.append_child(envelope::kRow);
-    row.append_child(pugi::node_pcdata).set_value(toUtf8(text).c_str());
+    xml::setText(row, text);
     rows_.rows_.push_back(row);
     return CEnvelopeRow(row);
 }
@@ -155,6 +138,7 @@ CEnvelope::CEnvelope()
         body_.node_.append_attribute(name);
 }
 
+// Readers may rely on every section being there, also after loading a text that lacks one.
 void CEnvelope::bind()
 {
     pugi::xml_node root = doc_.document_element();
@@ -183,7 +167,7 @@ bool CEnvelope::loadBytes(const QByteArray& utf8)
 bool CEnvelope::LoadEnvelope(const QVariant& source)
 {
     if (source.typeId() == QMetaType::QByteArray)
-        return loadBytes(QString::fromLatin1(source.toByteArray()).toUtf8());
+        return loadBytes(text::fromLatin1(source.toByteArray()).toUtf8());
     if (!source.canConvert<QString>())
         return false;
     return loadBytes(source.toString().toUtf8());
@@ -201,9 +185,7 @@ pugi::xml_node CEnvelope::EnvelopeNode() const
 
 QString CEnvelope::EnvelopeText() const
 {
-    std::ostringstream out;
-    doc_.save(out, "", envelope::kFormatOptions, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
+    return xml::saveText(doc_);
 }
 
 pugi::xml_node CEnvelope::ReportNode() const
@@ -219,24 +201,24 @@ pugi::xml_node CEnvelope::ErrorsNode() const
 void CEnvelope::SetValue(const QString& name, const QString& value)
 {
     pugi::xml_node values = doc_.document_element().child(envelope::kValues);
-    const std::string key = toUtf8(name);
+    const std::string key = name.toStdString();
     pugi::xml_node node =
         values.find_child_by_attribute(envelope::kValue, envelope::kName, key.c_str());
     if (!node) {
         node = values.append_child(envelope::kValue);
         node.append_attribute(envelope::kName).set_value(key.c_str());
     }
-    node.text().set(toUtf8(value).c_str());
+    xml::setText(node, value);
 }
 
 QString CEnvelope::GetValue(const QString& name) const
 {
-    const std::string key = toUtf8(name);
+    const std::string key = name.toStdString();
     const pugi::xml_node node =
         doc_.document_element()
             .child(envelope::kValues)
             .find_child_by_attribute(envelope::kValue, envelope::kName, key.c_str());
-    return fromUtf8(node.text().get());
+    return node ? xml::text(node) : QString();
 }
 
 long CEnvelope::ErrorCount() const
@@ -262,13 +244,13 @@ QString CEnvelope::SaveToFile(const QString& folder, const QString& fileName, bo
     const QString delimiter = envelope::rowDelimiterFor(Body().RowDelimiter());
     QString content;
     for (const pugi::xml_node& row : body_.rows_.rows_) {
-        content += fromUtf8(row.text().get());
+        content += xml::text(row);
         content += delimiter;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toLatin1()) < 0 || !file.commit())
+    QString error;
+    if (!text::atomicWrite(path, text::toLatin1(content), false, &error))
         throw MvError(kObjectErrorBase + 203, source,
-                      "Cannot write file: " + path + " (" + file.errorString() + ")");
+                      "Cannot write file: " + path + " (" + error + ")");
     return path;
 }

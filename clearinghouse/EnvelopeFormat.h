@@ -16,7 +16,7 @@
 //   </Envelope>
 //
 // A row is one X12 segment without its terminator. The text form has no declaration and
-// no indentation.
+// no indentation (xml::saveText).
 namespace envelope {
 
 inline constexpr const char* kRoot = "Envelope";
@@ -40,7 +40,6 @@ inline constexpr const char* kReport = "Report";
 // Rows may be blank and may hold a CR; the parse keeps both.
 inline constexpr unsigned int kParseOptions =
     (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
-inline constexpr unsigned int kFormatOptions = pugi::format_raw | pugi::format_no_declaration;
 
 // Row-delimiter codes: "2" and "6" CR LF, "4" CR, "5" LF; any other code is itself the
 // delimiter text (empty: none).

@@ -179,6 +179,23 @@ TEST(Envelope, LoadReplacesTheWholeContent)
     EXPECT_EQ(e.Body().Rows().Item(2).Text(), "B");
 }
 
+TEST(Envelope, RowsAndValuesKeepTheirExactText)
+{
+    const QStringList texts = {"A\r\nB", "  leading and trailing  ", "", "&<>\"'", "\t"};
+    CEnvelope sent;
+    for (const QString& t : texts)
+        sent.Body().AddRow(t);
+    sent.Body().setRowDelimiter("\r");
+    sent.SetValue("OrigFileName", " x&y ");
+    CEnvelope received;
+    ASSERT_TRUE(received.LoadXML(sent.EnvelopeText()));
+    ASSERT_EQ(received.Body().Rows().Count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(received.Body().Rows().Item(i + 1).Text(), texts[i]) << i;
+    EXPECT_EQ(received.Body().RowDelimiter(), "\r");
+    EXPECT_EQ(received.GetValue("OrigFileName"), " x&y ");
+}
+
 TEST(Envelope, RowIndexOutsideTheRowsIsAnError)
 {
     CEnvelope e;
