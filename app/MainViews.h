@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class QWidget;
+
+namespace app {
+
+// How the other parts of the program hand the main window their pages, views and
+// routines without the main window linking them. Each library fills its slots once at
+// start-up (before the main window is prepared); an empty slot means "not available in
+// this build": the main window disables the commands that need it and skips the step.
+// Every routine runs on the user-interface thread and may throw MvError.
+struct MainViews
+{
+    // Creates a page or view, parented to the frame that hosts it. Called once, while the
+    // frame is set up. Controls inside carry their usual object names ("txtClaimNumber",
+    // "jsBatches", "cmbEligibilityPayers", ...), by which the main window finds the few
+    // it focuses or locks.
+    using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
+
+    // Claim tab pages, in this order in the tab control.
+    WidgetFactory claimInfoTab;   // frmTabClaimInfo, "Claim Information"
+    WidgetFactory claimDetailTab; // frmTabClaimDetail, "Claim Detail Info"
+    WidgetFactory otherInfoTab;   // frmTabOtherInfo, "Other Claim Info"
+    WidgetFactory otherPlansTab;  // frmTabOtherPlans, "Other Plans Info"
+    // The claims-tracking view inside fraClaimBatches (holds the grid "jsBatches").
+    WidgetFactory trackingView;
+    // The eligibility panel inside fraEligibility (fraEligibilityRequest,
+    // fraEligibilityResponse, fraEligibilityBenefits, cmbEligibilityPayers).
+    WidgetFactory eligibilityPanel;
+
+    // Preparation of the main window, in the order the main window calls them.
+    std::function<void()> loadLookupData;      // every look-up list of the claim tabs
+    std::function<void()> rollUpBatchStatuses; // batch statuses from claim statuses
+
+    // Claim form view.
+    std::function<void()> clearClaimLines; // leave the view: the service-line grid holds no rows
+    std::function<void()> loadClaim;       // the current claim into the tabs
+    std::function<void()> loadClaimLines;  // bind its service lines
+    std::function<void()> lockClaimTabs;   // read-only lock by status; enables save as due
+    // Asked before the current claim is dropped (exit): true to go on, false to stay.
+    std::function<bool()> confirmDiscardClaim;
+
+    // Claims-tracking view.
+    std::function<void()> clearExpandedGroups; // once, while the frame is set up
+    std::function<void()> saveExpandedGroups;
+    std::function<void()> clearTrackingGrid; // leave the view: the grid holds no rows
+    std::function<void()> loadTrackingGrid;
+    std::function<void()> restoreExpandedGroups;
+    std::function<void()> openTrackedClaim;    // command 111
+    std::function<void()> deleteTrackedClaim;  // command 112
+    std::function<void()> showClaimErrors;     // command 114
+    std::function<void()> markClaimSaved;      // command 115
+    std::function<void()> showBatchProperties; // command 116
+    std::function<void()> showViewOptions;     // command 1027: frmView, modal
+
+    // Eligibility view.
+    std::function<void()> prepareEligibilityPanel;
+    // The request frame is not at its collapsed height (advanced options open).
+    std::function<bool()> eligibilityAdvancedOptionsOpen;
+    std::function<void()> toggleEligibilityAdvancedOptions; // lblShowEligAdvOptions click
+
+    // Batches and claims.
+    std::function<QString()> generateBatchNumber;
+    std::function<void(const QString& batchNumber, bool withFirstClaim)> createBatch;
+    // Loads frmNewBatch with chkAutoGenBatchNo set as given, without showing it.
+    std::function<void(bool autoGenBatchNo)> loadNewBatchWindow;
+    std::function<void()> showNewBatchWindow; // modal
+    std::function<bool()> newBatchWindowVisible;
+    std::function<bool()> openBatchHasRoom; // fewer than 100 claims in the open batch
+    std::function<void()> createClaim;
+    // Commits the service-line grid's pending row; false when its row check refused it.
+    std::function<bool()> commitClaimLines;
+    std::function<bool()> validateClaim;
+    std::function<bool()> saveClaimRecord;
+    std::function<void(qint32 claimId)> printClaim; // 0: the tracking grid's current row
+    std::function<bool(bool sync)> sendReceiveBatches;
+    std::function<bool(qint32 syncOption)> isScheduleDue;
+
+    // Pickers and master-data windows, all modal.
+    std::function<QString(const QString& stateCode)> pickState; // frmStates; returns StateCode
+    std::function<void(qint32 memberType, const QString& memberNo)> showMembers; // frmMembers
+    std::function<void()> showProvidersList;                                     // command 1036
+    std::function<void()> showReferringProviders; // command 1037: frmProviders with "@"
+    std::function<void()> showManualPayers;       // command 1039
+    std::function<void()> showAdminRates;         // command 1040
+    std::function<void()> showLoadMembersBulk;    // command 1042
+    std::function<void()> showExportMembersBulk;  // command 1043
+
+    // Transfers, update check and web pages of the shell.
+    std::function<bool(bool syncAll, QWidget* owner)> sync;
+    std::function<bool(bool showNotUpdFoundMessage)> updChk;
+    // The start-up schedule (first paint) and the exit schedule.
+    std::function<void(qint32 syncOption, qint32 sendRecvOption)> runScheduledTransfers;
+    std::function<void()> showInfoBar;
+    std::function<void()> gotoWebSite;
+    std::function<void(const QString& page, QWidget* form)> logonToWebSite;
+};
+
+// The one registry of the program. Header-only, like mainWindow().
+inline MainViews& mainViews()
+{
+    static MainViews views;
+    return views;
+}
+
+} // namespace app
