@@ -77,8 +77,8 @@ public:
     qint32 lngSyncAtExiting = 0;
     qint32 lngSendRecvAtStartUp = 0; // 0 off, 1 on
     qint32 lngSendRecvAtExiting = 0;
-    bool AppUpgradeDownloaded = false;
-    bool AppUpgradeAsFirstTime = false;
+    // AppUpgradeDownloaded and AppUpgradeAsFirstTime live in app/shell/StartupActions.h:
+    // the update check sets them before any main window exists.
 
     // The window itself, as parent of dialogs and boxes.
     virtual QWidget* widget() = 0;
