@@ -1,0 +1,288 @@
+#include "claimfile/BatchInterchangeBuilder.h"
+
+#include "claimfile/ClaimDocumentWriter.h"
+#include "claimfile/ClaimLoopWriter.h"
+#include "claimfile/ClaimVariableMap.h"
+#include "claimfile/VasquilSettings.h"
+#include "claimfile/X12Version.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Values.h"
+#include "services/SharedServices.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kSource = QStringLiteral("BuildBatchInterchange");
+
+// Every Claims column except InsuredID, which the query replaces with the insured's member
+// number at the payer.
+QString claimColumns(db::Connection& connection)
+{
+    const auto info = connection.query(QStringLiteral("PRAGMA table_info(Claims)"));
+    QStringList columns;
+    for (int row = 0; row < info.recordCount(); ++row) {
+        const QString name = info.textAt(row, QStringLiteral("name"));
+        if (name.compare(QLatin1String("InsuredID"), Qt::CaseInsensitive) != 0)
+            columns << QStringLiteral("c.\"%1\"").arg(name);
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+QString claimsQuery(const QString& columns)
+{
+    return QStringLiteral(
+               "SELECT %1, "
+               "'P' AS PayerResponsability, "
+               "pat.Weight AS PatientWeight, pat.PregnancyInd AS PatientPregnancyInd, "
+               "ins.EntityType AS InsuredType, ins.LastName AS InsuredLastName, "
+               "ins.FirstName AS InsuredFirstName, ins.MiddleName AS InsuredMiddleName, "
+               "pmn.MemberNo AS PatientMemberNo, imn.MemberNo AS InsuredID, "
+               "ins.AddressLine1 AS InsuredAddress1, ins.AddressLine2 AS InsuredAddress2, "
+               "ins.City AS InsuredCity, ins.State AS InsuredState, "
+               "ins.ZipCode AS InsuredZipCode, ins.BirthDate AS InsuredBirthDate, "
+               "ins.Sex AS InsuredSex, 'SY' AS InsuredSSNCode, ins.SSN AS InsuredSSN, "
+               "imn.GroupNo AS InsuredGroupNumber, imn.GroupName AS InsuredGroupName, "
+               "pat.LastName AS PatientLastName, pat.FirstName AS PatientFirstName, "
+               "pat.MiddleName AS PatientMiddleName, pat.AddressLine1 AS PatientAddress1, "
+               "pat.AddressLine2 AS PatientAddress2, pat.City AS PatientCity, "
+               "pat.State AS PatientState, pat.ZipCode AS PatientZipCode, "
+               "pat.BirthDate AS PatientBirthDate, pat.Sex AS PatientSex, "
+               "'SY' AS PatientSSNCode, pat.SSN AS PatientSSN, 'Y' AS Signature, "
+               "rp.MedicareAssignment AS MedicareAssignment, 'B' AS PatientSignSource, "
+               "pat.InfoReleaseCode AS InfoReleaseCode, "
+               "rp.EntityTypeID AS RenProvEntityType, rp.LastName AS RenProvLastName, "
+               "rp.FirstName AS RenProvFirstName, rp.MiddleName AS RenProvMiddleName, "
+               "rp.NameSuffix AS RenProvNameSuffix, rp.EtinType AS RenProvIDCode, "
+               "rp.ETIN AS RenProvID, rp.TaxonomyCode AS RenProvTaxonomyCode, "
+               "rp.UseNPI AS RenProvUseNPI, rp.NPINumber AS RenProvNPINumber "
+               "FROM Claims c "
+               "JOIN Members ins ON ins.MemberID = c.InsuredID "
+               "JOIN Members pat ON pat.MemberID = c.PatientID "
+               "JOIN MasterProviders rp ON rp.ProviderID = c.RenderingProviderID "
+               "JOIN PayerInfo pi ON pi.PayerInfoID = c.PayerID AND pi.PayerID > 0 "
+               "JOIN MemberNoXPayers pmn ON pmn.MemberID = c.PatientID "
+               "AND pmn.PayerID = pi.PayerID "
+               "JOIN MemberNoXPayers imn ON imn.MemberID = c.InsuredID "
+               "AND imn.PayerID = pi.PayerID "
+               "WHERE c.BatchID = ? AND c.BatchID <> 0 AND c.Status = ? "
+               "ORDER BY c.ClaimID")
+        .arg(columns);
+}
+
+db::Recordset firstRow(db::Connection& connection, const QString& sql, const QVariantList& params,
+                       const QString& what)
+{
+    auto rows = connection.query(sql, params);
+    if (rows.isEmpty())
+        throw MvError(kErrMissingRow, kSource, what);
+    rows.moveFirst();
+    return rows;
+}
+
+QString valueText(const db::Recordset& row, const QString& field)
+{
+    return ClaimVariableMap::valueText(field, row.value(field));
+}
+
+void checkQualifier(const QString& value, const QString& setting, const QString& element)
+{
+    if (value.size() != x12::kQualifierWidth || value.trimmed().size() != x12::kQualifierWidth)
+        throw MvError(kErrInterchangeHeader, kSource,
+                      QStringLiteral("The setting %1 must hold a two-character identification "
+                                     "qualifier for %2 of the interchange header; it holds '%3'.")
+                          .arg(setting, element, value));
+}
+
+void checkIdentifier(const QString& value, const QString& setting, const QString& element)
+{
+    if (value.trimmed().isEmpty() || value.size() > x12::kIdentifierWidth)
+        throw MvError(kErrInterchangeHeader, kSource,
+                      QStringLiteral("The setting %1 must hold an identifier of 1 to 15 "
+                                     "characters for %2 of the interchange header; it holds "
+                                     "'%3'.")
+                          .arg(setting, element, value));
+}
+
+QString fixedWidth(const QString& value)
+{
+    return value.leftJustified(x12::kIdentifierWidth, QLatin1Char(' '), true);
+}
+
+} // namespace
+
+BatchInterchangeBuilder::BatchInterchangeBuilder(ClaimDocumentWriter& writer,
+                                                 const ClaimVariableMap& map,
+                                                 VasquilSettings& settings)
+    : writer_(writer), map_(map), settings_(settings),
+      now_([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void BatchInterchangeBuilder::BuildBatchInterchange(int batchID, QString& interchangeControlNo)
+{
+    db::Connection connection;
+    state_ = BuildState{};
+    state_.oBatchConnection = &connection;
+    try {
+        connection.open(services::GetConnectionString());
+        build(batchID, interchangeControlNo);
+        state_.oBatchConnection = nullptr;
+        connection.close();
+        writer_.FinishDocument();
+    } catch (...) {
+        state_.oBatchConnection = nullptr;
+        writer_.DiscardDocument();
+        throw;
+    }
+}
+
+void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
+{
+    db::Connection& connection = *state_.oBatchConnection;
+
+    // Everything that must fit the fixed-width header is read and checked before a
+    // control number is drawn, so a bad setting wastes none.
+    const QString chQualifier = settings_.GetCHIdentifierQual();
+    chIdentifier_ = services::GetCHIdentifier();
+    const QString senderQualifier = settings_.GetDefaultIdentifierType();
+    defaultIdentifier_ = settings_.GetDefaultIdentifier();
+    const QString applicationID = settings_.GetDefaultApplicationID();
+    checkQualifier(senderQualifier, QStringLiteral("DefaultIdentifierType"),
+                   QStringLiteral("ISA05"));
+    checkIdentifier(defaultIdentifier_, QStringLiteral("DefaultIdentifier"),
+                    QStringLiteral("ISA06"));
+    checkQualifier(chQualifier, QStringLiteral("CHIdentifierQual"), QStringLiteral("ISA07"));
+    checkIdentifier(chIdentifier_, QStringLiteral("CHIdentifier"), QStringLiteral("ISA08"));
+
+    const QString controlNo = services::NextInterchangeControlNo();
+    interchangeControlNo = controlNo;
+    const QString groupNo = QString::number(controlNo.toLongLong());
+
+    const QDateTime now = now_();
+    date_ = now.toString(QStringLiteral("yyyyMMdd"));
+    time_ = now.toString(QStringLiteral("HHmm"));
+
+    writer_.WriteISA({"00", QString(10, ' '), "00", QString(10, ' '), senderQualifier,
+                      fixedWidth(defaultIdentifier_), chQualifier, fixedWidth(chIdentifier_),
+                      date_.mid(2), time_, x12::kInterchangeStandards, x12::kInterchangeVersion,
+                      controlNo, "1", "P", QString(QLatin1Char(x12::kComponentSeparator))});
+    writer_.WriteGS({x12::kFunctionalIdentifier, applicationID, chIdentifier_, date_, time_,
+                     groupNo, x12::kResponsibleAgency, x12::kImplementationReference});
+
+    state_.oClaimRows =
+        connection.query(claimsQuery(claimColumns(connection)), {batchID, QStringLiteral("S")});
+    const int saved =
+        connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM Claims WHERE BatchID = ? AND Status = ?"),
+                    {batchID, QStringLiteral("S")})
+            .toInt();
+    if (saved != state_.oClaimRows.recordCount())
+        throw MvError(kErrInconsistentBatch, QString(), QString());
+
+    int setCounter = 0;
+    ClaimLoopWriter loops(writer_, map_, state_);
+    for (state_.oClaimRows.moveFirst(); !state_.oClaimRows.eof(); state_.oClaimRows.moveNext()) {
+        state_.lngCurrentClaimID = state_.oClaimRows.value(QStringLiteral("ClaimID")).toInt();
+        state_.lngCurrentLine = 0;
+        ++setCounter;
+        const QString setNo = QStringLiteral("%1").arg(setCounter % 10000, 4, 10, QLatin1Char('0'));
+        writer_.WriteST({x12::kTransactionSetId, setNo});
+        writer_.setSegmentCount(0);
+        writeTransactionSetHeader(setNo);
+        loops.WriteClaimLoops();
+        writer_.setCurrentParentToRoot();
+        writer_.WriteSE({QString::number(writer_.segmentCount() + 2), setNo});
+    }
+
+    writer_.WriteGE({QString::number(setCounter), groupNo});
+    writer_.WriteIEA({"1", controlNo});
+}
+
+void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
+{
+    db::Connection& connection = *state_.oBatchConnection;
+    const db::Recordset& claim = state_.oClaimRows;
+    const QString claimNumber = claim.text(QStringLiteral("ClaimNumber"));
+    const QVariant planID = claim.value(QStringLiteral("PayerID"));
+
+    const auto submitter = firstRow(
+        connection,
+        QStringLiteral("SELECT EntityTypeID, LastName, FirstName, MiddleName, ETIN FROM Entities "
+                       "WHERE ETIN = ?"),
+        {defaultIdentifier_},
+        QStringLiteral("No submitter entity carries the identifier '%1'.").arg(defaultIdentifier_));
+    const auto billing = firstRow(
+        connection,
+        QStringLiteral("SELECT pi.Identifier, pi.Qualifier, mp.EntityTypeID, mp.LastName, "
+                       "mp.FirstName, mp.MiddleName, mp.NameSuffix, mp.EtinType, mp.ETIN, "
+                       "mp.UseNPI, mp.NPINumber, mp.AddressLine1, mp.AddressLine2, mp.City, "
+                       "mp.State, mp.ZipCode FROM MasterProviders mp JOIN PayerInfo pi "
+                       "ON mp.ProviderID = pi.ProviderID WHERE pi.PayerInfoID = ?"),
+        {planID}, QStringLiteral("Claim %1: no billing provider for its plan.").arg(claimNumber));
+    const QString userName = claim.text(QStringLiteral("Username"));
+    const auto contact = firstRow(
+        connection, QStringLiteral("SELECT Name, Phone, Email FROM Users WHERE UserName = ?"),
+        {userName}, QStringLiteral("Claim %1: no user '%2'.").arg(claimNumber, userName));
+    const auto receiver = firstRow(
+        connection, QStringLiteral("SELECT LastName FROM Entities WHERE ETIN = ?"), {chIdentifier_},
+        QStringLiteral("No clearinghouse entity carries the identifier '%1'.").arg(chIdentifier_));
+    const auto payer = firstRow(
+        connection,
+        QStringLiteral("SELECT e.LastName, e.ETIN FROM Entities e JOIN PayerInfo pi "
+                       "ON e.EntityID = pi.PayerID WHERE pi.PayerInfoID = ?"),
+        {planID}, QStringLiteral("Claim %1: no payer entity for its plan.").arg(claimNumber));
+    if (payer.isNull(QStringLiteral("LastName")) || payer.isNull(QStringLiteral("ETIN")))
+        throw MvError(
+            kErrMissingRow, kSource,
+            QStringLiteral("Claim %1: the payer has no name or no identifier.").arg(claimNumber));
+    state_.strPayerName = payer.text(QStringLiteral("LastName"));
+    state_.strPayerETIN = payer.text(QStringLiteral("ETIN"));
+
+    writer_.WriteBHT({"0019", "00", setNo, date_, time_, "CH"});
+    writer_.WriteREF({"87", x12::kImplementationReference});
+    writer_.WriteNM1({"41", valueText(submitter, "EntityTypeID"), submitter.text("LastName"),
+                      submitter.text("FirstName"), submitter.text("MiddleName"), "", "", "46",
+                      submitter.text("ETIN")});
+
+    static const QRegularExpression phoneNoise(QStringLiteral("[-() ]"));
+    const QString phone = contact.text("Phone").remove(phoneNoise);
+    const QString email = contact.text("Email");
+    const bool hasPhone = !phone.trimmed().isEmpty();
+    const bool hasEmail = !email.trimmed().isEmpty();
+    QStringList per = {"IC", contact.text("Name"), "", "", "", "", "", ""};
+    if (hasPhone) {
+        per[2] = "TE";
+        per[3] = phone;
+        if (hasEmail) {
+            per[4] = "EM";
+            per[5] = email;
+        }
+    } else if (hasEmail) {
+        per[2] = "EM";
+        per[3] = email;
+    }
+    writer_.WritePER(per);
+
+    writer_.WriteNM1({"40", "2", receiver.text("LastName"), "", "", "", "", "46", chIdentifier_});
+
+    writer_.WriteHL({"1", "", "20", "1"});
+    const bool useNPI = db::isYes(billing.value("UseNPI"));
+    const QString etinType = billing.text("EtinType");
+    QString nm108 = etinType;
+    QString nm109 = billing.text("ETIN");
+    QString taxQualifier, taxID;
+    if (useNPI) {
+        nm108 = "XX";
+        nm109 = billing.text("NPINumber");
+        taxQualifier = etinType == "24" ? "EI" : etinType == "34" ? "SY" : etinType;
+        taxID = billing.text("ETIN");
+    }
+    writer_.WriteNM1({"85", valueText(billing, "EntityTypeID"), billing.text("LastName"),
+                      billing.text("FirstName"), billing.text("MiddleName"), "",
+                      billing.text("NameSuffix"), nm108, nm109});
+    writer_.WriteN3({billing.text("AddressLine1"), billing.text("AddressLine2")});
+    writer_.WriteN4({billing.text("City"), billing.text("State"), billing.text("ZipCode")});
+    writer_.WriteREF({billing.text("Qualifier"), billing.text("Identifier")});
+    writer_.WriteREF({taxQualifier, taxID});
+}

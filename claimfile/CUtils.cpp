@@ -1,0 +1,129 @@
+#include "claimfile/CUtils.h"
+
+#include "claimfile/BatchInterchangeBuilder.h"
+#include "claimfile/ClaimDocumentWriter.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/db/Values.h"
+#include "services/SettingsBracket.h"
+#include "services/SharedServices.h"
+
+#include <memory>
+
+namespace {
+
+QString& processAppTitle()
+{
+    static QString s;
+    return s;
+}
+
+const QString kGenerateSource = QStringLiteral("GenerateXMLX12");
+
+} // namespace
+
+namespace vasquil {
+void registerClasses()
+{
+    if (!ObjectRegistry::instance().contains(QString::fromLatin1(kCUtilsClassName)))
+        RegisterClass<ICUtils>(QString::fromLatin1(kCUtilsClassName),
+                               [] { return std::make_shared<CUtils>(); });
+}
+} // namespace vasquil
+
+namespace {
+const bool registered = (vasquil::registerClasses(), true);
+}
+
+CUtils::CUtils() : now_([] { return QDateTime::currentDateTime(); })
+{
+    map_.LoadVariableMap();
+    settings_.OpenSettings();
+    oSessionConnection_.open(services::GetConnectionString());
+    // The account's user name, the same setting the connector settings keep it in.
+    try {
+        strUserName_ = settings_.ReadSetting(QStringLiteral("sUserName"));
+    } catch (const MvError& e) {
+        if (!services::isMissingKey(e.number()))
+            throw;
+    }
+}
+
+CUtils::~CUtils()
+{
+    oSessionConnection_.close();
+    settings_.CloseSettings();
+}
+
+QString CUtils::AppName() const
+{
+    return ClaimDocumentWriter::appName();
+}
+void CUtils::setAppName(const QString& name)
+{
+    ClaimDocumentWriter::setAppName(name);
+}
+QString CUtils::AppTitle() const
+{
+    return processAppTitle();
+}
+void CUtils::setAppTitle(const QString& title)
+{
+    processAppTitle() = title;
+}
+QString CUtils::AppVersion() const
+{
+    return ClaimDocumentWriter::appVersion();
+}
+void CUtils::setAppVersion(const QString& version)
+{
+    ClaimDocumentWriter::setAppVersion(version);
+}
+
+void CUtils::GenerateXMLX12(int BatchID, const QString& BatchNo, int BatchCount)
+{
+    Q_UNUSED(BatchCount);
+    ++lngBatchesPrepared_;
+    if (blnCancel_)
+        return;
+
+    ClaimDocumentWriter writer;
+    writer.OpenClaimDocument(strUserName_);
+    BatchInterchangeBuilder builder(writer, map_, settings_);
+    builder.setClock(now_);
+    QString controlNo;
+    try {
+        builder.BuildBatchInterchange(BatchID, controlNo);
+    } catch (const MvError& e) {
+        if (e.number() == kErrInconsistentBatch)
+            throw MvError(kErrInconsistentBatch, kGenerateSource,
+                          QStringLiteral("Inconsistent batch: '") + BatchNo +
+                              QStringLiteral("', \nplease save all claims in this batch and try "
+                                             "again."));
+        throw;
+    }
+
+    // The queued document and the statuses that say it is queued go together: a document
+    // in Outbox whose claims still read "S" would be sent twice.
+    const QVariant now = db::dateTimeValue(now_());
+    db::Transaction transaction(oSessionConnection_);
+    oSessionConnection_.execute(
+        QStringLiteral("INSERT INTO Outbox (Username, DocNo, DocID, Body, CreationDate, Errors) "
+                       "VALUES (?, ?, 1, ?, ?, 0)"),
+        {strUserName_, BatchNo, writer.DocumentText(), now});
+    oSessionConnection_.execute(
+        QStringLiteral("UPDATE Claims SET Status = 'W', StatusDate = ?, "
+                       "InterchangeControlNumber = ? WHERE BatchID = ? AND Status = 'S'"),
+        {now, controlNo, BatchID});
+    oSessionConnection_.execute(
+        QStringLiteral("UPDATE ClaimBatches SET StatusDate = ?, Status = 'W', "
+                       "InterchangeControlNumber = ?, FileReportXML = NULL WHERE BatchID = ?"),
+        {now, controlNo, BatchID});
+    transaction.commit();
+}
+
+bool CUtils::SendAndReceive(bool blnSync)
+{
+    Q_UNUSED(blnSync);
+    throw MvError(kErrNotAvailable, QStringLiteral("SendAndReceive"),
+                  QStringLiteral("Sending and receiving is not available in this version."));
+}

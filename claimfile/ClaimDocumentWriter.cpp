@@ -1,0 +1,404 @@
+#include "claimfile/ClaimDocumentWriter.h"
+
+#include "claimfile/SystemText.h"
+#include "claimfile/X12Version.h"
+#include "platform/com/MvError.h"
+
+#include <sstream>
+
+namespace {
+
+QString& processAppName()
+{
+    static QString s;
+    return s;
+}
+QString& processAppVersion()
+{
+    static QString s;
+    return s;
+}
+
+const char* utf8(const QString& s, std::string& buffer)
+{
+    buffer = s.toStdString();
+    return buffer.c_str();
+}
+
+void setAttribute(pugi::xml_node node, const QString& name, const QString& value)
+{
+    std::string n, v;
+    node.append_attribute(utf8(name, n)).set_value(utf8(value, v));
+}
+
+// Where a value index (from 1) of a segment falls: inside a composite, and whether it is
+// the composite's last part.
+struct CompositeSlot
+{
+    bool inside = false;
+    bool last = false;
+};
+
+CompositeSlot compositeSlot(const QString& id, int i)
+{
+    struct Range
+    {
+        const char* id;
+        int first;
+        int last;
+    };
+    static const Range ranges[] = {
+        {"CLM", 5, 7}, {"CLM", 13, 17}, {"SV3", 1, 7}, {"SV3", 10, 14}, {"TOO", 3, 7},
+    };
+    for (const auto& r : ranges) {
+        if (id == QLatin1String(r.id) && i >= r.first && i <= r.last)
+            return {true, i == r.last};
+    }
+    return {};
+}
+
+// Upper case that stays within Latin-1, as the document is sent in that encoding.
+QString upperLatin1(const QString& s)
+{
+    QString out = s;
+    for (auto& c : out) {
+        const QChar u = c.toUpper();
+        if (u.unicode() <= 0xFF)
+            c = u;
+    }
+    return out;
+}
+
+void upperCaseTree(pugi::xml_node node, bool isRoot)
+{
+    std::string buffer;
+    if (node.type() == pugi::node_element) {
+        node.set_name(utf8(upperLatin1(QString::fromUtf8(node.name())), buffer));
+        for (auto a : node.attributes()) {
+            if (!isRoot)
+                a.set_name(utf8(upperLatin1(QString::fromUtf8(a.name())), buffer));
+            a.set_value(utf8(upperLatin1(QString::fromUtf8(a.value())), buffer));
+        }
+    }
+    for (auto child : node.children())
+        upperCaseTree(child, false);
+}
+
+} // namespace
+
+ClaimDocumentWriter::ClaimDocumentWriter() = default;
+
+void ClaimDocumentWriter::setAppName(const QString& name)
+{
+    processAppName() = name;
+}
+QString ClaimDocumentWriter::appName()
+{
+    return processAppName();
+}
+void ClaimDocumentWriter::setAppVersion(const QString& version)
+{
+    processAppVersion() = version;
+}
+QString ClaimDocumentWriter::appVersion()
+{
+    return processAppVersion();
+}
+
+void ClaimDocumentWriter::OpenClaimDocument(const QString& userName)
+{
+    doc_.reset();
+    auto root = doc_.append_child("data");
+    setAttribute(root, QStringLiteral("UserName"), userName);
+    setAttribute(root, QStringLiteral("AppName"), appName());
+    setAttribute(root, QStringLiteral("AppVersion"), appVersion());
+    setAttribute(root, QStringLiteral("OSVersion"), GetOSVersionText());
+    parent_ = root;
+}
+
+void ClaimDocumentWriter::DiscardDocument()
+{
+    doc_.reset();
+    parent_ = pugi::xml_node();
+}
+
+QString ClaimDocumentWriter::withoutDelimiters(const QString& value)
+{
+    QString out = value;
+    for (auto& c : out) {
+        const char16_t u = c.unicode();
+        if (u == x12::kElementSeparator || u == x12::kComponentSeparator ||
+            u == x12::kSegmentTerminator || u < 0x20 || u == 0x7F)
+            c = QLatin1Char(x12::kDelimiterReplacement);
+    }
+    return out;
+}
+
+QStringList ClaimDocumentWriter::cleaned(const QString& id, const QStringList& values, int needed)
+{
+    if (values.size() < needed)
+        throw MvError(kObjectErrorBase + 1200, QStringLiteral("Write") + id,
+                      QStringLiteral("The %1 segment needs %2 values, %3 were given.")
+                          .arg(id)
+                          .arg(needed)
+                          .arg(values.size()));
+    QStringList out;
+    out.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        // ISA16 is the component separator itself.
+        if (id == QLatin1String("ISA") && i == 15)
+            out << values[i];
+        else
+            out << withoutDelimiters(values[i]);
+    }
+    return out;
+}
+
+// Writers that always write.
+void ClaimDocumentWriter::WriteISA(const QStringList& v)
+{
+    AppendSegment("ISA", cleaned("ISA", v, 0));
+}
+void ClaimDocumentWriter::WriteIEA(const QStringList& v)
+{
+    AppendSegment("IEA", cleaned("IEA", v, 0));
+}
+void ClaimDocumentWriter::WriteGS(const QStringList& v)
+{
+    AppendSegment("GS", cleaned("GS", v, 0));
+}
+void ClaimDocumentWriter::WriteGE(const QStringList& v)
+{
+    AppendSegment("GE", cleaned("GE", v, 0));
+}
+void ClaimDocumentWriter::WriteST(const QStringList& v)
+{
+    AppendSegment("ST", cleaned("ST", v, 0));
+}
+void ClaimDocumentWriter::WriteSE(const QStringList& v)
+{
+    AppendSegment("SE", cleaned("SE", v, 0));
+}
+void ClaimDocumentWriter::WriteBHT(const QStringList& v)
+{
+    AppendSegment("BHT", cleaned("BHT", v, 0));
+}
+void ClaimDocumentWriter::WriteHL(const QStringList& v)
+{
+    AppendSegment("HL", cleaned("HL", v, 0));
+}
+void ClaimDocumentWriter::WriteSBR(const QStringList& v)
+{
+    AppendSegment("SBR", cleaned("SBR", v, 0));
+}
+void ClaimDocumentWriter::WriteDMG(const QStringList& v)
+{
+    AppendSegment("DMG", cleaned("DMG", v, 0));
+}
+void ClaimDocumentWriter::WriteCLM(const QStringList& v)
+{
+    AppendSegment("CLM", cleaned("CLM", v, 0));
+}
+void ClaimDocumentWriter::WriteLX(const QStringList& v)
+{
+    AppendSegment("LX", cleaned("LX", v, 0));
+}
+
+// Writers with a condition.
+void ClaimDocumentWriter::WriteREF(const QStringList& v)
+{
+    const auto c = cleaned("REF", v, 2);
+    // A reference without its qualifier cannot be read by the receiver.
+    if (isBlank(c[1]) || isBlank(c[0]))
+        return;
+    AppendSegment("REF", c);
+}
+
+void ClaimDocumentWriter::WriteNM1(const QStringList& v)
+{
+    auto c = cleaned("NM1", v, 9);
+    if (isBlank(c[2]))
+        return;
+    if (isBlank(c[8]))
+        c[7].clear();
+    AppendSegment("NM1", c);
+}
+
+void ClaimDocumentWriter::WritePER(const QStringList& v)
+{
+    auto c = cleaned("PER", v, 8);
+    if (isBlank(c[1]))
+        return;
+    for (int number : {3, 5, 7}) {
+        if (isBlank(c[number]))
+            c[number - 1].clear();
+    }
+    AppendSegment("PER", c);
+}
+
+void ClaimDocumentWriter::WritePRV(const QStringList& v)
+{
+    const auto c = cleaned("PRV", v, 3);
+    if (isBlank(c[2]))
+        return;
+    AppendSegment("PRV", c);
+}
+
+void ClaimDocumentWriter::WriteN3(const QStringList& v)
+{
+    const auto c = cleaned("N3", v, 1);
+    if (isBlank(c[0]))
+        return;
+    AppendSegment("N3", c);
+}
+
+void ClaimDocumentWriter::WriteN4(const QStringList& v)
+{
+    const auto c = cleaned("N4", v, 1);
+    if (isBlank(c[0]))
+        return;
+    AppendSegment("N4", c);
+}
+
+void ClaimDocumentWriter::WritePAT(const QStringList& v)
+{
+    auto c = cleaned("PAT", v, 8);
+    if (isBlank(c[5]))
+        c[4].clear();
+    if (isBlank(c[7]))
+        c[6].clear();
+    AppendSegment("PAT", c);
+}
+
+void ClaimDocumentWriter::WriteDTP(const QStringList& v)
+{
+    const auto c = cleaned("DTP", v, 3);
+    if (isBlank(c[2]))
+        return;
+    AppendSegment("DTP", c);
+}
+
+void ClaimDocumentWriter::WriteAMT(const QStringList& v)
+{
+    const auto c = cleaned("AMT", v, 2);
+    const QString amount = c[1].trimmed();
+    if (amount.isEmpty() || amount == QLatin1String("0"))
+        return;
+    AppendSegment("AMT", c);
+}
+
+void ClaimDocumentWriter::WriteSV3(const QStringList& v)
+{
+    const auto c = cleaned("SV3", v, 2);
+    if (isBlank(c[1]))
+        return;
+    AppendSegment("SV3", c);
+}
+
+void ClaimDocumentWriter::WriteNTE(const QStringList& v)
+{
+    const auto c = cleaned("NTE", v, 2);
+    if (isBlank(c[1]))
+        return;
+    AppendSegment("NTE", c);
+}
+
+void ClaimDocumentWriter::WriteDN1(const QStringList& v)
+{
+    const auto c = cleaned("DN1", v, 3);
+    if (isBlank(c[2]))
+        return;
+    AppendSegment("DN1", c);
+}
+
+void ClaimDocumentWriter::WriteDN2(const QStringList& v)
+{
+    const auto c = cleaned("DN2", v, 1);
+    if (isBlank(c[0]))
+        return;
+    AppendSegment("DN2", c);
+}
+
+void ClaimDocumentWriter::WriteTOO(const QStringList& v)
+{
+    const auto c = cleaned("TOO", v, 2);
+    if (isBlank(c[1]))
+        return;
+    AppendSegment("TOO", c);
+}
+
+pugi::xml_node ClaimDocumentWriter::AppendSegment(const QString& id, const QStringList& values)
+{
+    return WriteSegmentElement(id, values);
+}
+
+pugi::xml_node ClaimDocumentWriter::WriteSegmentElement(const QString& id,
+                                                        const QStringList& values)
+{
+    if (!parent_)
+        throw MvError(kObjectErrorBase + 1201, QStringLiteral("WriteSegmentElement"),
+                      QStringLiteral("No claim document is open."));
+    ++segmentCount_;
+    std::string buffer;
+    pugi::xml_node element = parent_.append_child(utf8(id, buffer));
+    setAttribute(element, id + QStringLiteral("00"), id);
+
+    int position = 1;
+    int part = 0;
+    for (int i = 1; i <= values.size(); ++i) {
+        const auto slot = compositeSlot(id, i);
+        QString suffix;
+        if (slot.inside) {
+            ++part;
+            suffix = QStringLiteral("_%1").arg(part, 2, 10, QLatin1Char('0'));
+        }
+        setAttribute(element,
+                     id + QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')) + suffix,
+                     values[i - 1]);
+        if (slot.inside && slot.last) {
+            TrimCompositeParts(element, part);
+            part = 0;
+        }
+        if (part == 0)
+            ++position;
+    }
+
+    // Trailing empty elements go; blanks count as a value here.
+    for (auto last = element.last_attribute(); last && last != element.first_attribute();
+         last = element.last_attribute()) {
+        if (*last.value() != '\0')
+            break;
+        element.remove_attribute(last);
+    }
+
+    if (id == QLatin1String("HL"))
+        parent_ = element;
+    return element;
+}
+
+void ClaimDocumentWriter::TrimCompositeParts(pugi::xml_node element, int partCount)
+{
+    auto last = element.last_attribute();
+    for (int n = 0; n < partCount - 1 && last; ++n) {
+        if (!QString::fromUtf8(last.value()).trimmed().isEmpty())
+            return;
+        element.remove_attribute(last);
+        last = element.last_attribute();
+    }
+}
+
+void ClaimDocumentWriter::FinishDocument()
+{
+    auto root = this->root();
+    if (!root)
+        return;
+    upperCaseTree(root, true);
+    root.set_name("DATA");
+}
+
+QString ClaimDocumentWriter::DocumentText() const
+{
+    std::ostringstream out;
+    doc_.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+// The XML form of an X12 interchange: one element per segment, named by the segment
+// identifier, one attribute per data element. Segments that follow an HL nest inside it.
+class ClaimDocumentWriter
+{
+public:
+    ClaimDocumentWriter();
+
+    // Process-wide texts written into the root of every claim document.
+    static void setAppName(const QString& name);
+    static QString appName();
+    static void setAppVersion(const QString& version);
+    static QString appVersion();
+
+    // A new document holding only its root; the root receives the next segment.
+    void OpenClaimDocument(const QString& userName);
+
+    // One writer per segment identifier, values in element order. Each writes one segment
+    // element or, when its condition fails, nothing.
+    void WriteISA(const QStringList& v);
+    void WriteIEA(const QStringList& v);
+    void WriteGS(const QStringList& v);
+    void WriteGE(const QStringList& v);
+    void WriteST(const QStringList& v);
+    void WriteSE(const QStringList& v);
+    void WriteBHT(const QStringList& v);
+    void WriteHL(const QStringList& v);
+    void WriteSBR(const QStringList& v);
+    void WriteDMG(const QStringList& v);
+    void WriteCLM(const QStringList& v);
+    void WriteLX(const QStringList& v);
+    void WriteREF(const QStringList& v);
+    void WriteNM1(const QStringList& v);
+    void WritePER(const QStringList& v);
+    void WritePRV(const QStringList& v);
+    void WriteN3(const QStringList& v);
+    void WriteN4(const QStringList& v);
+    void WritePAT(const QStringList& v);
+    void WriteDTP(const QStringList& v);
+    void WriteAMT(const QStringList& v);
+    void WriteSV3(const QStringList& v);
+    void WriteNTE(const QStringList& v);
+    void WriteDN1(const QStringList& v);
+    void WriteDN2(const QStringList& v);
+    void WriteTOO(const QStringList& v);
+
+    pugi::xml_node AppendSegment(const QString& id, const QStringList& values);
+    pugi::xml_node WriteSegmentElement(const QString& id, const QStringList& values);
+    static void TrimCompositeParts(pugi::xml_node element, int partCount);
+
+    // Upper-cases every name and value (the root's attribute names excepted) and renames
+    // the root "DATA": the form the clearinghouse receives.
+    void FinishDocument();
+    // Drops whatever was built, so that a failed build leaves no partial document.
+    void DiscardDocument();
+
+    // The serialisation that is queued and posted: one line, no declaration.
+    QString DocumentText() const;
+
+    pugi::xml_document& document() { return doc_; }
+    const pugi::xml_document& document() const { return doc_; }
+    pugi::xml_node root() const { return doc_.document_element(); }
+    pugi::xml_node currentParent() const { return parent_; }
+    void setCurrentParentToRoot() { parent_ = root(); }
+    int segmentCount() const { return segmentCount_; }
+    void setSegmentCount(int n) { segmentCount_ = n; }
+
+    // A value without the interchange's delimiters or control characters.
+    static QString withoutDelimiters(const QString& value);
+    static bool isBlank(const QString& value) { return value.trimmed().isEmpty(); }
+
+private:
+    static QStringList cleaned(const QString& id, const QStringList& values, int needed);
+
+    pugi::xml_document doc_;
+    pugi::xml_node parent_;
+    int segmentCount_ = 0;
+};

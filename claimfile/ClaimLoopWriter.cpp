@@ -1,0 +1,345 @@
+#include "claimfile/ClaimLoopWriter.h"
+
+#include "claimfile/BatchInterchangeBuilder.h"
+#include "claimfile/BuildState.h"
+#include "claimfile/ClaimDocumentWriter.h"
+#include "claimfile/ClaimVariableMap.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Values.h"
+
+namespace {
+
+const QString kSource = QStringLiteral("WriteClaimLoops");
+
+bool isBlank(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+bool isMedicare(const QString& filingIndicator)
+{
+    return filingIndicator == QLatin1String("MA") || filingIndicator == QLatin1String("MB");
+}
+
+// The patient relationships the guide allows; anything else is sent as "21", unknown.
+const char* kUnknownRelationship = "21";
+
+QString patientRelationshipCode(const QString& stored)
+{
+    static const QStringList codes = {"01", "19", "20", "21", "39", "40", "53", "G8"};
+    const QString code = stored.trimmed().toUpper();
+    return codes.contains(code) ? code : QString::fromLatin1(kUnknownRelationship);
+}
+// Sex when the member has none recorded: the guide's "unknown".
+const char* kUnknownSex = "U";
+
+QString sexCode(const QString& sex)
+{
+    return isBlank(sex) ? QString::fromLatin1(kUnknownSex) : sex;
+}
+
+} // namespace
+
+ClaimLoopWriter::ClaimLoopWriter(ClaimDocumentWriter& writer, const ClaimVariableMap& map,
+                                 BuildState& state)
+    : w_(writer), map_(map), s_(state)
+{
+}
+
+QString ClaimLoopWriter::var(const QString& name) const
+{
+    return map_.GetClaimVariable(s_, name);
+}
+
+QString ClaimLoopWriter::claimNumber() const
+{
+    return s_.oClaimRows.text(QStringLiteral("ClaimNumber"));
+}
+
+void ClaimLoopWriter::WriteClaimLoops()
+{
+    const QString storedRelationship = var("v2000B_SBR02");
+    const QString filingIndicator = var("v2000B_SBR09");
+    const bool patientIsSubscriber = storedRelationship == QLatin1String("18");
+    const QString relationship = patientIsSubscriber ? storedRelationship : QString();
+
+    w_.WriteHL({"2", "1", "22", patientIsSubscriber ? "0" : "1"});
+    const QString secondary = var("v2000B_SBR06");
+    w_.WriteSBR({var("v2000B_SBR01"), relationship, var("v2000B_SBR03"), var("v2000B_SBR04"), "",
+                 secondary.compare(QLatin1String("0")) > 0 ? "1" : "6", "", "", filingIndicator});
+    w_.WriteNM1({"IL", var("v2010BA_NM102"), var("v2010BA_NM103"), var("v2010BA_NM104"),
+                 var("v2010BA_NM105"), "", var("v2010BA_NM107"), "MI", var("v2010BA_NM109"), "",
+                 ""});
+    if (patientIsSubscriber) {
+        w_.WriteN3({var("v2010BA_N301"), var("v2010BA_N302")});
+        w_.WriteN4({var("v2010BA_N401"), var("v2010BA_N402"), var("v2010BA_N403"), "", "", ""});
+        // A demographics segment without its date is no segment the payer can read.
+        const QString birthDate = var("v2010BA_DMG02");
+        if (!isBlank(birthDate))
+            w_.WriteDMG({"D8", birthDate, sexCode(var("v2010BA_DMG03")), "", "", "", "", "", ""});
+    }
+    if (!isMedicare(filingIndicator))
+        w_.WriteREF({var("v2010BA_REF01_1"), var("v2010BA_REF02_1"), "", ""});
+    w_.WriteNM1({"PR", "2", s_.strPayerName, "", "", "", "", "PI", s_.strPayerETIN, "", ""});
+
+    if (var("v2000B_SBR02") != QLatin1String("18")) {
+        const QString patientRelationship = patientRelationshipCode(var("v2000C_PAT01"));
+        w_.WriteHL({"3", "2", "23", "0"});
+        w_.WritePAT({patientRelationship, "", "", "", "", "", "", "", ""});
+        w_.WriteNM1({"QC", "1", var("v2010CA_NM103"), var("v2010CA_NM104"), var("v2010CA_NM105"),
+                     "", var("v2010CA_NM107"), "MI", var("v2010CA_NM109"), "", ""});
+        w_.WriteN3({var("v2010CA_N301"), var("v2010CA_N302")});
+        w_.WriteN4({var("v2010CA_N401"), var("v2010CA_N402"), var("v2010CA_N403"), "", "", ""});
+        const QString birthDate = var("v2010CA_DMG02");
+        if (!isBlank(birthDate))
+            w_.WriteDMG({"D8", birthDate, sexCode(var("v2010CA_DMG03")), "", "", "", "", "", ""});
+        const QString ssnCode = var("v2010CA_REF01");
+        const QString ssn = var("v2010CA_REF02");
+        if (!isBlank(ssnCode) && !isBlank(ssn))
+            w_.WriteREF({ssnCode, ssn, "", ""});
+    }
+
+    WriteClaimInformationLoop();
+    WriteProviderLoops(filingIndicator);
+
+    s_.oLineRows = s_.oBatchConnection->query(
+        QStringLiteral("SELECT * FROM ClaimsDetails WHERE ClaimID = ? ORDER BY LineID"),
+        {s_.lngCurrentClaimID});
+    s_.oLineRows.moveFirst();
+    s_.lngCurrentLine = 1;
+    int written = 0;
+    while (!s_.oLineRows.eof()) {
+        // LX counts the written lines, so a skipped line leaves no gap.
+        if (WriteServiceLine(s_.lngCurrentLine, written + 1))
+            ++written;
+        s_.oLineRows.moveNext();
+        ++s_.lngCurrentLine;
+    }
+    if (written == 0)
+        throw MvError(kErrClaimContent, kSource,
+                      QStringLiteral("Claim %1 has no service line with a procedure code.")
+                          .arg(claimNumber()));
+}
+
+void ClaimLoopWriter::WriteClaimInformationLoop()
+{
+    struct Cause
+    {
+        const char* variable;
+        const char* code;
+    };
+    static const Cause causes[] = {{"CondRelAutoAccident", "AA"},
+                                   {"CondRelEmployment", "EM"},
+                                   {"CondRelOtherAccident", "OA"},
+                                   {"CondRelAnotherParty", "AP"}};
+    QStringList codes;
+    for (const auto& c : causes) {
+        if (var(c.variable) == QLatin1String("True"))
+            codes << QString::fromLatin1(c.code);
+    }
+    while (codes.size() > 3)
+        codes.removeLast();
+    // The accident state belongs to an auto accident; alone it makes no related-causes
+    // element.
+    const QString accidentState =
+        codes.contains(QLatin1String("AA")) ? var("v2300_CLM11_04") : QString();
+    while (codes.size() < 3)
+        codes << QString();
+
+    const QString submissionReason =
+        var("v2300_CLM19") == QLatin1String("False") ? QStringLiteral("PB") : QString();
+    const QString release = var("v2300_CLM09");
+    const QString releaseCode = (release == QLatin1String("Y") || release == QLatin1String("A"))
+                                    ? QStringLiteral("Y")
+                                    : QStringLiteral("N");
+    const QString resubmission = var("v2300_REF02_F8");
+    const QString frequency = isBlank(resubmission) ? QStringLiteral("1") : QStringLiteral("7");
+
+    QStringList clm = {var("v2300_CLM01"),
+                       var("v2300_CLM02"),
+                       "",
+                       "",
+                       var("v2300_CLM05_01"),
+                       "",
+                       frequency,
+                       var("v2300_CLM06"),
+                       var("v2300_CLM07"),
+                       var("v2300_CLM08"),
+                       releaseCode,
+                       "",
+                       codes[0],
+                       codes[1],
+                       codes[2],
+                       accidentState,
+                       ""};
+    for (int i = 18; i <= 24; ++i)
+        clm << QString();
+    clm << submissionReason << QString();
+    w_.WriteCLM(clm);
+
+    w_.WriteDTP({"330", "D8", var("v2300_DTP03_330_1")});
+    w_.WriteDTP({"439", "D8", var("v2300_DTP03_439_1")});
+    w_.WriteDTP({"452", "D8", var("v2300_DTP03_452_1")});
+    if (var("v2300_DN103") == QLatin1String("True"))
+        w_.WriteDN1({"", var("v2300_DN102"), "Y"});
+    writeMissingTeeth(var("v2300_DN2_1"), true);
+    writeMissingTeeth(var("v2300_DN2_2"), false);
+    w_.WriteAMT({"F5", var("v2300_AMT02_F5"), ""});
+    w_.WriteREF({"G3", var("v2300_REF_G3"), ""});
+    w_.WriteREF({"F8", resubmission, "", ""});
+    w_.WriteREF({"9F", var("v2300_REF_9F"), ""});
+    w_.WriteNTE({"ADD", var("v2300_NTE02_1")});
+}
+
+void ClaimLoopWriter::writeMissingTeeth(const QString& list, bool permanent)
+{
+    if (list.isEmpty())
+        return;
+    const int last = permanent ? 31 : 19;
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        if (isBlank(part))
+            continue;
+        bool ok = false;
+        const int position = part.trimmed().toInt(&ok);
+        if (!ok || position < 0 || position > last)
+            throw MvError(
+                kErrClaimContent, kSource,
+                QStringLiteral("Claim %1: '%2' is no position of the missing %3 teeth.")
+                    .arg(claimNumber(), part,
+                         permanent ? QStringLiteral("permanent") : QStringLiteral("primary")));
+        const QString tooth =
+            permanent ? QString::number(position + 1) : QString(QChar(char16_t(65 + position)));
+        w_.WriteDN2({tooth, "M", "", "", ""});
+    }
+}
+
+void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
+{
+    db::Connection& connection = *s_.oBatchConnection;
+    const db::Recordset& claim = s_.oClaimRows;
+
+    // Referring provider (2310A).
+    auto ref = connection.query(
+        QStringLiteral("SELECT mp.EntityTypeID AS RefProvEntityType, mp.LastName AS "
+                       "RefProvLastName, mp.FirstName AS RefProvFirstName, mp.MiddleName AS "
+                       "RefProvMiddleName, mp.NameSuffix AS RefProvNameSuffix, mp.EtinType AS "
+                       "RefProvIDCode, mp.ETIN AS RefProvID, mp.TaxonomyCode AS "
+                       "RefProvTaxonomyCode, mp.UseNPI AS UseNPI, mp.NPINumber AS NPINumber "
+                       "FROM Claims c LEFT JOIN MasterProviders mp "
+                       "ON mp.ProviderID = c.ReferringProviderID WHERE c.ClaimID = ?"),
+        {s_.lngCurrentClaimID});
+    if (!ref.isEmpty()) {
+        ref.moveFirst();
+        auto t = [&](const char* f) { return ClaimVariableMap::valueText(f, ref.value(f)); };
+        const QString type = t("RefProvIDCode");
+        QString nm108, nm109, ref01, ref02;
+        if (db::isYes(ref.value("UseNPI"))) {
+            nm108 = "XX";
+            nm109 = t("NPINumber");
+            ref01 = type == "24" ? "EI" : type == "34" ? "SY" : type;
+            ref02 = t("RefProvID");
+        } else if (type == "24" || type == "34") {
+            nm108 = type;
+            nm109 = t("RefProvID");
+        } else {
+            ref01 = type;
+            ref02 = t("RefProvID");
+        }
+        if (!isBlank(t("RefProvLastName"))) {
+            w_.WriteNM1({"DN", t("RefProvEntityType"), t("RefProvLastName"), t("RefProvFirstName"),
+                         t("RefProvMiddleName"), "", t("RefProvNameSuffix"), nm108, nm109, "", ""});
+            w_.WritePRV({"RF", "ZZ", t("RefProvTaxonomyCode"), "", "", ""});
+            w_.WriteREF({ref01, ref02, "", ""});
+        }
+    }
+
+    // Rendering provider (2310B).
+    const QString idCode = var("v2310B_NM108");
+    QString nm108 = idCode;
+    QString nm109 = var("v2310B_NM109");
+    QString ref01, ref02;
+    if (db::isYes(claim.value("RenProvUseNPI"))) {
+        nm108 = "XX";
+        nm109 = ClaimVariableMap::valueText("RenProvNPINumber", claim.value("RenProvNPINumber"));
+        if (idCode == "24") {
+            ref01 = "EI";
+            ref02 = var("v2310B_NM109");
+        } else if (idCode == "34" && !isMedicare(filingIndicator)) {
+            ref01 = "SY";
+            ref02 = var("v2310B_NM109");
+        }
+    }
+    const bool rendering = !isBlank(var("v2310B_NM103"));
+    w_.WriteNM1({"82", var("v2310B_NM102"), var("v2310B_NM103"), var("v2310B_NM104"),
+                 var("v2310B_NM105"), "", var("v2310B_NM107"), nm108, nm109, "", ""});
+    if (rendering) {
+        w_.WritePRV({"PE", "ZZ", var("v2310B_PRV03"), "", "", ""});
+        const QVariant rendPlan = claim.value("RendProvPayerInfo");
+        db::Recordset plan;
+        if (!rendPlan.isNull() && rendPlan.toLongLong() == 0)
+            plan = connection.query(
+                QStringLiteral("SELECT ri.Qualifier, ri.Identifier FROM Claims c "
+                               "JOIN PayerInfo cp ON cp.PayerInfoID = c.PayerID "
+                               "JOIN PayerInfo ri ON ri.ProviderID = c.RenderingProviderID "
+                               "AND ri.PayerID = cp.PayerID WHERE c.ClaimID = ? "
+                               "ORDER BY ri.PayerInfoID"),
+                {claim.value("ClaimID")});
+        else if (!rendPlan.isNull())
+            plan = connection.query(
+                QStringLiteral("SELECT Qualifier, Identifier FROM PayerInfo WHERE PayerInfoID = ?"),
+                {rendPlan});
+        if (!plan.isEmpty()) {
+            plan.moveFirst();
+            w_.WriteREF({plan.text("Qualifier"), plan.text("Identifier")});
+        }
+        w_.WriteREF({ref01, ref02});
+    }
+
+    // Other service facility (2310C): only with its entity code, and with the address the
+    // guide asks of the loop.
+    const QString facilityType = var("v2310C_NM101");
+    const QString facilityName = var("v2310C_NM103");
+    if (!isBlank(facilityType) && !isBlank(facilityName)) {
+        w_.WriteNM1({facilityType, "2", facilityName, "", "", "", "", var("v2310C_NM108"),
+                     var("v2310C_NM109"), "", ""});
+        w_.WriteN3({var("v2310C_N301"), var("v2310C_N302")});
+        w_.WriteN4({var("v2310C_N401"), var("v2310C_N402"), var("v2310C_N403")});
+    }
+}
+
+bool ClaimLoopWriter::WriteServiceLine(int lineNumber, int writtenLineNumber)
+{
+    const QString suffix = QStringLiteral("_%1").arg(lineNumber);
+    auto v = [&](const char* name) { return var(QString::fromLatin1(name) + suffix); };
+    const QString code = v("v2400_SV301_02");
+    if (isBlank(code))
+        return false;
+    w_.WriteLX({QString::number(writtenLineNumber)});
+    w_.WriteSV3({"AD",
+                 code,
+                 v("v2400_SV301_03"),
+                 v("v2400_SV301_04"),
+                 v("v2400_SV301_05"),
+                 v("v2400_SV301_06"),
+                 v("v2400_SV301_07"),
+                 v("v2400_SV302"),
+                 v("v2400_SV303"),
+                 v("v2400_SV304_01"),
+                 v("v2400_SV304_02"),
+                 v("v2400_SV304_03"),
+                 v("v2400_SV304_04"),
+                 v("v2400_SV304_05"),
+                 v("v2400_SV305"),
+                 v("v2400_SV306"),
+                 "",
+                 "",
+                 "",
+                 "",
+                 ""});
+    w_.WriteTOO({"JP", v("v2400_TOO02"), v("v2400_TOO03_01"), v("v2400_TOO03_02"),
+                 v("v2400_TOO03_03"), v("v2400_TOO03_04"), v("v2400_TOO03_05")});
+    w_.WriteDTP({"472", "D8", v("v2400_DTP03_472")});
+    w_.WriteDTP({"441", "D8", v("v2400_DTP03_441")});
+    w_.WriteREF({"6R", v("v2400_REF02_6R"), "", ""});
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+struct BuildState;
+class ClaimDocumentWriter;
+class ClaimVariableMap;
+
+// The loops of one claim between its billing provider and its trailer: subscriber, payer,
+// patient, claim information, providers and service lines.
+class ClaimLoopWriter
+{
+public:
+    ClaimLoopWriter(ClaimDocumentWriter& writer, const ClaimVariableMap& map, BuildState& state);
+
+    void WriteClaimLoops();
+    void WriteClaimInformationLoop();
+    void WriteProviderLoops(const QString& filingIndicator);
+    // Returns whether the line was written (a line without procedure code is not).
+    bool WriteServiceLine(int lineNumber, int writtenLineNumber);
+
+private:
+    QString var(const QString& name) const;
+    QString claimNumber() const;
+    void writeMissingTeeth(const QString& list, bool permanent);
+
+    ClaimDocumentWriter& w_;
+    const ClaimVariableMap& map_;
+    BuildState& s_;
+};

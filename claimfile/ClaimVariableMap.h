@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <QHash>
+
+struct BuildState;
+
+// The X12 variables that the claim loops ask for (v2000B_SBR01, v2400_SV302, ...), each
+// linked to a column of the claim row or of the line row, or to nothing ("@@@").
+class ClaimVariableMap
+{
+public:
+    static constexpr const char* kNoColumn = "@@@";
+
+    void LoadVariableMap();
+    int size() const { return static_cast<int>(map_.size()); }
+    // The column behind a variable; empty when the variable is unknown.
+    QString column(const QString& variable) const;
+
+    // The text of a variable for the claim or line being written. While a line is written
+    // (lngCurrentLine > 0) the caller's "_<line>" suffix is cut before the look-up.
+    QString GetClaimVariable(const BuildState& state, const QString& variable) const;
+
+    // How a stored value reads in the document: Null as "", money and numbers as plain
+    // decimals, yes/no as "True"/"False", dates as "YYYYMMDD".
+    static QString valueText(const QString& column, const QVariant& value);
+    // "YYYYMMDD" of a stored date in any of the forms the program writes; "" when none.
+    static QString dateText(const QVariant& value);
+
+private:
+    QHash<QString, QString> map_;
+};

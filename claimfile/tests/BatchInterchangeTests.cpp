@@ -1,0 +1,329 @@
+#include "claimfile/tests/ClaimFixture.h"
+#include "claimfile/tests/GuideRules.h"
+
+#include "claimfile/BatchInterchangeBuilder.h"
+#include "claimfile/CUtils.h"
+#include "claimfile/ClaimDocumentWriter.h"
+#include "claimfile/ClaimVariableMap.h"
+#include "claimfile/VasquilSettings.h"
+#include "claimfile/X12Text.h"
+#include "platform/com/ObjectRegistry.h"
+#include "services/SettingsBracket.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The segments of an X12 text whose line starts with `prefix`.
+QStringList segments(const QString& x12, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& line : x12.split('\n')) {
+        if (line.startsWith(prefix))
+            out << line;
+    }
+    return out;
+}
+
+std::string firstSegment(const QString& x12, const QString& prefix)
+{
+    const auto s = segments(x12, prefix);
+    return s.isEmpty() ? std::string("(none)") : s.first().toStdString();
+}
+
+} // namespace
+
+class BatchInterchange : public ClaimFixture
+{
+};
+
+TEST_F(BatchInterchange, OneClaimBatch)
+{
+    const int claim = addClaim();
+    addLine(claim, 1);
+    QString controlNo;
+    const QString x12 = buildX12(batchID_, &controlNo);
+    EXPECT_EQ(controlNo, "000000123");
+    expectGolden("one_claim.x12", x12);
+    EXPECT_EQ(checkGuideRules(x12), QStringList());
+}
+
+TEST_F(BatchInterchange, ThreeClaimsCountTheirSetsAndSegments)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int claim = addClaim();
+        addLine(claim, 1);
+        if (i == 1)
+            addLine(claim, 2, {{"ProcedureCode", "D1110"}});
+    }
+    const QString x12 = buildX12();
+    expectGolden("three_claims.x12", x12);
+    EXPECT_EQ(checkGuideRules(x12), QStringList());
+
+    EXPECT_EQ(segments(x12, "ST*"), QStringList({"ST*837*0001~", "ST*837*0002~", "ST*837*0003~"}));
+    EXPECT_EQ(segments(x12, "BHT*").at(2).section('*', 3, 3), "0003");
+    EXPECT_EQ(firstSegment(x12, "GS*"), "GS*HC*MVAPP*611231789*20261219*1030*123*X*004010X097A1~");
+    EXPECT_EQ(firstSegment(x12, "GE*"), "GE*3*123~");
+    EXPECT_EQ(firstSegment(x12, "IEA*"), "IEA*1*000000123~");
+    EXPECT_EQ(setting("InterchageControlNoIndex"), "124");
+}
+
+TEST_F(BatchInterchange, EmptyBatchIsAnEnvelopeOnly)
+{
+    const QString x12 = buildX12();
+    EXPECT_EQ(segments(x12, "ST*"), QStringList());
+    EXPECT_EQ(firstSegment(x12, "GE*"), "GE*0*123~");
+    EXPECT_EQ(x12.count('\n'), 4);
+}
+
+TEST_F(BatchInterchange, SubmitterContactAndReceiver)
+{
+    struct Case
+    {
+        const char* name;
+        const char* phone;
+        const char* email;
+        const char* per;
+    } cases[] = {
+        {"Jane Doe", "(555) 123-4567", "jane@example.com",
+         "PER*IC*JANE DOE*TE*5551234567*EM*JANE@EXAMPLE.COM~"},
+        {"Jane Doe", "", "jane@example.com", "PER*IC*JANE DOE*EM*JANE@EXAMPLE.COM~"},
+        {"Jane Doe", "555-1234", "", "PER*IC*JANE DOE*TE*5551234~"},
+        {"Jane Doe", " ", " ", "PER*IC*JANE DOE~"},
+        {"", "5551234", "", "(none)"},
+    };
+    const int claim = addClaim();
+    addLine(claim, 1);
+    for (const auto& c : cases) {
+        exec("UPDATE Users SET Name = ?, Phone = ?, Email = ?", {c.name, c.phone, c.email});
+        const QString x12 = buildX12();
+        EXPECT_EQ(firstSegment(x12, "PER*"), c.per) << c.name << "/" << c.phone;
+    }
+
+    // A submitter that is a person, with every name part; the receiver's name comes from
+    // the clearinghouse's row.
+    exec("UPDATE Entities SET EntityTypeID = 1, LastName = 'Doe', FirstName = 'Jane', "
+         "MiddleName = 'R' WHERE ETIN = 'SUBMIT01'");
+    const QString x12 = buildX12();
+    EXPECT_EQ(firstSegment(x12, "NM1*41"), "NM1*41*1*DOE*JANE*R***46*SUBMIT01~");
+    EXPECT_EQ(firstSegment(x12, "NM1*40"), "NM1*40*2*MARVOSS EDI*****46*611231789~");
+}
+
+TEST_F(BatchInterchange, BillingProviderIdentification)
+{
+    struct Case
+    {
+        QVariant useNPI;
+        const char* etinType;
+        const char* nm1;
+        const char* taxRef;
+    } cases[] = {
+        {1, "24", "NM1*85*2*BRIGHT SMILE DENTAL GROUP*****XX*1234567893~", "REF*EI*123456789~"},
+        {1, "34", "NM1*85*2*BRIGHT SMILE DENTAL GROUP*****XX*1234567893~", "REF*SY*123456789~"},
+        {QVariant(), "24", "NM1*85*2*BRIGHT SMILE DENTAL GROUP*****24*123456789~", "(none)"},
+        {0, "34", "NM1*85*2*BRIGHT SMILE DENTAL GROUP*****34*123456789~", "(none)"},
+    };
+    const int claim = addClaim();
+    addLine(claim, 1);
+    for (const auto& c : cases) {
+        exec("UPDATE MasterProviders SET UseNPI = ?, EtinType = ? WHERE ProviderID = ?",
+             {c.useNPI, c.etinType, kBillingProvider});
+        const QString x12 = buildX12();
+        EXPECT_EQ(firstSegment(x12, "NM1*85"), c.nm1);
+        const auto refs = segments(x12, "REF*");
+        // REF*87, the plan's REF, then the tax identifier when the NPI identifies.
+        EXPECT_EQ(refs.at(1).toStdString(), "REF*G2*BP001~");
+        const QString tax = refs.size() > 2 && !refs.at(2).startsWith("REF*SY*1112")
+                                ? refs.at(2)
+                                : QStringLiteral("(none)");
+        EXPECT_EQ(tax.toStdString(), c.taxRef) << c.etinType;
+        EXPECT_EQ(checkGuideRules(x12), QStringList());
+    }
+
+    // A plan without identifier writes no plan REF.
+    exec("UPDATE PayerInfo SET Identifier = NULL WHERE PayerInfoID = ?", {kPlan});
+    EXPECT_EQ(segments(buildX12(), "REF*G2*BP001").size(), 0);
+}
+
+TEST_F(BatchInterchange, PayerNameWithAmpersandReadsBack)
+{
+    exec("UPDATE Entities SET LastName = 'Delta & <Omega>' WHERE EntityID = ?", {kPayerEntity});
+    const int claim = addClaim();
+    addLine(claim, 1);
+    const QString x12 = buildX12();
+    EXPECT_EQ(firstSegment(x12, "NM1*PR"), "NM1*PR*2*DELTA & <OMEGA>*****PI*60054~");
+    EXPECT_EQ(x12::toX12Text(lastDocumentText(), "\n"), x12);
+    EXPECT_TRUE(lastDocumentText().contains("DELTA &amp; &lt;OMEGA"));
+}
+
+TEST_F(BatchInterchange, ClearinghouseQualifierIsDerivedOnce)
+{
+    exec("UPDATE Entities SET IdentifierType = '30' WHERE ETIN = '611231789'");
+    buildX12();
+    EXPECT_EQ(setting("CHIdentifierQual"), "30");
+    exec("UPDATE Entities SET IdentifierType = '01' WHERE ETIN = '611231789'");
+    EXPECT_EQ(firstSegment(buildX12(), "ISA*").substr(51, 3), "30*");
+}
+
+TEST_F(BatchInterchange, ClearinghouseQualifierFallsBackWithoutItsRow)
+{
+    exec("DELETE FROM Entities WHERE ETIN = '611231789'");
+    VasquilSettings settings;
+    EXPECT_EQ(settings.GetCHIdentifierQual(), "ZZ");
+    // Not stored, so the row is looked for again once a synchronisation brings it.
+    services::SettingsBracket bracket;
+    EXPECT_THROW(services::ReadSetting("CHIdentifierQual"), MvError);
+}
+
+TEST_F(BatchInterchange, HeaderSettingsThatBreakTheFixedWidthAreRefused)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"DefaultIdentifierType", "1"},
+        {"DefaultIdentifierType", "ABC"},
+        {"DefaultIdentifierType", " Z"},
+        {"DefaultIdentifier", "SUBMITTER0123456"}, // 16 characters
+        {"DefaultIdentifier", "   "},
+        {"CHIdentifierQual", "3"},
+        {"CHIdentifier", "6112317890123456"},
+    };
+    const int claim = addClaim();
+    addLine(claim, 1);
+    setSetting("CHIdentifierQual", "ZZ");
+    for (const auto& c : cases) {
+        const QString good = setting(c.key);
+        setSetting(c.key, c.value);
+        try {
+            buildX12();
+            ADD_FAILURE() << c.key << " '" << c.value << "' was accepted";
+        } catch (const MvError& e) {
+            EXPECT_EQ(e.number(), kErrInterchangeHeader);
+            EXPECT_TRUE(e.description().contains(c.key)) << e.description().toStdString();
+        }
+        EXPECT_EQ(setting("InterchageControlNoIndex"), "123") << c.key;
+        setSetting(c.key, good);
+    }
+}
+
+TEST_F(BatchInterchange, MissingSettingsEndTheBuildBeforeANumberIsTaken)
+{
+    for (const char* key : {"DefaultIdentifierType", "DefaultIdentifier", "DefaultApplicationID"}) {
+        const QString good = setting(key);
+        {
+            services::SettingsBracket bracket;
+            services::DeleteSetting(key);
+        }
+        EXPECT_THROW(buildX12(), MvError) << key;
+        EXPECT_EQ(setting("InterchageControlNoIndex"), "123") << key;
+        setSetting(key, good);
+    }
+}
+
+TEST_F(BatchInterchange, InconsistentBatchLeavesNoDocument)
+{
+    const int claim = addClaim({{"PatientID", kDependant}, {"InsuredPatientRelation", "19"}});
+    addLine(claim, 1);
+    exec("DELETE FROM MemberNoXPayers WHERE MemberID = ?", {kDependant});
+
+    ClaimVariableMap map;
+    map.LoadVariableMap();
+    VasquilSettings settings;
+    ClaimDocumentWriter writer;
+    writer.OpenClaimDocument("jdoe");
+    BatchInterchangeBuilder builder(writer, map, settings);
+    QString number;
+    try {
+        builder.BuildBatchInterchange(batchID_, number);
+        ADD_FAILURE() << "no error";
+    } catch (const MvError& e) {
+        EXPECT_EQ(e.number(), kErrInconsistentBatch);
+    }
+    EXPECT_EQ(number, "000000123");
+    EXPECT_FALSE(writer.root());
+    EXPECT_EQ(writer.DocumentText(), "");
+
+    // The number stays used: the next build takes the following one.
+    insert("MemberNoXPayers",
+           {{"PayerID", kPayerEntity}, {"MemberID", kDependant}, {"MemberNo", "X1"}});
+    QString next;
+    buildX12(batchID_, &next);
+    EXPECT_EQ(next, "000000124");
+}
+
+TEST_F(BatchInterchange, PaperPayerClaimsNeverQualify)
+{
+    exec("UPDATE PayerInfo SET PayerID = -4 WHERE PayerInfoID = ?", {kPlan});
+    const int claim = addClaim();
+    addLine(claim, 1);
+    EXPECT_THROW(buildX12(), MvError);
+}
+
+class Transmission : public ClaimFixture
+{
+};
+
+TEST_F(Transmission, GenerateQueuesTheDocumentAndMarksTheBatch)
+{
+    const int saved = addClaim();
+    addLine(saved, 1);
+    const int printed = addClaim({{"Status", "K"}});
+    addLine(printed, 1);
+
+    vasquil::registerClasses();
+    auto utils = CreateObject<ICUtils>("Vasquil.CUtils");
+    utils->setAppName("Molvara");
+    utils->setAppVersion("1.0.0");
+    utils->GenerateXMLX12(batchID_, "20261219001", 1);
+
+    const auto outbox = db_->query("SELECT Username, DocNo, DocID, Body, Errors FROM Outbox");
+    ASSERT_EQ(outbox.recordCount(), 1);
+    EXPECT_EQ(outbox.textAt(0, "Username"), "jdoe");
+    EXPECT_EQ(outbox.textAt(0, "DocNo"), "20261219001");
+    EXPECT_EQ(outbox.at(0, "DocID").toInt(), 1);
+    EXPECT_TRUE(outbox.textAt(0, "Body").startsWith("<DATA UserName=\"JDOE\" AppName=\"MOLVARA\""));
+    EXPECT_EQ(checkGuideRules(x12::toX12Text(outbox.textAt(0, "Body"), "\n")), QStringList());
+
+    EXPECT_EQ(
+        scalar("SELECT Status || InterchangeControlNumber FROM Claims WHERE ClaimID = ?", {saved})
+            .toString(),
+        "W000000123");
+    EXPECT_EQ(scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {printed}).toString(), "K");
+    EXPECT_EQ(scalar("SELECT Status || InterchangeControlNumber || COALESCE(FileReportXML, 'null') "
+                     "FROM ClaimBatches WHERE BatchID = ?",
+                     {batchID_})
+                  .toString(),
+              "W000000123null");
+    EXPECT_THROW(utils->SendAndReceive(false), MvError);
+}
+
+TEST_F(Transmission, InconsistentBatchChangesNothing)
+{
+    const int claim = addClaim({{"RenderingProviderID", 999}});
+    addLine(claim, 1);
+    CUtils utils;
+    try {
+        utils.GenerateXMLX12(batchID_, "20261219001", 1);
+        ADD_FAILURE() << "no error";
+    } catch (const MvError& e) {
+        EXPECT_EQ(e.number(), 1);
+        EXPECT_EQ(e.source(), "GenerateXMLX12");
+        EXPECT_EQ(e.description(), "Inconsistent batch: '20261219001', \nplease save all claims "
+                                   "in this batch and try again.");
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT Status FROM Claims").toString(), "S");
+}
+
+TEST_F(Transmission, CancelledRunQueuesNothing)
+{
+    const int claim = addClaim();
+    addLine(claim, 1);
+    CUtils utils;
+    utils.cancel();
+    utils.GenerateXMLX12(batchID_, "20261219001", 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
+    EXPECT_EQ(utils.batchesPrepared(), 1);
+}
