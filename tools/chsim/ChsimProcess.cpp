@@ -52,8 +52,9 @@ ChsimProcess::ChsimProcess(const ChsimOptions& options) : options_(options)
         process_.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
     const QByteArray line = process_.readLine().trimmed();
     if (!line.startsWith("PORT ")) {
+        process_.waitForFinished(1000);
         error_ = "chsim gave no port: " + QString::fromLocal8Bit(line) + " " +
-                 QString::fromLocal8Bit(process_.readAllStandardError());
+                 QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
         return;
     }
     port_ = line.mid(5).toInt();
