@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace app {
@@ -99,6 +100,16 @@ struct MainViews
     std::function<void()> showInfoBar;
     std::function<void()> gotoWebSite;
     std::function<void(const QString& page, QWidget* form)> logonToWebSite;
+    // Brand addresses with their built-in defaults (status-bar link and its tool tip).
+    std::function<QString()> websiteAddressOrDefault;
+    std::function<QString()> hipaaAddressOrDefault;
+
+    // The field validator of the claim screens (ValidateTextField): box, field name, kind
+    // (1 text, 2 number, 3 date), maximum length, required, claim tab index (-1 none).
+    // Warns, focuses the box and returns false when it fails.
+    std::function<bool(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
+                       bool required, int claimTab)>
+        validateTextField;
 };
 
 // The one registry of the program. Header-only, like mainWindow().
