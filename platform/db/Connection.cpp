@@ -7,9 +7,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <vector>
 
 namespace db {
 
@@ -29,11 +32,8 @@ QAtomicInt connectionCounter;
 
 // The driver's own text only: bound values never appear in it. A refused duplicate
 // also carries the text the old engine gave, which callers recognise it by.
-[[noreturn]] void fail(const QSqlError& error, const QString& fallback)
+[[noreturn]] void failWithDriverText(QString text, const QString& fallback)
 {
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.driverText();
     if (text.isEmpty())
         text = fallback;
     if (text.startsWith(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
@@ -41,27 +41,60 @@ QAtomicInt connectionCounter;
     fail(text);
 }
 
-// Dates and times are kept as text in one sortable form whatever the caller binds.
-QVariant storedForm(const QVariant& v)
+[[noreturn]] void fail(sqlite3* handle, const QString& fallback)
 {
+    failWithDriverText(QString::fromUtf8(sqlite3_errmsg(handle)), fallback);
+}
+
+// What QtSql binds as Null: an invalid value, or a null text, date or byte array.
+bool isNullValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
     switch (v.typeId()) {
-    case QMetaType::QDate: {
-        const QDate date = v.toDate();
-        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd")) +
-                                         QStringLiteral(" 00:00:00"))
-                              : QVariant();
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                            : QVariant();
-    }
-    case QMetaType::Bool:
-        return QVariant(qint64(v.toBool() ? 1 : 0));
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
     default:
-        return v;
+        return false;
     }
 }
+
+QVariant columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+// Resets a statement when it goes out of scope, so no statement keeps a read snapshot
+// (which would block other writers) or points at freed parameter text.
+struct StatementUse
+{
+    sqlite3_stmt* stmt;
+    ~StatementUse()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
 
 } // namespace
 
@@ -71,54 +104,144 @@ struct Connection::Impl
     QString connectionString;
     QString path;
     QSqlDatabase db;
-    QHash<QString, QSqlQuery> statements;
+    // The driver's own SQLite connection; statements run on it directly, since QtSql's
+    // per-call cost would make a loop of inserts several times slower.
+    sqlite3* handle = nullptr;
+    QHash<QString, sqlite3_stmt*> statements;
+    std::vector<QByteArray> texts; // parameter texts, alive until the statement is reset
     int depth = 0;
 
     void requireOpen() const
     {
-        if (!db.isValid() || !db.isOpen())
+        if (!handle)
             fail(QStringLiteral("Operation is not allowed when the object is closed."));
     }
 
-    QSqlQuery& prepared(const QString& sql)
+    void clearStatements()
     {
-        auto it = statements.find(sql);
-        if (it != statements.end())
-            return *it;
-        if (statements.size() >= kMaxCachedStatements)
-            statements.clear();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            fail(q.lastError(), QStringLiteral("The statement could not be prepared."));
-        return *statements.insert(sql, std::move(q));
+        for (sqlite3_stmt* stmt : std::as_const(statements))
+            sqlite3_finalize(stmt);
+        statements.clear();
     }
 
-    QSqlQuery& run(const QString& sql, const QVariantList& params)
+    sqlite3_stmt* prepared(const QString& sql)
+    {
+        const auto it = statements.constFind(sql);
+        if (it != statements.cend())
+            return *it;
+        if (statements.size() >= kMaxCachedStatements)
+            clearStatements();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            fail(handle, QStringLiteral("The statement could not be prepared."));
+        if (!stmt)
+            fail(QStringLiteral("The statement is empty."));
+        statements.insert(sql, stmt);
+        return stmt;
+    }
+
+    void bind(sqlite3_stmt* stmt, int index, const QVariant& v)
+    {
+        int rc = SQLITE_OK;
+        if (isNullValue(v)) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, index, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, index, v.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QString& text = *static_cast<const QString*>(v.constData());
+                if (text.isEmpty()) {
+                    rc = sqlite3_bind_text(stmt, index, "", 0, SQLITE_STATIC);
+                    break;
+                }
+                texts.push_back(text.toUtf8());
+                rc = sqlite3_bind_text(stmt, index, texts.back().constData(),
+                                       int(texts.back().size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());
+                texts.push_back(bytes);
+                rc = sqlite3_bind_blob(stmt, index, texts.back().constData(),
+                                       int(texts.back().size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::QDate:
+                // Dates and times are kept as text in one sortable form.
+                texts.push_back(v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8() +
+                                " 00:00:00");
+                rc = sqlite3_bind_text(stmt, index, texts.back().constData(),
+                                       int(texts.back().size()), SQLITE_STATIC);
+                break;
+            case QMetaType::QDateTime:
+                texts.push_back(
+                    v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());
+                rc = sqlite3_bind_text(stmt, index, texts.back().constData(),
+                                       int(texts.back().size()), SQLITE_STATIC);
+                break;
+            default:
+                texts.push_back(v.toString().toUtf8());
+                rc = sqlite3_bind_text(stmt, index, texts.back().constData(),
+                                       int(texts.back().size()), SQLITE_STATIC);
+                break;
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(handle, QStringLiteral("A value could not be bound."));
+    }
+
+    // Prepares and binds; the caller steps and the StatementUse resets.
+    sqlite3_stmt* start(const QString& sql, const QVariantList& params)
     {
         requireOpen();
-        QSqlQuery& q = prepared(sql);
+        sqlite3_stmt* stmt = prepared(sql);
+        const int expected = sqlite3_bind_parameter_count(stmt);
+        if (params.size() != expected)
+            fail(QStringLiteral("The statement takes %1 values, %2 were given.")
+                     .arg(expected)
+                     .arg(params.size()));
+        texts.clear();
+        texts.reserve(params.size());
         for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, storedForm(params.at(i)));
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
-            q.finish();
-            fail(error, QStringLiteral("The statement failed."));
-        }
-        return q;
+            bind(stmt, i + 1, params.at(i));
+        return stmt;
     }
 
     void plain(const QString& sql)
     {
         requireOpen();
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            fail(q.lastError(), QStringLiteral("The statement failed."));
+        if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(handle, QStringLiteral("The statement failed."));
     }
 
     void closeDb()
     {
-        statements.clear();
+        clearStatements();
+        texts.clear();
+        handle = nullptr;
         if (db.isValid()) {
             db.close();
             db = QSqlDatabase();
@@ -160,8 +283,7 @@ void Connection::openFile(const QString& path)
         fail(QStringLiteral("Could not find file '%1'.").arg(path));
     d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->name);
     if (!d->db.isValid()) {
-        d->db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(d->name);
+        d->closeDb();
         fail(QStringLiteral("The SQLite driver is not available."));
     }
     d->db.setDatabaseName(path);
@@ -169,9 +291,19 @@ void Connection::openFile(const QString& path)
     if (!d->db.open()) {
         const QSqlError error = d->db.lastError();
         d->closeDb();
-        fail(error, QStringLiteral("The database could not be opened."));
+        failWithDriverText(error.databaseText().isEmpty() ? error.driverText()
+                                                          : error.databaseText(),
+                           QStringLiteral("The database could not be opened."));
     }
+    const QVariant v = d->db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 ||
+        !*static_cast<sqlite3* const*>(v.constData())) {
+        d->closeDb();
+        fail(QStringLiteral("The SQLite driver gave no connection."));
+    }
+    d->handle = *static_cast<sqlite3* const*>(v.constData());
     try {
+        sqlite3_busy_timeout(d->handle, 5000);
         d->plain(QStringLiteral("PRAGMA journal_mode=WAL"));
         d->plain(QStringLiteral("PRAGMA foreign_keys=OFF"));
     } catch (...) {
@@ -189,7 +321,7 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return d->db.isValid() && d->db.isOpen();
+    return d->handle != nullptr;
 }
 
 void Connection::reopen()
@@ -215,55 +347,52 @@ QString Connection::filePath() const
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = d->run(sql, params);
-    const int affected = q.numRowsAffected();
-    q.finish();
-    return affected;
+    StatementUse use{d->start(sql, params)};
+    int rc;
+    while ((rc = sqlite3_step(use.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(d->handle, QStringLiteral("The statement failed."));
+    return sqlite3_stmt_readonly(use.stmt) ? 0 : sqlite3_changes(d->handle);
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = d->run(sql, params);
-    const QSqlRecord record = q.record();
+    StatementUse use{d->start(sql, params)};
+    const int columns = sqlite3_column_count(use.stmt);
     QStringList fields;
-    fields.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
+    fields.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        fields << QString::fromUtf8(sqlite3_column_name(use.stmt, i));
     std::vector<QVariantList> rows;
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(use.stmt)) == SQLITE_ROW) {
         QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row << q.value(i);
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << columnValue(use.stmt, i);
         rows.push_back(std::move(row));
     }
-    const QSqlError error = q.lastError();
-    // A statement left open would keep its read snapshot and block other writers.
-    q.finish();
-    if (error.isValid())
-        fail(error, QStringLiteral("The rows could not be read."));
+    if (rc != SQLITE_DONE)
+        fail(d->handle, QStringLiteral("The rows could not be read."));
     return Recordset(std::move(fields), std::move(rows));
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = d->run(sql, params);
-    QVariant value;
-    if (q.next())
-        value = q.value(0);
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (error.isValid())
-        fail(error, QStringLiteral("The rows could not be read."));
-    return value;
+    StatementUse use{d->start(sql, params)};
+    const int rc = sqlite3_step(use.stmt);
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_count(use.stmt) > 0 ? columnValue(use.stmt, 0) : QVariant();
+    if (rc != SQLITE_DONE)
+        fail(d->handle, QStringLiteral("The rows could not be read."));
+    return QVariant();
 }
 
 qint64 Connection::lastInsertId() const
 {
-    QSqlQuery& q = d->run(QStringLiteral("SELECT last_insert_rowid()"), {});
-    const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
-    q.finish();
-    return id;
+    d->requireOpen();
+    return sqlite3_last_insert_rowid(d->handle);
 }
 
 void Connection::beginTransaction()
@@ -292,9 +421,6 @@ void Connection::rollback()
 {
     if (d->depth == 0)
         fail(QStringLiteral("No transaction is active."));
-    // Statements still open would make SQLite refuse the rollback.
-    for (auto& q : d->statements)
-        q.finish();
     --d->depth;
     if (d->depth == 0) {
         d->plain(QStringLiteral("ROLLBACK"));

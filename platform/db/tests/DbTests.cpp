@@ -4,6 +4,7 @@
 #include "platform/db/Values.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,11 @@ TEST_F(DbFile, OpensWithWalAndForeignKeysOff)
     EXPECT_EQ(conn.scalar("PRAGMA journal_mode").toString().toLower(), "wal");
     EXPECT_EQ(conn.scalar("PRAGMA foreign_keys").toInt(), 0);
     EXPECT_EQ(conn.filePath(), path);
+    // Qt models share the same connection.
+    QSqlQuery q(conn.database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM T"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 TEST_F(DbFile, TextComparesWithoutCase)
@@ -176,6 +182,37 @@ TEST_F(DbFile, NestedTransactionsAreSavepoints)
     conn.rollback();
     EXPECT_EQ(count(), 2);
     EXPECT_THROW(conn.commit(), MvError);
+}
+
+TEST_F(DbFile, ValuesBindByType)
+{
+    conn.execute("CREATE TABLE V (A, B, C, D, E)");
+    conn.execute("INSERT INTO V VALUES (?, ?, ?, ?, ?)",
+                 {QString(), QString(""), true, QByteArray("\0x", 2), 2.5});
+    const Recordset rs = conn.query("SELECT typeof(A) AS A, typeof(B) AS B, C, typeof(D) AS D, E "
+                                    "FROM V");
+    EXPECT_EQ(rs.text("A"), "null"); // a null text is Null, as QtSql binds it
+    EXPECT_EQ(rs.text("B"), "text");
+    EXPECT_EQ(rs.value("C").toInt(), 1);
+    EXPECT_EQ(rs.text("D"), "blob");
+    EXPECT_DOUBLE_EQ(rs.value("E").toDouble(), 2.5);
+    // A wrong number of values is refused rather than padded with Nulls.
+    EXPECT_THROW(conn.execute("INSERT INTO V (A) VALUES (?)", {1, 2}), MvError);
+    EXPECT_THROW(conn.execute("INSERT INTO V (A, B) VALUES (?, ?)", {1}), MvError);
+    EXPECT_EQ(conn.execute("UPDATE V SET A = ?", {1}), 1);
+}
+
+TEST_F(DbFile, ReadsDoNotHoldBackOtherWriters)
+{
+    conn.execute("INSERT INTO T (Name) VALUES (?)", {"A"});
+    conn.execute("INSERT INTO T (Name) VALUES (?)", {"B"});
+    EXPECT_EQ(conn.query("SELECT Name FROM T").recordCount(), 2);
+    EXPECT_EQ(conn.scalar("SELECT Name FROM T ORDER BY Name").toString(), "A");
+    Connection other;
+    other.openFile(path);
+    other.execute("DELETE FROM T");
+    // WAL keeps a reader's snapshot only while a statement is open; ours are all closed.
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(DbFile, ReopenShowsAnotherConnectionsRows)
