@@ -21,11 +21,7 @@ template <class Base> class GridViewT : public Base
 public:
     explicit GridViewT(DataGrid* grid) : Base(grid), grid_(grid) {}
 
-    void commitOpenEditor()
-    {
-        if (QWidget* editor = grid_->delegate_->openEditor())
-            this->commitData(editor);
-    }
+    void commitOpenEditor(QWidget* editor) { this->commitData(editor); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
@@ -139,7 +135,8 @@ void setUpHeader(QHeaderView* header)
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), model_(new GridModel(this)), proxy_(new GridSortProxy(model_, this)),
-      groups_(new GroupModel(model_, proxy_, this)), delegate_(new GridDelegate(model_, this)),
+      groups_(new GroupModel(model_, proxy_, this)),
+      tableDelegate_(new GridDelegate(model_, this)), treeDelegate_(new GridDelegate(model_, this)),
       table_(new GridViewT<QTableView>(this)), tree_(new GridViewT<QTreeView>(this)),
       stack_(new QStackedLayout(this))
 {
@@ -150,7 +147,15 @@ DataGrid::DataGrid(QWidget* parent)
     tree_->setModel(groups_);
     for (QAbstractItemView* v :
          {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(tree_)}) {
-        v->setItemDelegate(delegate_);
+        GridDelegate* d = v == table_ ? tableDelegate_ : treeDelegate_;
+        v->setItemDelegate(d);
+        v->viewport()->installEventFilter(this);
+        connect(d, &GridDelegate::keyDown, this, &DataGrid::keyDown);
+        connect(d, &GridDelegate::buttonClicked, this, [this](const QModelIndex& i) {
+            const int row = rowOf(i);
+            if (row >= 0 && row < rowCount())
+                emit cellButtonClicked(row, i.column());
+        });
         v->setSelectionMode(QAbstractItemView::SingleSelection);
         v->setAlternatingRowColors(true);
         v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -172,12 +177,6 @@ DataGrid::DataGrid(QWidget* parent)
     connect(model_, &GridModel::notInList, this, &DataGrid::notInList);
     connect(model_, &GridModel::editRefused, this, &DataGrid::onEditRefused);
     model_->setWarn([this](const QString& m) { warn(m); });
-    connect(delegate_, &GridDelegate::keyDown, this, &DataGrid::keyDown);
-    connect(delegate_, &GridDelegate::buttonClicked, this, [this](const QModelIndex& i) {
-        const int row = rowOf(i);
-        if (row >= 0 && row < rowCount())
-            emit cellButtonClicked(row, i.column());
-    });
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         if (!sortable_)
             return;
@@ -224,13 +223,15 @@ void DataGrid::setColumns(QList<Column> columns)
 void DataGrid::setValueList(int column, ValueList list)
 {
     model_->setValueList(column, std::move(list));
-    delegate_->refreshChoices(column);
+    tableDelegate_->refreshChoices(column);
+    treeDelegate_->refreshChoices(column);
 }
 
 void DataGrid::setChoiceList(int column, ValueList list)
 {
     model_->setChoiceList(column, std::move(list));
-    delegate_->refreshChoices(column);
+    tableDelegate_->refreshChoices(column);
+    treeDelegate_->refreshChoices(column);
 }
 
 void DataGrid::setRows(std::vector<QVariantList> rows)
@@ -250,9 +251,9 @@ void DataGrid::setRows(const QStringList& fields, const std::vector<QVariantList
 void DataGrid::setValue(int row, int column, const QVariant& value)
 {
     // An editor open on the cell would write its stale text over the new value.
-    QWidget* editor = delegate_->openEditor();
-    if (editor && !delegate_->isCommitting() && view()->currentIndex() == viewIndex(row, column))
-        emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    QWidget* editor = delegate()->openEditor();
+    if (editor && !delegate()->isCommitting() && view()->currentIndex() == viewIndex(row, column))
+        emit delegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     model_->setValue(row, column, value);
 }
 
@@ -349,7 +350,7 @@ void DataGrid::setCurrent(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    if (delegate_->isCommitting())
+    if (delegate()->isCommitting())
         pinned_ = index; // applied when the editor closes, over the editor's own move
     else
         view()->setCurrentIndex(index);
@@ -360,7 +361,7 @@ bool DataGrid::setCurrentCell(int row, int column)
     const QModelIndex target = viewIndex(row, column);
     if (!target.isValid())
         return false;
-    if (!delegate_->isCommitting() && !leaveRowFor(target))
+    if (!delegate()->isCommitting() && !leaveRowFor(target))
         return false;
     setCurrent(target);
     return true;
@@ -384,11 +385,8 @@ bool DataGrid::leaveRowFor(const QModelIndex& target)
     const int targetRow = rowOf(target);
     if (model_->editRow() < 0 || targetRow == model_->editRow())
         return true;
-    if (delegate_->openEditor()) {
-        if (view() == table_)
-            table_->commitOpenEditor();
-        else
-            tree_->commitOpenEditor();
+    if (delegate()->openEditor()) {
+        commitOpenEditor();
         if (pinned_.isValid()) {
             // The open editor's value was refused: stay on that cell.
             const QModelIndex pinned = pinned_;
@@ -404,11 +402,8 @@ bool DataGrid::leaveRowFor(const QModelIndex& target)
 
 bool DataGrid::commitRow()
 {
-    if (delegate_->openEditor()) {
-        if (view() == table_)
-            table_->commitOpenEditor();
-        else
-            tree_->commitOpenEditor();
+    if (delegate()->openEditor()) {
+        commitOpenEditor();
         if (pinned_.isValid()) {
             const QModelIndex pinned = pinned_;
             pinned_ = QPersistentModelIndex();
@@ -518,10 +513,28 @@ void DataGrid::fitColumns()
     emit columnsResized();
 }
 
-void DataGrid::resizeEvent(QResizeEvent* event)
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    fitColumns();
+    if (event->type() == QEvent::Resize &&
+        (watched == table_->viewport() || watched == tree_->viewport()))
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+GridDelegate* DataGrid::delegate() const
+{
+    return view() == table_ ? tableDelegate_ : treeDelegate_;
+}
+
+void DataGrid::commitOpenEditor()
+{
+    QWidget* editor = delegate()->openEditor();
+    if (!editor)
+        return;
+    if (view() == table_)
+        table_->commitOpenEditor(editor);
+    else
+        tree_->commitOpenEditor(editor);
 }
 
 int DataGrid::columnWidth(int column) const
@@ -635,8 +648,8 @@ void DataGrid::restoreExpanded()
 
 void DataGrid::cancelPendingChanges()
 {
-    if (QWidget* editor = delegate_->openEditor())
-        emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (QWidget* editor = delegate()->openEditor())
+        emit delegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     model_->cancelPendingChanges();
 }
 

@@ -141,7 +141,7 @@ signals:
     void columnsResized();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class Base> friend class GridViewT;
@@ -159,11 +159,14 @@ private:
     void refreshSpans();
     void restoreExpanded();
     int firstVisibleColumn() const;
+    GridDelegate* delegate() const; // of the view shown now
+    void commitOpenEditor();
 
     GridModel* model_;
     GridSortProxy* proxy_;
     GroupModel* groups_;
-    GridDelegate* delegate_;
+    GridDelegate* tableDelegate_;
+    GridDelegate* treeDelegate_;
     GridViewT<QTableView>* table_;
     GridViewT<QTreeView>* tree_;
     QStackedLayout* stack_;

@@ -1,1 +1,336 @@
+#include "platform/grid/DataGrid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
+
+using namespace grid;
+
+namespace {
+
+class DataGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        grid.setObjectName("jsDetail");
+        grid.setWarningHandler([this](QWidget*, const QString& m) { warnings.append(m); });
+        grid.resize(600, 300);
+    }
+
+    // The open editor of a column; closed ones linger until deferred deletes run.
+    template <class T = QWidget> T* openEditor(const QString& key)
+    {
+        for (T* w : grid.view()->viewport()->findChildren<T*>("editor_" + key))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    void show()
+    {
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    // Types into the cell as a user does: open the editor, set its text, press Enter.
+    void typeInto(int row, int column, const QString& text)
+    {
+        ASSERT_TRUE(grid.setCurrentCell(row, column));
+        QAbstractItemView* v = grid.view();
+        v->edit(v->currentIndex());
+        QWidget* editor = openEditor(grid.model()->column(column).key);
+        ASSERT_NE(editor, nullptr);
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setEditText(text);
+        else
+            static_cast<QLineEdit*>(editor)->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // Enter commits through a queued call
+    }
+
+    DataGrid grid;
+    QStringList warnings;
+};
+
+} // namespace
+
+TEST_F(DataGridTest, DelegateEditsEachKind)
+{
+    grid.setColumns({
+        {.key = "Code", .caption = "Code", .upperCase = true},
+        {.key = "Qty", .caption = "Qty", .kind = ColumnKind::Number},
+        {.key = "Rate", .caption = "Rate", .kind = ColumnKind::Money},
+        {.key = "When", .caption = "When", .kind = ColumnKind::Date},
+        {.key = "Area",
+         .caption = "Area",
+         .dropDown = DropDown::ListOnly,
+         .valueList = {{"01", "Maxillary"}, {"02", "Mandibular"}}},
+        {.key = "Done", .caption = "Done", .kind = ColumnKind::Check},
+    });
+    grid.setRows({{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 0}});
+    show();
+    typeInto(0, 0, "d0120");
+    typeInto(0, 1, "2");
+    typeInto(0, 2, "12.5");
+    typeInto(0, 3, "03/07/2024");
+    typeInto(0, 4, "Mandibular");
+    ASSERT_TRUE(grid.setCurrentCell(0, 5));
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+
+    EXPECT_EQ(grid.value(0, 0), "D0120");
+    EXPECT_EQ(grid.value(0, 1), qlonglong(2));
+    EXPECT_EQ(grid.value(0, 2), qint64(125000));
+    EXPECT_EQ(grid.text(0, 2), "12.50");
+    EXPECT_EQ(grid.value(0, 3), QDate(2024, 3, 7));
+    EXPECT_EQ(grid.value(0, 4), "02");
+    EXPECT_EQ(grid.text(0, 4), "Mandibular");
+    EXPECT_EQ(grid.value(0, 5), 1);
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(DataGridTest, RefusedCellKeepsOldValueAndCursor)
+{
+    grid.setColumns({{.key = "A", .caption = "A"}, {.key = "B", .caption = "B"}});
+    grid.setRows({{"old", "x"}});
+    grid.setCellCheck([](CellUpdate& u) {
+        if (u.column == 0 && u.value.toString() == "bad") {
+            u.cancel = true;
+            u.message = "Please type a valid Procedure Code.";
+        }
+    });
+    show();
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    QAbstractItemView* v = grid.view();
+    v->edit(v->currentIndex());
+    auto* editor = openEditor<QLineEdit>("A");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("bad");
+    QTest::keyClick(editor, Qt::Key_Tab); // Tab would move on to column B
+    EXPECT_EQ(grid.value(0, 0), "old");
+    EXPECT_EQ(warnings, QStringList{"Please type a valid Procedure Code."});
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.currentColumn(), 0);
+}
+
+TEST_F(DataGridTest, OwnerKeepsTheCursorOnAMarkedCell)
+{
+    grid.setColumns({{.key = "A", .caption = "A"}, {.key = "B", .caption = "B"}});
+    grid.setRows({{"", ""}});
+    grid.addStyle("Red", {.foreground = Qt::red});
+    QObject::connect(&grid, &DataGrid::cellChanged, &grid, [this](int row, int c) {
+        grid.setCellStyle(row, c, "Red");
+        grid.setCurrentColumn(c);
+    });
+    show();
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    QAbstractItemView* v = grid.view();
+    v->edit(v->currentIndex());
+    auto* editor = openEditor<QLineEdit>("A");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("warned");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(grid.value(0, 0), "warned"); // a warning keeps the value
+    EXPECT_EQ(grid.currentColumn(), 0);
+}
+
+TEST_F(DataGridTest, RowCheckKeepsTheCursorInTheRow)
+{
+    grid.setColumns({{.key = "A", .caption = "A"}, {.key = "B", .caption = "B"}});
+    grid.setRows({{"1", ""}, {"2", ""}});
+    grid.setRowCheck([this](RowUpdate& u) {
+        if (grid.value(u.row, 1).toString().isEmpty()) {
+            u.cancel = true;
+            u.message = "Please type a Procedure Code";
+        }
+    });
+    QSignalSpy rowChanged(&grid, &DataGrid::rowChanged);
+    show();
+    typeInto(0, 0, "1b");
+    ASSERT_EQ(grid.value(0, 0).toString().toStdString(), "1b");
+    ASSERT_EQ(grid.editRow(), 0);
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(warnings, QStringList{"Please type a Procedure Code"});
+
+    // A click on the other row is refused the same way.
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {},
+                      grid.view()->visualRect(grid.view()->model()->index(1, 1)).center());
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(warnings.size(), 2);
+
+    // The value typed in the open editor counts before the row is judged.
+    ASSERT_TRUE(grid.setCurrentCell(0, 1));
+    QAbstractItemView* v = grid.view();
+    v->edit(v->currentIndex());
+    auto* editor = openEditor<QLineEdit>("B");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("D0120");
+    EXPECT_TRUE(grid.commitRow());
+    EXPECT_EQ(grid.value(0, 1), "D0120");
+    EXPECT_EQ(rowChanged.count(), 1);
+    EXPECT_EQ(grid.editRow(), -1);
+}
+
+TEST_F(DataGridTest, NewLineTakesRowsUpToTheLimit)
+{
+    grid.setColumns({{.key = "A", .caption = "A"}});
+    grid.setAllowAddNew(true);
+    grid.setRowLimit(2, "HIPAA standard allows only 50 service lines per claim.\r\n"
+                        "Please create a new claim.");
+    grid.setRows({{"1"}});
+    show();
+    typeInto(1, 0, "2");
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_TRUE(grid.commitRow());
+    grid.setCurrentNewRow(0);
+    ASSERT_TRUE(grid.isNewRowCurrent());
+    QAbstractItemView* v = grid.view();
+    v->edit(v->currentIndex());
+    auto* editor = openEditor<QLineEdit>("A");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("3");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(warnings, QStringList{"HIPAA standard allows only 50 service lines per claim.\r\n"
+                                    "Please create a new claim."});
+    EXPECT_EQ(grid.pendingChanges().added.size(), 1u);
+}
+
+TEST_F(DataGridTest, DeleteKeyAsksFirstAndKeepsTheDeletePending)
+{
+    grid.setColumns({{.key = "ID", .caption = "ID"}});
+    grid.setAllowDelete(true);
+    grid.setRows({{"1"}, {"2"}});
+    bool cancel = true;
+    grid.setBeforeDelete([&](const QList<int>&, bool& c) { c = cancel; });
+    QSignalSpy deleted(&grid, &DataGrid::rowsDeleted);
+    show();
+    ASSERT_TRUE(grid.setCurrentCell(1, 0));
+    QTest::keyClick(grid.view(), Qt::Key_Delete);
+    EXPECT_EQ(grid.rowCount(), 2);
+    cancel = false;
+    QTest::keyClick(grid.view(), Qt::Key_Delete);
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(deleted.count(), 1);
+    ASSERT_EQ(grid.pendingChanges().deleted.size(), 1u);
+    EXPECT_EQ(grid.pendingChanges().deleted[0][0], "2");
+    grid.cancelPendingChanges();
+    EXPECT_EQ(grid.rowCount(), 2);
+}
+
+TEST_F(DataGridTest, RightClickAfterSortingNamesTheRowUnderThePointer)
+{
+    grid.setColumns({{.key = "ClaimID", .caption = "ClaimID", .visible = false},
+                     {.key = "Patient", .caption = "Patient"}});
+    grid.setReadOnly(true);
+    grid.setSortable(true);
+    grid.setKeyColumn(0);
+    grid.setRows({{10, "CARLA"}, {11, "ANNA"}, {12, "BEN"}});
+    grid.sortBy(1, Qt::AscendingOrder);
+    QSignalSpy right(&grid, &DataGrid::rowRightClicked);
+    QSignalSpy dbl(&grid, &DataGrid::rowDoubleClicked);
+    show();
+    QAbstractItemView* v = grid.view();
+    const QPoint top = v->visualRect(v->model()->index(0, 1)).center();
+    QTest::mouseClick(v->viewport(), Qt::RightButton, {}, top);
+    ASSERT_EQ(right.count(), 1);
+    EXPECT_EQ(right.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(right.at(0).at(1).toInt(), 11); // ANNA sorts first
+    EXPECT_EQ(grid.currentKey().toInt(), 11);
+
+    // The order survives a reload.
+    grid.setRows({{20, "ZED"}, {21, "ADA"}});
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, top);
+    ASSERT_EQ(dbl.count(), 1);
+    EXPECT_EQ(dbl.at(0).at(1).toInt(), 21);
+}
+
+TEST_F(DataGridTest, GroupsInTheAskedOrderWithCaptionsAndCounts)
+{
+    grid.setColumns({{.key = "BatchID", .caption = "BatchID", .visible = false},
+                     {.key = "BatchNumber", .caption = "Batch"},
+                     {.key = "ClaimTotal", .caption = "Charges", .kind = ColumnKind::Money}});
+    grid.setReadOnly(true);
+    grid.setGroupCaption([this](const GroupInfo& g) {
+        qint64 sum = 0;
+        for (int r : g.rows)
+            sum += grid.value(r, 2).toLongLong();
+        return g.caption + ", Claims: " + QString::number(g.rows.size()) +
+               ", Amount: " + QString::number(sum / 10000.0, 'f', 2);
+    });
+    grid.setGroupBy(1, Qt::DescendingOrder);
+    grid.setRows({{1, "B-1", qint64(100000)},
+                  {2, "B-3", qint64(5000)},
+                  {1, "B-1", qint64(25000)},
+                  {3, "B-2", qint64(0)}});
+    show();
+    ASSERT_EQ(grid.groupCount(), 3);
+    EXPECT_EQ(grid.group(0).value, "B-3");
+    EXPECT_EQ(grid.group(1).value, "B-2");
+    EXPECT_EQ(grid.group(2).value, "B-1");
+    EXPECT_EQ(grid.group(2).rows, (QList<int>{0, 2}));
+    QAbstractItemModel* m = grid.view()->model();
+    EXPECT_EQ(m->index(2, 1).data().toString(), "Batch: B-1, Claims: 2, Amount: 12.50");
+    EXPECT_EQ(m->rowCount(m->index(2, 0)), 2);
+
+    // Expanded groups stay expanded across a reload; a group row is no data row.
+    grid.setGroupExpanded("B-1", true);
+    grid.setRows({{1, "B-1", qint64(1)}, {4, "B-4", qint64(2)}});
+    EXPECT_EQ(grid.expandedGroups(), QVariantList{"B-1"});
+    grid.view()->setCurrentIndex(m->index(0, 1));
+    EXPECT_TRUE(grid.isGroupRowCurrent());
+    EXPECT_EQ(grid.currentRow(), -1);
+    QSignalSpy right(&grid, &DataGrid::rowRightClicked);
+    QTest::mouseClick(grid.view()->viewport(), Qt::RightButton, {},
+                      grid.view()->visualRect(m->index(0, 1)).center());
+    EXPECT_EQ(right.count(), 0);
+}
+
+TEST_F(DataGridTest, CellButtonAndIconColumns)
+{
+    grid.setColumns({{.key = "Replacement", .caption = "", .width = 40, .cellButton = true},
+                     {.key = "HasFileReport",
+                      .caption = "",
+                      .kind = ColumnKind::Icon,
+                      .icon = [](int, const QVariant& v) {
+                          QPixmap p(16, 16);
+                          p.fill(Qt::blue);
+                          return v.toInt() != 0 ? QIcon(p) : QIcon();
+                      }}});
+    grid.setRows({{"R", 1}, {"", 0}});
+    QSignalSpy button(&grid, &DataGrid::cellButtonClicked);
+    show();
+    QAbstractItemView* v = grid.view();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
+    ASSERT_EQ(button.count(), 1);
+    EXPECT_EQ(button.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(v->model()->index(0, 1).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(v->model()->index(1, 1).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(v->model()->flags(v->model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(DataGridTest, ColumnsFitTheWidthInProportionAndCannotBeResized)
+{
+    grid.setColumns({{.key = "A", .caption = "A", .width = 30},
+                     {.key = "H", .caption = "H", .visible = false},
+                     {.key = "B", .caption = "B", .width = 30},
+                     {.key = "C", .caption = "C", .width = 60}});
+    grid.setFitColumns(true);
+    show();
+    const int available = grid.tableView()->viewport()->width();
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(2) + grid.columnWidth(3), available);
+    EXPECT_EQ(grid.columnWidth(0), grid.columnWidth(2));
+    EXPECT_NEAR(grid.columnWidth(3), 2 * grid.columnWidth(0), 3); // the rest goes to the last
+    EXPECT_EQ(grid.tableView()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_FALSE(grid.tableView()->horizontalHeader()->sectionsMovable());
+}
