@@ -1,1 +1,165 @@
-#include <gtest/gtest.h>
+#include "app/shell/mCommon.h"
+#include "app/shell/mGlobals.h"
+#include "app/shell/tests/ShellFixture.h"
+#include "platform/com/HandlerGuard.h"
+#include "platform/com/MvError.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+
+TEST_F(ShellTest, ErrorBoxTextByteForByte)
+{
+    const QString tail = "\r\nFor additional assistance, please contact\r\n"
+                         "Marvoss EDI Technical Support at: \r\n\r\nSUPPORT";
+    struct Case
+    {
+        qint32 number;
+        const char* source;
+        const char* description;
+        const char* info;
+        QString lines;
+    } cases[] = {
+        {0, "", "", "", ""},
+        {0, "", "Disk full", "", "Description: Disk full\r\n"},
+        {-2147221456, "frmLogin.ValidateLogin", "No file", "Application could not be started",
+         "Number: -2147221456\r\nSource: frmLogin.ValidateLogin\r\nDescription: No file\r\n"
+         "Additional Info: Application could not be started\r\n"},
+        {-5, "", "", "", "Number: -5\r\n"},
+        {7, "Src", "", "", "Number: 7\r\nSource: Src\r\n"},
+        {0, "", "", "More", "Additional Info: More\r\n"},
+        {0, "Syncrhonizing", "Down", "", "Source: Syncrhonizing\r\nDescription: Down\r\n"},
+        {3, "", "D", "I", "Number: 3\r\nDescription: D\r\nAdditional Info: I\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mCommon::ErrorMessageText(c.number, c.source, c.description, c.info, "SUPPORT"),
+                  "ERROR: \r\n" + c.lines + tail)
+            << c.number << c.source << c.description << c.info;
+}
+
+TEST_F(ShellTest, ErrorBoxShowsSupportTextAndTitle)
+{
+    set("ErrContactMsg", "Call us@vbCrLf@Write us");
+    mCommon::ShowErrorMessage(0, "", "Boom", "", 48);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].text,
+              "ERROR: \r\nDescription: Boom\r\n\r\nFor additional assistance, "
+              "please contact\r\nMarvoss EDI Technical Support at: "
+              "\r\n\r\nCall us\r\nWrite us");
+    EXPECT_EQ(boxes->boxes[0].style, 48);
+    EXPECT_EQ(boxes->boxes[0].title, "Marvoss EDI - Marvoss Claim Dental v1.0.0");
+
+    // Without the setting the built-in three lines stand in; nothing is stored.
+    remove("ErrContactMsg");
+    mCommon::ShowErrorMessage(0, "", "Boom", "", 16);
+    EXPECT_EQ(boxes->boxes[1].text.count("\r\n"), 8);
+    EXPECT_FALSE(has("ErrContactMsg"));
+}
+
+TEST_F(ShellTest, HandlerGuardUsesTheErrorBox)
+{
+    mCommon::installErrorBox();
+    guardHandler(nullptr, [] { throw MvError(kObjectErrorBase + 1, "X.Y", "It broke"); });
+    setErrorBoxHandler(nullptr);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_TRUE(boxes->boxes[0].text.startsWith("ERROR: \r\nDescription: It broke\r\n\r\n"));
+    EXPECT_EQ(boxes->boxes[0].style, 16);
+}
+
+TEST(ShellPaths, ProgramFolderDropsALastBin)
+{
+    struct Case
+    {
+        const char* exe;
+        const char* folder;
+    } cases[] = {
+        {"/opt/Dent/Bin", "/opt/Dent"}, // case kept
+        {"/opt/dent/bin", "/opt/dent"},
+        {"/opt/dent/bin/", "/opt/dent"},
+        {"/opt/bin/dent", "/opt/bin/dent"}, // only a last component
+        {"/opt/binary", "/opt/binary"},
+        {"/opt/Dent", "/opt/Dent"},
+        {"/bin", "/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(programFolderOf(c.exe), c.folder) << c.exe;
+}
+
+TEST(ShellPaths, DefaultConnectionString)
+{
+    EXPECT_EQ(defaultConnectionString("/opt/Dent"),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Password=;Data Source=/opt/Dent/Data/"
+              "MarvossEDIDB.mdb;Persist Security Info=True");
+    EXPECT_EQ(defaultConnectionString("/"),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Password=;Data Source=/Data/"
+              "MarvossEDIDB.mdb;Persist Security Info=True");
+}
+
+TEST(ShellPaths, VersionAndRateFormat)
+{
+    EXPECT_EQ(versionText(1, 0, 70), "1.0.70");
+    struct Case
+    {
+        int decimals;
+        const char* format;
+    } cases[] = {{2, "Fixed"}, {1, "#.0"}, {4, "#.0000"}, {0, "#."}};
+    const int saved = lngNumOfDecimal;
+    for (const auto& c : cases) {
+        lngNumOfDecimal = c.decimals;
+        EXPECT_EQ(mCommon::RateFormat(), c.format) << c.decimals;
+    }
+    lngNumOfDecimal = saved;
+}
+
+TEST_F(ShellTest, BrandPictures)
+{
+    EXPECT_EQ(mCommon::BrandPictureFile("SPLASH"), "MarvossClaim_Dent_splash.jpg");
+    EXPECT_EQ(mCommon::BrandPictureFile("HEADER"), "MarvossClaim_Dent_header.jpg");
+    EXPECT_EQ(mCommon::BrandPictureFile("OTHER"), "");
+
+    QLabel box;
+    box.setProperty("Tag", "LOGINH");
+    EXPECT_THROW(mCommon::LoadBrandPicture(&box), MvError);
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(programFolder() + "/MarvossClaim_Dent_login.jpg", "JPG"));
+    mCommon::LoadBrandPicture(&box);
+    EXPECT_EQ(box.pixmap().size(), QSize(4, 3));
+
+    // A file that is no picture.
+    QFile bad(programFolder() + "/MarvossClaim_Dent_power.jpg");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    box.setProperty("Tag", "POWERED");
+    EXPECT_THROW(mCommon::LoadBrandPicture(&box), MvError);
+    box.setProperty("Tag", "NONE");
+    EXPECT_THROW(mCommon::LoadBrandPicture(&box), MvError);
+}
+
+TEST_F(ShellTest, HelpFile)
+{
+    QList<QUrl> opened;
+    bool opens = false;
+    mCommon::setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return opens;
+    });
+    mCommon::ShowHelpFile(); // no help file
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_TRUE(boxes->boxes[0].text.startsWith(
+        "The application Adobe Acrobat Reader is required to view this help file. \r\n"));
+    EXPECT_EQ(boxes->boxes[0].style, 64);
+
+    QFile help(programFolder() + "/MolvaraHelp.pdf");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    mCommon::ShowHelpFile(); // no reader
+    EXPECT_EQ(boxes->boxes.size(), 2u);
+    opens = true;
+    mCommon::ShowHelpFile();
+    EXPECT_EQ(boxes->boxes.size(), 2u);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].toLocalFile(), programFolder() + "/MolvaraHelp.pdf");
+    mCommon::setUrlOpener(nullptr);
+}
