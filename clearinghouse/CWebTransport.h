@@ -44,6 +44,9 @@ public:
     // True with errorFlag false on success.
     bool Send(int mode, QString& data, bool& errorFlag);
 
+    // True for the failure text of a refused account password ("ErrNo: 401").
+    static bool IsRefusedAccount(const QString& data) { return data.left(10) == "ErrNo: 401"; }
+
 private:
     QString scrub(QString text, const QString& request) const;
 

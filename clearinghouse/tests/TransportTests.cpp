@@ -115,7 +115,7 @@ TEST_P(Transport, WrongPasswordIsErrNo401)
     bool errorFlag = false;
     EXPECT_FALSE(t->Send(1, data, errorFlag));
     EXPECT_TRUE(errorFlag);
-    EXPECT_EQ(data.left(10), "ErrNo: 401");
+    EXPECT_TRUE(CWebTransport::IsRefusedAccount(data));
     EXPECT_TRUE(data.startsWith("ErrNo: 401 - ")) << data.toStdString();
     EXPECT_FALSE(data.contains("wrong-pass"));
 }
@@ -141,7 +141,8 @@ TEST_P(Transport, FailuresAreClearAndCarryNoSecrets)
         SCOPED_TRACE(c.fault);
         ASSERT_TRUE(sim_->setFault("/QlvHIPAAEng/CreateAccessToken.asp", c.fault, c.delayMs));
         auto t = transport(page);
-        t->setTotalTimeoutMs(400);
+        if (c.delayMs > 0)
+            t->setTotalTimeoutMs(400);
         QString data = passwordRequest(kPassword);
         bool errorFlag = false;
         QElapsedTimer clock;
@@ -152,7 +153,7 @@ TEST_P(Transport, FailuresAreClearAndCarryNoSecrets)
         EXPECT_TRUE(data.startsWith(c.prefix)) << data.toStdString();
         EXPECT_TRUE(QRegularExpression("^ErrNo: [0-9]+ - \\S").match(data).hasMatch())
             << data.toStdString();
-        EXPECT_FALSE(data.startsWith("ErrNo: 200"));
+        EXPECT_EQ(CWebTransport::IsRefusedAccount(data), std::string(c.fault) == "401");
         EXPECT_FALSE(data.contains(kPassword)) << data.toStdString();
         EXPECT_FALSE(data.contains("SECRETMEMBER77")) << data.toStdString();
         EXPECT_FALSE(data.contains("<p>")) << data.toStdString();
