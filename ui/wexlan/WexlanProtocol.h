@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/com/MvError.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// The line protocol between CMsgBox objects and the wexlan server: one JSON object per
+// line. A request {"id":n,"op":"AddMsg","a":[...]} gets {"id":n,"ok":true,"r":...} or
+// {"id":n,"ok":false,"n":number,"s":source,"d":description}; the server also sends
+// {"ev":"CancelAction","flag":1} to every client whenever the window is asked to close.
+namespace wexlan {
+
+// Error numbers of the client itself.
+constexpr int kErrServerUnavailable = kObjectErrorBase + 0x2A01;
+constexpr int kErrServerLost = kObjectErrorBase + 0x2A02;
+constexpr int kErrNoReply = kObjectErrorBase + 0x2A03;
+
+// The server's local socket: WEXLAN_SERVER_NAME when set, else one name per user; a
+// relative name is placed in XDG_RUNTIME_DIR when there is one.
+QString serverName();
+QString resolveServerName(const QString& name);
+
+// Servers running inside this process (tests): a client of one pumps events while it
+// waits instead of blocking, since the server needs the same thread.
+void registerInProcessServer(const QString& fullName);
+void unregisterInProcessServer(const QString& fullName);
+bool isInProcessServer(const QString& fullName);
+
+QByteArray encodeLine(const QJsonObject& message);
+// Takes complete lines off the front of the buffer.
+QList<QJsonObject> takeMessages(QByteArray& buffer);
+
+} // namespace wexlan

@@ -1,0 +1,309 @@
+#include "ui/wexlan/frmMsgBox.h"
+
+#include "platform/com/MvError.h"
+#include "ui/wexlan/IconQualifier.h"
+#include "ui/wexlan/frmText.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSource = QStringLiteral("Wexlan");
+const QString kDesignCaption = QStringLiteral("Korvane Status");
+constexpr int kQualifierRole = Qt::UserRole;
+constexpr int kTwipsPerPixel = 15;
+
+void nonBlockingInfoBox(QWidget* parent, const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+frmMsgBox::InfoBoxHandler& infoBoxHandler()
+{
+    static frmMsgBox::InfoBoxHandler handler = nonBlockingInfoBox;
+    return handler;
+}
+
+QIcon qualifierIcon(QStyle* style, int qualifier)
+{
+    switch (qualifier) {
+    case icqOK:
+        return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case icqRun:
+        return style->standardIcon(QStyle::SP_MediaPlay);
+    case icqWarn:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case icqStop:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case icqTime:
+        return style->standardIcon(QStyle::SP_BrowserReload);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void frmMsgBox::setInfoBoxHandler(InfoBoxHandler handler)
+{
+    infoBoxHandler() = handler ? std::move(handler) : InfoBoxHandler(nonBlockingInfoBox);
+}
+
+frmMsgBox::frmMsgBox(QWidget* parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      lvMsgBox(new QListWidget(this)), pbStatus(new QProgressBar(this)),
+      btnClose(new QPushButton(this)), btnDetails(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("frmMsgBox"));
+    lvMsgBox->setObjectName(QStringLiteral("lvMsgBox"));
+    pbStatus->setObjectName(QStringLiteral("pbStatus"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnDetails->setObjectName(QStringLiteral("btnDetails"));
+
+    setSizeGripEnabled(true);
+    setMinimumSize(3420 / kTwipsPerPixel, 2580 / kTwipsPerPixel);
+    resize(3495 / kTwipsPerPixel, 4695 / kTwipsPerPixel);
+    setStyleSheet(QStringLiteral("frmMsgBox, QListWidget { background-color: #ECECEC; }"
+                                 "QPushButton { background-color: #C7D1DE; }"));
+    lvMsgBox->setFrameShape(QFrame::NoFrame);
+    lvMsgBox->setSelectionMode(QAbstractItemView::NoSelection);
+    lvMsgBox->setFocusPolicy(Qt::NoFocus);
+    pbStatus->setRange(0, 100);
+    pbStatus->setTextVisible(false);
+    btnClose->setDefault(true);
+    btnClose->setAutoDefault(true);
+    btnDetails->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    buttons->addSpacing(200 / kTwipsPerPixel);
+    buttons->addWidget(btnDetails);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(lvMsgBox, 1);
+    layout->addWidget(pbStatus);
+    layout->addLayout(buttons);
+
+    connect(btnClose, &QPushButton::clicked, this, [this] { requestClose(); });
+    connect(btnDetails, &QPushButton::clicked, this, [this] { showDetails(); });
+    resetControls();
+}
+
+frmMsgBox::~frmMsgBox()
+{
+    delete text_;
+}
+
+void frmMsgBox::load()
+{
+    loaded_ = true;
+}
+
+int frmMsgBox::AddMsg(const QString& message, int qualifier, int position)
+{
+    if (position < 0)
+        throw MvError(35600, kSource, QStringLiteral("Index out of bounds"));
+    load();
+    if (!isVisible()) {
+        if (!placed_) {
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().center() - rect().center());
+            placed_ = true;
+        }
+        show();
+    }
+    int result;
+    if (position >= 1 && position <= lvMsgBox->count()) {
+        QListWidgetItem* item = lvMsgBox->item(position - 1);
+        item->setText(message);
+        item->setIcon(qualifierIcon(style(), qualifier));
+        item->setData(kQualifierRole, qualifier);
+        result = position;
+    } else {
+        auto* item = new QListWidgetItem(qualifierIcon(style(), qualifier), message);
+        item->setData(kQualifierRole, qualifier);
+        QFont font = item->font();
+        font.setBold(qualifier == icqNone);
+        item->setFont(font);
+        lvMsgBox->addItem(item);
+        lvMsgBox->scrollToItem(item);
+        result = lvMsgBox->count();
+    }
+    if (!manualProgressBar_)
+        setBarByQualifier(qualifier);
+    repaint();
+    if (btnClose->isEnabled())
+        btnClose->setFocus();
+    return result;
+}
+
+void frmMsgBox::AddDetail(const QString& details, bool heading)
+{
+    load();
+    btnDetails->setEnabled(true);
+    details_ += (heading ? QString() : QStringLiteral("  ")) + details + QStringLiteral("\r\n");
+}
+
+void frmMsgBox::Clear(bool disableClose)
+{
+    load();
+    lvMsgBox->clear();
+    setBar(0);
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // Changing the flags hides a shown window.
+        if (visible)
+            show();
+    }
+    if (disableClose)
+        DisableClose();
+}
+
+void frmMsgBox::ChangeLastTo(int qualifier)
+{
+    load();
+    if (lvMsgBox->count() == 0)
+        return;
+    QListWidgetItem* item = lvMsgBox->item(lvMsgBox->count() - 1);
+    item->setIcon(qualifierIcon(style(), qualifier));
+    item->setData(kQualifierRole, qualifier);
+    setBarByQualifier(qualifier);
+}
+
+void frmMsgBox::EnableClose()
+{
+    load();
+    btnClose->setText(QStringLiteral("&Close"));
+    btnClose->setEnabled(true);
+    closeAllowed_ = true;
+}
+
+void frmMsgBox::DisableClose()
+{
+    load();
+    btnClose->setEnabled(false);
+}
+
+void frmMsgBox::ChangeProgressBar(double percent)
+{
+    if (!(percent >= 0 && percent <= 100))
+        throw MvError(380, kSource, QStringLiteral("Invalid property value"));
+    load();
+    setBar(static_cast<float>(percent));
+}
+
+void frmMsgBox::setManualProgressBar(bool value)
+{
+    load();
+    manualProgressBar_ = value;
+}
+
+void frmMsgBox::setDetailsAsMsgBox(bool value)
+{
+    load();
+    detailsAsMsgBox_ = value;
+}
+
+void frmMsgBox::setFormTitle(const QString& title)
+{
+    load();
+    setWindowTitle(title);
+}
+
+QString frmMsgBox::FormTitle() const
+{
+    return windowTitle();
+}
+
+bool frmMsgBox::requestClose()
+{
+    emit cancelRequested(1);
+    if (!closeAllowed_)
+        return false;
+    hide();
+    if (text_)
+        text_->hide();
+    resetControls();
+    loaded_ = false;
+    emit unloaded();
+    return true;
+}
+
+void frmMsgBox::closeEvent(QCloseEvent* event)
+{
+    // The close box goes the same way as the button; requestClose hides when allowed.
+    event->ignore();
+    requestClose();
+}
+
+void frmMsgBox::reject()
+{
+    requestClose();
+}
+
+void frmMsgBox::setBarByQualifier(int qualifier)
+{
+    switch (qualifier) {
+    case icqNone:
+    case icqTime:
+        setBar(0);
+        break;
+    case icqOK:
+        setBar(100);
+        break;
+    case icqRun:
+    case icqWarn:
+    case icqStop:
+        setBar(5);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMsgBox::setBar(float value)
+{
+    bar_ = value;
+    pbStatus->setValue(qRound(value));
+}
+
+void frmMsgBox::showDetails()
+{
+    if (detailsAsMsgBox_) {
+        infoBoxHandler()(this, windowTitle(), details_);
+        return;
+    }
+    if (!text_)
+        text_ = new frmText;
+    text_->setText(details_);
+    text_->show();
+    text_->raise();
+}
+
+void frmMsgBox::resetControls()
+{
+    lvMsgBox->clear();
+    setBar(0);
+    btnClose->setText(QStringLiteral("&Cancel"));
+    btnClose->setEnabled(true);
+    btnDetails->setText(QStringLiteral("&View Detail..."));
+    btnDetails->setEnabled(false);
+    setWindowTitle(kDesignCaption);
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+}
