@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <utility>
+
 namespace grid {
 
 // The grid's behaviour on top of a table or tree view: the row check before the cursor
@@ -32,6 +34,11 @@ protected:
             return;
         }
         Base::mousePressEvent(e);
+        if (grid_->pendingColumn_ >= 0) {
+            const int c = std::exchange(grid_->pendingColumn_, -1);
+            if (this->currentIndex().isValid())
+                this->setCurrentIndex(this->currentIndex().siblingAtColumn(c));
+        }
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override
@@ -77,6 +84,8 @@ protected:
         const QModelIndex next = Base::moveCursor(action, modifiers);
         if (next.isValid() && !grid_->leaveRowFor(next))
             return this->currentIndex();
+        if (grid_->pendingColumn_ >= 0 && next.isValid())
+            return next.siblingAtColumn(std::exchange(grid_->pendingColumn_, -1));
         return next;
     }
 
@@ -94,8 +103,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override
     {
-        emit grid_->keyDown(e->key(), e->modifiers(), e->text());
+        // Keys typed into an editor were reported by the delegate; those the editor leaves
+        // unhandled come up here as well.
         if (this->state() != QAbstractItemView::EditingState) {
+            grid_->reportKey(e);
             if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
                 if (grid_->allowDelete_)
                     grid_->deleteCurrentRow();
@@ -108,7 +119,9 @@ protected:
                 return;
             }
         }
+        grid_->reportedKey_ = e; // a key that opens an editor reaches it once more
         Base::keyPressEvent(e);
+        grid_->reportedKey_ = nullptr;
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
@@ -135,10 +148,9 @@ void setUpHeader(QHeaderView* header)
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), model_(new GridModel(this)), proxy_(new GridSortProxy(model_, this)),
-      groups_(new GroupModel(model_, proxy_, this)),
-      tableDelegate_(new GridDelegate(model_, this)), treeDelegate_(new GridDelegate(model_, this)),
-      table_(new GridViewT<QTableView>(this)), tree_(new GridViewT<QTreeView>(this)),
-      stack_(new QStackedLayout(this))
+      groups_(new GroupModel(model_, proxy_, this)), tableDelegate_(new GridDelegate(model_, this)),
+      treeDelegate_(new GridDelegate(model_, this)), table_(new GridViewT<QTableView>(this)),
+      tree_(new GridViewT<QTreeView>(this)), stack_(new QStackedLayout(this))
 {
     stack_->setContentsMargins(0, 0, 0, 0);
     table_->setObjectName(QStringLiteral("table"));
@@ -150,7 +162,7 @@ DataGrid::DataGrid(QWidget* parent)
         GridDelegate* d = v == table_ ? tableDelegate_ : treeDelegate_;
         v->setItemDelegate(d);
         v->viewport()->installEventFilter(this);
-        connect(d, &GridDelegate::keyDown, this, &DataGrid::keyDown);
+        connect(d, &GridDelegate::keyEvent, this, &DataGrid::reportKey);
         connect(d, &GridDelegate::buttonClicked, this, [this](const QModelIndex& i) {
             const int row = rowOf(i);
             if (row >= 0 && row < rowCount())
@@ -369,6 +381,10 @@ bool DataGrid::setCurrentCell(int row, int column)
 
 void DataGrid::setCurrentColumn(int column)
 {
+    if (inRowCommit_) {
+        pendingColumn_ = column;
+        return;
+    }
     const QModelIndex i = view()->currentIndex();
     if (i.isValid())
         setCurrent(i.siblingAtColumn(column));
@@ -383,8 +399,9 @@ void DataGrid::setCurrentNewRow(int column)
 bool DataGrid::leaveRowFor(const QModelIndex& target)
 {
     const int targetRow = rowOf(target);
-    if (model_->editRow() < 0 || targetRow == model_->editRow())
+    if (inRowCommit_ || model_->editRow() < 0 || targetRow == model_->editRow())
         return true;
+    pendingColumn_ = -1;
     if (delegate()->openEditor()) {
         commitOpenEditor();
         if (pinned_.isValid()) {
@@ -397,7 +414,12 @@ bool DataGrid::leaveRowFor(const QModelIndex& target)
         if (model_->editRow() < 0 || rowOf(target) == model_->editRow())
             return true;
     }
-    return model_->commitRow();
+    inRowCommit_ = true;
+    const bool passed = model_->commitRow();
+    inRowCommit_ = false;
+    if (!passed)
+        pendingColumn_ = -1;
+    return passed;
 }
 
 bool DataGrid::commitRow()
@@ -519,6 +541,12 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
         (watched == table_->viewport() || watched == tree_->viewport()))
         fitColumns();
     return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::reportKey(QKeyEvent* event)
+{
+    if (event != reportedKey_)
+        emit keyDown(event->key(), event->modifiers(), event->text());
 }
 
 GridDelegate* DataGrid::delegate() const

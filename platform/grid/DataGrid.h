@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QAbstractItemView;
+class QKeyEvent;
 class QStackedLayout;
 class QTableView;
 class QTreeView;
@@ -161,6 +162,7 @@ private:
     int firstVisibleColumn() const;
     GridDelegate* delegate() const; // of the view shown now
     void commitOpenEditor();
+    void reportKey(QKeyEvent* event);
 
     GridModel* model_;
     GridSortProxy* proxy_;
@@ -181,6 +183,9 @@ private:
     bool fit_ = false;
     bool sortable_ = false;
     int lastRow_ = -2;
+    bool inRowCommit_ = false;         // the row check runs because the cursor leaves the row
+    QKeyEvent* reportedKey_ = nullptr; // the key the view passes on to a new editor
+    int pendingColumn_ = -1;           // a column the owner chose meanwhile, for the row moved to
 };
 
 } // namespace grid

@@ -193,10 +193,8 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        emit keyDown(key->key(), key->modifiers(), key->text());
-    }
+    if (event->type() == QEvent::KeyPress)
+        emit keyEvent(static_cast<QKeyEvent*>(event));
     return QStyledItemDelegate::eventFilter(object, event);
 }
 

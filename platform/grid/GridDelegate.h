@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+class QKeyEvent;
+
 namespace grid {
 
 class GridModel;
@@ -33,7 +35,7 @@ public:
                      const QModelIndex& index) override;
 
 signals:
-    void keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    void keyEvent(QKeyEvent* event);
     void buttonClicked(const QModelIndex& index);
 
 protected:

@@ -311,7 +311,8 @@ TEST_F(DataGridTest, CellButtonAndIconColumns)
     QSignalSpy button(&grid, &DataGrid::cellButtonClicked);
     show();
     QAbstractItemView* v = grid.view();
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(1, 0)).center());
     ASSERT_EQ(button.count(), 1);
     EXPECT_EQ(button.at(0).at(0).toInt(), 1);
     EXPECT_FALSE(v->model()->index(0, 1).data(Qt::DecorationRole).value<QIcon>().isNull());
@@ -333,4 +334,40 @@ TEST_F(DataGridTest, ColumnsFitTheWidthInProportionAndCannotBeResized)
     EXPECT_NEAR(grid.columnWidth(3), 2 * grid.columnWidth(0), 3); // the rest goes to the last
     EXPECT_EQ(grid.tableView()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_FALSE(grid.tableView()->horizontalHeader()->sectionsMovable());
+}
+
+TEST_F(DataGridTest, EveryKeyIsReportedOnce)
+{
+    grid.setColumns(
+        {{.key = "Payer", .caption = "Payer", .upperCase = true}, {.key = "No", .caption = "No"}});
+    grid.setRows({{"", ""}});
+    QStringList keys;
+    QObject::connect(&grid, &DataGrid::keyDown, &grid,
+                     [&](int key, Qt::KeyboardModifiers, const QString& text) {
+                         keys << (key == Qt::Key_F5 ? QString("F5") : text);
+                     });
+    show();
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), Qt::Key_A); // opens the editor with this key
+    auto* editor = openEditor<QLineEdit>("Payer");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_B);
+    QTest::keyClick(editor, Qt::Key_F5); // not the editor's key: it travels up to the view
+    EXPECT_EQ(keys, (QStringList{"a", "b", "F5"}));
+    EXPECT_EQ(editor->text(), "AB");
+}
+
+TEST_F(DataGridTest, ColumnChosenByAPassingRowCheckAppliesToTheNextRow)
+{
+    grid.setColumns(
+        {{.key = "A", .caption = "A"}, {.key = "B", .caption = "B"}, {.key = "C", .caption = "C"}});
+    grid.setRows({{"1", "", ""}, {"2", "", ""}});
+    grid.setRowCheck([this](RowUpdate&) { grid.setCurrentColumn(0); });
+    show();
+    typeInto(0, 2, "x");
+    ASSERT_TRUE(grid.setCurrentCell(0, 2));
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), 0);
 }
