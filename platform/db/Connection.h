@@ -26,6 +26,12 @@ QString dataSource(const QString& connectionString);
 // One connection to the local database file. Every statement takes its values as bound
 // parameters ("?" placeholders); only code constants name tables and columns. Failures
 // raise MvError with the driver's text and never the bound values.
+//
+// Statements are prepared once per SQL text and kept, so a loop of inserts with the same
+// text is cheap. The number of values must match the placeholders. A null QString binds
+// Null (use textValue() for ""); QDate binds "yyyy-mm-dd 00:00:00", QDateTime
+// "yyyy-mm-dd HH:MM:SS", bool 0/1. Every statement is finished before the call returns,
+// so no read keeps a snapshot that would hold back another connection's writer.
 class Connection
 {
 public:

@@ -12,6 +12,8 @@ namespace db {
 QVariant yesNo(bool value);
 bool isYes(const QVariant& value); // Null and 0 are no; any other number is yes
 
+// A date is stored at midnight ("yyyy-mm-dd 00:00:00"), so date and time columns compare
+// as text with each other and with bound values; write date literals in SQL that way too.
 QVariant dateValue(const QDate& date);          // Null for an invalid date
 QVariant dateTimeValue(const QDateTime& value); // Null for an invalid value
 QDate toDate(const QVariant& stored);           // invalid for Null or bad text
