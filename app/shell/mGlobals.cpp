@@ -1,5 +1,7 @@
 #include "app/shell/mGlobals.h"
 
+#include "platform/db/Connection.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -10,6 +12,7 @@ QString strAppVersion;
 QString strConnectionString;
 QString strCHIdentifier;
 qint32 lngNumOfDecimal = 2;
+std::unique_ptr<db::Connection> oConnection;
 
 namespace {
 

@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
 // Module state of the main program that the shell, the claim tabs, the eligibility panel
 // and the master-data windows share.
 
@@ -18,6 +24,9 @@ extern QString strConnectionString;
 extern QString strCHIdentifier;
 // Decimals of money amounts in grids (setting NumOfDecimal).
 extern qint32 lngNumOfDecimal;
+// The one shared database connection: the main window's preparation opens it and it
+// stays open until the program ends; empty before.
+extern std::unique_ptr<db::Connection> oConnection;
 
 // The title of every message box: the application title, " v" and the version.
 QString boxTitle();
