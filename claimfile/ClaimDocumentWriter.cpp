@@ -134,6 +134,27 @@ QString ClaimDocumentWriter::withoutDelimiters(const QString& value)
     return out;
 }
 
+// The longest names, addresses and free texts the guide accepts; longer ones are cut so
+// that one long name does not get the whole interchange refused. Identifiers are never cut.
+static int maximumLength(const QString& id, int position)
+{
+    struct Limit
+    {
+        const char* id;
+        int position;
+        int length;
+    };
+    static const Limit limits[] = {
+        {"NM1", 3, 35}, {"NM1", 4, 25}, {"NM1", 5, 25}, {"NM1", 7, 10}, {"N3", 1, 55},
+        {"N3", 2, 55},  {"N4", 1, 30},  {"PER", 2, 60}, {"SBR", 4, 60}, {"NTE", 2, 80},
+    };
+    for (const auto& l : limits) {
+        if (l.position == position && id == QLatin1String(l.id))
+            return l.length;
+    }
+    return -1;
+}
+
 QStringList ClaimDocumentWriter::cleaned(const QString& id, const QStringList& values, int needed)
 {
     if (values.size() < needed)
@@ -146,10 +167,15 @@ QStringList ClaimDocumentWriter::cleaned(const QString& id, const QStringList& v
     out.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         // ISA16 is the component separator itself.
-        if (id == QLatin1String("ISA") && i == 15)
+        if (id == QLatin1String("ISA") && i == 15) {
             out << values[i];
-        else
-            out << withoutDelimiters(values[i]);
+            continue;
+        }
+        QString v = withoutDelimiters(values[i]);
+        const int max = maximumLength(id, int(i) + 1);
+        if (max > 0 && v.size() > max)
+            v.truncate(max);
+        out << v;
     }
     return out;
 }

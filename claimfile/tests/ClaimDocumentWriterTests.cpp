@@ -244,3 +244,20 @@ TEST(X12Text, PositionsAndCompositesComeFromTheAttributeNames)
     EXPECT_EQ(x12::toX12Text(root, "\n").toStdString(),
               "SV3*AD:D2150::MB*120**L~\nHL*1**20~\nNM1*85~\nSE~\n");
 }
+
+TEST_F(WriterTest, LongNamesAreCutToTheGuideLengthsAndIdentifiersAreNot)
+{
+    const QString name(60, 'N');
+    const QString id(40, '9');
+    writer.WriteNM1({"77", "2", name, name, name, "", name, "XX", id});
+    writer.WriteN3({name, name});
+    writer.WriteREF({"G2", id});
+    const auto root = writer.root();
+    const auto nm1 = root.child("NM1");
+    EXPECT_EQ(strlen(nm1.attribute("NM103").value()), 35u);
+    EXPECT_EQ(strlen(nm1.attribute("NM104").value()), 25u);
+    EXPECT_EQ(strlen(nm1.attribute("NM107").value()), 10u);
+    EXPECT_EQ(strlen(nm1.attribute("NM109").value()), 40u);
+    EXPECT_EQ(strlen(root.child("N3").attribute("N302").value()), 55u);
+    EXPECT_EQ(strlen(root.child("REF").attribute("REF02").value()), 40u);
+}
