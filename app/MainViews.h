@@ -35,7 +35,9 @@ struct MainViews
     WidgetFactory eligibilityPanel;
 
     // Preparation of the main window, in the order the main window calls them.
-    std::function<void()> loadLookupData;      // every look-up list of the claim tabs
+    // Every look-up list of the claim tabs. The main window prepares the eligibility
+    // panel itself right before, so this need not call prepareEligibilityPanel.
+    std::function<void()> loadLookupData;
     std::function<void()> rollUpBatchStatuses; // batch statuses from claim statuses
 
     // Claim form view.
@@ -59,7 +61,9 @@ struct MainViews
     std::function<void()> showBatchProperties; // command 116
     std::function<void()> showViewOptions;     // command 1027: frmView, modal
 
-    // Eligibility view.
+    // Eligibility view. Fills the request controls; called during preparation, each time
+    // the view is entered and when the provider list closes. A missing DefaultETIN
+    // (setting error kObjectErrorBase + 10) never keeps the main window from opening.
     std::function<void()> prepareEligibilityPanel;
     // The request frame is not at its collapsed height (advanced options open).
     std::function<bool()> eligibilityAdvancedOptionsOpen;
