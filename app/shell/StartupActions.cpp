@@ -1,5 +1,7 @@
 #include "app/shell/StartupActions.h"
 
+#include "app/MainViews.h"
+
 #include "app/shell/AppControl.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/UpdateManager.h"
@@ -15,6 +17,8 @@ bool AppUpgradeDownloaded = false;
 
 bool DefaultStartupActions::UpdChk(bool showNotUpdFoundMessage)
 {
+    if (const auto& installed = app::mainViews().updChk)
+        return installed(showNotUpdFoundMessage);
     using namespace msgbox;
     try {
         auto manager = createUpdateManager();
@@ -58,8 +62,10 @@ bool DefaultStartupActions::UpdChk(bool showNotUpdFoundMessage)
     }
 }
 
-bool DefaultStartupActions::Sync(bool, QWidget* parent)
+bool DefaultStartupActions::Sync(bool syncAll, QWidget* parent)
 {
+    if (const auto& installed = app::mainViews().sync)
+        return installed(syncAll, parent);
     mCommon::ShowErrorMessage(0, QStringLiteral("Syncrhonizing"),
                               QStringLiteral("Synchronization with the clearinghouse is not "
                                              "available in this version yet."),

@@ -17,8 +17,9 @@ public:
     virtual bool Sync(bool syncAll, QWidget* parent) = 0;
 };
 
-// The update check over the update manager; a synchronisation that reports that it is not
-// available yet.
+// The main window's routines when their module has filled app::mainViews(); until then
+// the update check over the update manager, and a synchronisation that reports that it is
+// not available yet.
 class DefaultStartupActions : public IStartupActions
 {
 public:

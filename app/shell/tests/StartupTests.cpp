@@ -1,3 +1,4 @@
+#include "app/MainViews.h"
 #include "app/shell/AccountFile.h"
 #include "app/shell/StartupActions.h"
 #include "app/shell/StartupChecks.h"
@@ -239,6 +240,26 @@ TEST_F(StartupTest, DefaultSyncSaysItIsNotAvailable)
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Source: Syncrhonizing\r\n"));
     EXPECT_TRUE(boxes->boxes[0].text.contains("not available"));
+}
+
+TEST_F(StartupTest, DefaultActionsUseTheMainWindowRoutines)
+{
+    QStringList calls;
+    app::mainViews().sync = [&](bool all, QWidget*) {
+        calls << QString("sync(%1)").arg(all);
+        return true;
+    };
+    app::mainViews().updChk = [&](bool show) {
+        calls << QString("updChk(%1)").arg(show);
+        return true;
+    };
+    DefaultStartupActions real;
+    EXPECT_TRUE(real.UpdChk(false));
+    EXPECT_TRUE(real.Sync(true, nullptr));
+    app::mainViews().sync = nullptr;
+    app::mainViews().updChk = nullptr;
+    EXPECT_EQ(calls, QStringList({"updChk(0)", "sync(1)"}));
+    EXPECT_TRUE(boxes->boxes.empty());
 }
 
 TEST_F(StartupTest, UpdateCheckResults)
