@@ -38,6 +38,8 @@ bool ChsimProcess::writeAccounts(const QString& path,
 ChsimProcess::ChsimProcess(const ChsimOptions& options) : options_(options)
 {
     QStringList args{"--accounts", options.accountsFile, "--exit-with-parent"};
+    if (!options.dataDir.isEmpty())
+        args << "--data" << options.dataDir;
     if (ssl())
         args << "--cert" << options.certFile << "--key" << options.keyFile;
     process_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -79,7 +81,7 @@ QString ChsimProcess::serverName() const
 }
 
 bool ChsimProcess::control(const char* method, const QString& command, const QString& query,
-                           QByteArray* reply)
+                           const QByteArray& body, QByteArray* reply)
 {
     if (!isRunning())
         return false;
@@ -98,9 +100,9 @@ bool ChsimProcess::control(const char* method, const QString& command, const QSt
     std::string target = "/_control/" + command.toStdString();
     if (!query.isEmpty())
         target += "?" + query.toStdString();
-    const httplib::Result result = std::string(method) == "GET"
-                                       ? client->Get(target.c_str())
-                                       : client->Post(target.c_str(), "", "text/plain");
+    const httplib::Result result =
+        std::string(method) == "GET" ? client->Get(target.c_str())
+                                     : client->Post(target.c_str(), body.toStdString(), "text/xml");
     if (!result || result->status != 200)
         return false;
     if (reply)
@@ -116,25 +118,35 @@ bool ChsimProcess::setFault(const QString& page, const QString& kind, int delayM
     query.addQueryItem("delayMs", QString::number(delayMs));
     if (count >= 0)
         query.addQueryItem("count", QString::number(count));
-    return control("POST", "fault", query.toString(QUrl::FullyEncoded), nullptr);
+    return control("POST", "fault", query.toString(QUrl::FullyEncoded), {}, nullptr);
 }
 
 bool ChsimProcess::clearFaults()
 {
-    return control("POST", "clear", {}, nullptr);
+    return control("POST", "clear", {}, {}, nullptr);
 }
 
 bool ChsimProcess::reset()
 {
-    return control("POST", "reset", {}, nullptr);
+    return control("POST", "reset", {}, {}, nullptr);
 }
 
 QJsonArray ChsimProcess::requests()
 {
     QByteArray reply;
-    if (!control("GET", "requests", {}, &reply))
+    if (!control("GET", "requests", {}, {}, &reply))
         return {};
     return QJsonDocument::fromJson(reply).array();
+}
+
+} // namespace chsimtest
+
+namespace chsimtest {
+
+bool ChsimProcess::controlPost(const QString& command, const QString& query, const QByteArray& body,
+                               QByteArray* reply)
+{
+    return control("POST", command, query, body, reply);
 }
 
 } // namespace chsimtest

@@ -16,6 +16,8 @@ struct ChsimOptions
     // Both set: HTTPS with this certificate (PEM) and key.
     QString certFile;
     QString keyFile;
+    // The data set folder of the pages that serve one; empty for none.
+    QString dataDir;
 };
 
 class ChsimProcess
@@ -42,6 +44,9 @@ public:
     bool reset();
     // Each item: path, mode, user, body, contentType, status.
     QJsonArray requests();
+    // A control command of a page ("POST /_control/<command>?<query>"); true on HTTP 200.
+    bool controlPost(const QString& command, const QString& query = {}, const QByteArray& body = {},
+                     QByteArray* reply = nullptr);
 
     // The chsim program of this build tree.
     static QString binaryPath();
@@ -50,7 +55,7 @@ public:
 
 private:
     bool control(const char* method, const QString& command, const QString& query,
-                 QByteArray* reply);
+                 const QByteArray& body, QByteArray* reply);
 
     ChsimOptions options_;
     QProcess process_;

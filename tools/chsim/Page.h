@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 // One page of the simulated clearinghouse is one handler registered by path in a table.
@@ -15,10 +17,26 @@ namespace chsim {
 struct SimState
 {
     std::mutex mutex;
-    // user name -> password, from the accounts file.
+    // user name -> password (Latin-1), from the accounts file.
     std::map<std::string, std::string> accounts;
     // Access tokens handed out, with the user they belong to.
     std::map<std::string, std::string> tokens;
+    // The data set folder (--data), empty when none was given.
+    std::string dataDir;
+
+    // State of a group of pages, one object per type, made on first use: pages that work
+    // together (a post that queues messages, the list that hands them out) share a type
+    // from a header of their own under pages/.
+    template <class T> T& slot()
+    {
+        auto& p = slots_[std::type_index(typeid(T))];
+        if (!p)
+            p = std::make_shared<T>();
+        return *std::static_pointer_cast<T>(p);
+    }
+
+private:
+    std::map<std::type_index, std::shared_ptr<void>> slots_;
 };
 
 struct PageRequest
@@ -51,6 +69,15 @@ std::vector<PageEntry>& pageTable();
 struct PageRegistration
 {
     PageRegistration(const char* path, PageHandler handler);
+};
+
+// Control commands of pages ("POST /_control/<name>"), for tests and scripts that set up
+// what a page serves; no authentication, user and password stay empty.
+std::vector<PageEntry>& controlTable();
+
+struct ControlRegistration
+{
+    ControlRegistration(const char* name, PageHandler handler);
 };
 
 } // namespace chsim

@@ -27,6 +27,17 @@ PageRegistration::PageRegistration(const char* path, PageHandler handler)
     pageTable().push_back({toLower(path), std::move(handler)});
 }
 
+std::vector<PageEntry>& controlTable()
+{
+    static std::vector<PageEntry> table;
+    return table;
+}
+
+ControlRegistration::ControlRegistration(const char* name, PageHandler handler)
+{
+    controlTable().push_back({toLower(name), std::move(handler)});
+}
+
 std::string toLower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -97,9 +108,10 @@ void unauthorized(httplib::Response& res)
 
 } // namespace
 
-Simulator::Simulator(std::map<std::string, std::string> accounts)
+Simulator::Simulator(std::map<std::string, std::string> accounts, std::string dataDir)
 {
     state_.accounts = std::move(accounts);
+    state_.dataDir = std::move(dataDir);
 }
 
 void Simulator::install(httplib::Server& server)
@@ -286,7 +298,19 @@ void Simulator::control(const httplib::Request& req, httplib::Response& res)
         res.set_content("OK", "text/plain");
         return;
     }
-    res.status = 404;
+    const auto page = std::find_if(controlTable().begin(), controlTable().end(),
+                                   [&](const PageEntry& e) { return e.path == command; });
+    if (page == controlTable().end()) {
+        res.status = 404;
+        return;
+    }
+    PageRequest request;
+    request.path = req.path;
+    request.params.insert(req.params.begin(), req.params.end());
+    request.body = req.body;
+    const PageReply reply = page->handler(request, state_);
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
 }
 
 } // namespace chsim

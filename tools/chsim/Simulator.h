@@ -40,7 +40,7 @@ struct RecordedRequest
 class Simulator
 {
 public:
-    explicit Simulator(std::map<std::string, std::string> accounts);
+    Simulator(std::map<std::string, std::string> accounts, std::string dataDir);
 
     void install(httplib::Server& server);
     // Ends pending delays so the server can stop at once.

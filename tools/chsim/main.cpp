@@ -1,9 +1,10 @@
 // chsim: the loopback clearinghouse simulator.
 //
-//   chsim --accounts FILE [--cert FILE --key FILE] [--exit-with-parent]
+//   chsim --accounts FILE [--data DIR] [--cert FILE --key FILE] [--exit-with-parent]
 //
 // Serves on 127.0.0.1 and an ephemeral port, over HTTPS when a certificate and key are
-// given. The first line on stdout is "PORT <n>". SIGTERM or SIGINT stop it.
+// given; pages that serve a data set read it from DIR. The first line on stdout is
+// "PORT <n>". SIGTERM or SIGINT stop it.
 #include "tools/chsim/Simulator.h"
 
 #include <httplib.h>
@@ -27,7 +28,7 @@ namespace {
 int usage(const char* message)
 {
     std::fprintf(stderr,
-                 "chsim: %s\nusage: chsim --accounts FILE [--cert FILE --key FILE] "
+                 "chsim: %s\nusage: chsim --accounts FILE [--data DIR] [--cert FILE --key FILE] "
                  "[--exit-with-parent]\n",
                  message);
     return 2;
@@ -57,13 +58,15 @@ bool loadAccounts(const QString& path, std::map<std::string, std::string>& accou
 
 int main(int argc, char** argv)
 {
-    QString accountsPath, certPath, keyPath;
+    QString accountsPath, dataDir, certPath, keyPath;
     bool exitWithParent = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--accounts" && hasValue)
             accountsPath = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--data" && hasValue)
+            dataDir = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--cert" && hasValue)
             certPath = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--key" && hasValue)
@@ -101,7 +104,7 @@ int main(int argc, char** argv)
     if (!server->is_valid())
         return usage("the certificate or key cannot be used");
 
-    chsim::Simulator simulator(std::move(accounts));
+    chsim::Simulator simulator(std::move(accounts), dataDir.toLocal8Bit().toStdString());
     simulator.install(*server);
 
     const int port = server->bind_to_any_port("127.0.0.1");

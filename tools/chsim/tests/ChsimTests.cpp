@@ -80,6 +80,7 @@ TEST_F(Chsim, FaultSwitchesAndTheirControl)
 {
     EXPECT_FALSE(sim_->setFault(kPasswordPage, "nonsense"));
     EXPECT_FALSE(sim_->setFault("", "500"));
+    EXPECT_FALSE(sim_->controlPost("nosuchcommand"));
 
     ASSERT_TRUE(sim_->setFault("*", "500"));
     auto res = post("/QlvHIPAAEng/CreateAccessToken.asp", "");
@@ -128,15 +129,23 @@ TEST(ChsimStart, BadCommandLinesGiveNoPort)
     ASSERT_TRUE(dir.isValid());
     const QString accounts = dir.filePath("accounts.json");
     ASSERT_TRUE(chsimtest::ChsimProcess::writeAccounts(accounts, {{"DENTAL1", "pw1"}}));
+    const auto options = [](const QString& accountsFile, const QString& certFile,
+                            const QString& keyFile) {
+        chsimtest::ChsimOptions o;
+        o.accountsFile = accountsFile;
+        o.certFile = certFile;
+        o.keyFile = keyFile;
+        return o;
+    };
     struct Case
     {
         const char* name;
         chsimtest::ChsimOptions options;
     } cases[] = {
-        {"no accounts file", {dir.filePath("missing.json"), {}, {}}},
-        {"certificate without key", {accounts, dir.filePath("c.pem"), {}}},
+        {"no accounts file", options(dir.filePath("missing.json"), {}, {})},
+        {"certificate without key", options(accounts, dir.filePath("c.pem"), {})},
         {"certificate that cannot be read",
-         {accounts, dir.filePath("c.pem"), dir.filePath("k.pem")}},
+         options(accounts, dir.filePath("c.pem"), dir.filePath("k.pem"))},
     };
     for (const auto& c : cases) {
         chsimtest::ChsimProcess sim(c.options);
