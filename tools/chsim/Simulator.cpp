@@ -176,13 +176,10 @@ void Simulator::servePage(const httplib::Request& req, httplib::Response& res)
     const std::string modeText = req.get_header_value("X-Qlv-Mode");
     entry.mode = modeText == "0" ? 0 : modeText == "1" ? 1 : -1;
 
-    // Recorded on arrival, so a client that gave up waiting still finds its request.
-    const std::string user = [&] {
-        std::string u, p;
-        basicCredentials(req, u, p);
-        return u;
-    }();
+    std::string user, password;
+    const bool hasCredentials = basicCredentials(req, user, password);
     entry.user = user;
+    // Recorded on arrival, so a client that gave up waiting still finds its request.
     const size_t index = record(entry);
     const auto finish = [&](int status) { setStatus(index, status); };
 
@@ -199,9 +196,6 @@ void Simulator::servePage(const httplib::Request& req, httplib::Response& res)
     request.params.insert(req.params.begin(), req.params.end());
     request.mode = entry.mode;
     request.body = req.body;
-    std::string password;
-    std::string ignored;
-    const bool hasCredentials = basicCredentials(req, ignored, password);
 
     const Fault fault = takeFault(lowerPath);
     if (fault.kind == Fault::Delay && !sleepFor(fault.delayMs)) {
