@@ -264,8 +264,16 @@ TEST(OutOfProcess, DeadServerGivesClearErrorAndAFreshOne)
     qputenv("WEXLAN_IDLE_MS", "20");
 
     QProcess first;
-    first.start(program, {"--server-name", name});
+    first.start(program, {"--server-name", name, "--idle-ms", "60000"});
     ASSERT_TRUE(first.waitForStarted(5000));
+    // Until it listens, a client would start a server of its own.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(name);
+            return probe.waitForConnected(100);
+        },
+        10000));
     {
         CMsgBox box;
         CountingListener listener;
