@@ -269,6 +269,24 @@ void DataGrid::setValue(int row, int column, const QVariant& value)
     model_->setValue(row, column, value);
 }
 
+bool DataGrid::editCell(int row, int column, const QVariant& value)
+{
+    QWidget* editor = delegate()->openEditor();
+    if (editor && !delegate()->isCommitting() && view()->currentIndex() == viewIndex(row, column))
+        emit delegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    return model_->editValue(row, column, value);
+}
+
+void DataGrid::setAlternateRowColor(const QColor& color)
+{
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(tree_)}) {
+        QPalette p = v->palette();
+        p.setColor(QPalette::AlternateBase, color);
+        v->setPalette(p);
+    }
+}
+
 QVariant DataGrid::key(int row) const
 {
     return row >= 0 && row < rowCount() ? model_->value(row, keyColumn_) : QVariant();

@@ -50,6 +50,13 @@ public:
     QVariant value(int row, int column) const { return model_->value(row, column); }
     QString text(int row, int column) const { return model_->text(row, column); }
     void setValue(int row, int column, const QVariant& value); // no checks, no events
+    // A value put in as if the user had typed it (a picker's choice): the cell check runs
+    // and cellChanged follows. An editor open on the cell is closed first.
+    bool editCell(int row, int column, const QVariant& value);
+    void setColumnDecimals(int column, int decimals)
+    {
+        model_->setColumnDecimals(column, decimals);
+    }
     QVariant key(int row) const;
     int findRow(int column, const QVariant& value) const { return model_->findRow(column, value); }
 
@@ -61,6 +68,7 @@ public:
     void setKeyColumn(int column) { keyColumn_ = column; }
     void setSortable(bool sortable);
     void setFitColumns(bool fit);
+    void setAlternateRowColor(const QColor& color); // the tint of every other row
     void setCellCheck(CellCheck check) { model_->setCellCheck(std::move(check)); }
     void setRowCheck(RowCheck check) { model_->setRowCheck(std::move(check)); }
     void setBeforeDelete(BeforeDelete hook) { model_->setBeforeDelete(std::move(hook)); }

@@ -126,6 +126,15 @@ void GridModel::setColumnWidth(int c, int width)
         columns_[c].width = width;
 }
 
+void GridModel::setColumnDecimals(int c, int decimals)
+{
+    if (c < 0 || c >= columns_.size())
+        return;
+    columns_[c].decimals = decimals;
+    if (dataRowCount() > 0)
+        emit dataChanged(index(0, c), index(dataRowCount() - 1, c));
+}
+
 void GridModel::setChoiceList(int c, ValueList list)
 {
     if (list.isEmpty())

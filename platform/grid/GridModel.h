@@ -31,6 +31,7 @@ public:
     int columnIndex(const QString& key) const; // -1 when unknown; case does not matter
     void setValueList(int c, ValueList list);
     void setColumnWidth(int c, int width); // design width; rows stay as they are
+    void setColumnDecimals(int c, int decimals);
     // Narrows what the drop-down offers (the shown texts still come from the value list
     // and these entries); an empty list offers the whole value list again.
     void setChoiceList(int c, ValueList list);

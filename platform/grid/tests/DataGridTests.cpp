@@ -1,5 +1,7 @@
 #include "platform/grid/DataGrid.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -370,4 +372,48 @@ TEST_F(DataGridTest, ColumnChosenByAPassingRowCheckAppliesToTheNextRow)
     QTest::keyClick(grid.view(), Qt::Key_Down);
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(grid.currentColumn(), 0);
+}
+
+TEST_F(DataGridTest, PickedValueGoesInLikeATypedOneOverAnOpenEditor)
+{
+    grid.setColumns({{.key = "ProcedureCode", .caption = "Code"}});
+    grid.setRows({{"D0120"}});
+    QStringList checked;
+    grid.setCellCheck([&](CellUpdate& u) { checked << u.value.toString(); });
+    QSignalSpy changed(&grid, &DataGrid::cellChanged);
+    show();
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    grid.view()->edit(grid.view()->currentIndex());
+    auto* editor = openEditor<QLineEdit>("ProcedureCode");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("D01");
+    EXPECT_TRUE(grid.editCell(0, 0, "D0150"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.value(0, 0), "D0150");
+    EXPECT_EQ(checked, QStringList{"D0150"});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(openEditor("ProcedureCode"), nullptr);
+}
+
+TEST_F(DataGridTest, DateCellOffersACalendar)
+{
+    grid.setColumns({{.key = "ServiceDate", .caption = "Date", .kind = ColumnKind::Date}});
+    grid.setRows({{QDate(2024, 3, 7)}});
+    show();
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    grid.view()->edit(grid.view()->currentIndex());
+    auto* editor = openEditor<QLineEdit>("ServiceDate");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "03/07/2024");
+    auto* pick = editor->findChild<QAction*>("pickDate");
+    ASSERT_NE(pick, nullptr);
+    pick->trigger();
+    auto* calendar = editor->findChild<QCalendarWidget*>("calendar");
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 7));
+    emit calendar->clicked(QDate(2024, 4, 1));
+    EXPECT_EQ(editor->text(), "04/01/2024");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.value(0, 0), QDate(2024, 4, 1));
 }
