@@ -145,6 +145,91 @@ void CSettings::LoadSettings()
     versionChanged_ = clientVersion_ != previous;
 }
 
+QString CSettings::ServerName() const
+{
+    return serverName_;
+}
+
+bool CSettings::SSL() const
+{
+    return ssl_;
+}
+
+QString CSettings::UserName() const
+{
+    return userName_;
+}
+
+QString CSettings::Username() const
+{
+    return userName_;
+}
+
+QString CSettings::AccountName() const
+{
+    return accountName_;
+}
+
+bool CSettings::LAN() const
+{
+    return lan_;
+}
+
+bool CSettings::HangUp() const
+{
+    return hangUp_;
+}
+
+bool CSettings::RunQlvd() const
+{
+    return runQlvd_;
+}
+
+bool CSettings::CloseOnExit() const
+{
+    return closeOnExit_;
+}
+
+qint32 CSettings::Interval() const
+{
+    return interval_;
+}
+
+qint32 CSettings::IntervalQual() const
+{
+    return intervalQual_;
+}
+
+bool CSettings::SaveLogOnExit() const
+{
+    return saveLogOnExit_;
+}
+
+qint32 CSettings::LogSize() const
+{
+    return logSize_;
+}
+
+QString CSettings::EntityType() const
+{
+    return entityType_;
+}
+
+bool CSettings::ParseLoadFiles() const
+{
+    return parseLoadFiles_;
+}
+
+qint32 CSettings::ErrorReportFmt() const
+{
+    return errRepFmt_;
+}
+
+void CSettings::setUsername(const QString& value)
+{
+    setUserName(value);
+}
+
 void CSettings::write(const QString& key, const QString& value)
 {
     store_->SetMvSetting(key, value);

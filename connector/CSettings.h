@@ -10,7 +10,8 @@ class CArdlow;
 // settings file taken at creation. Created by class name ("Trelkon.CSettings"), one object
 // per piece of work. Every setter stores the value at once. The password can be written
 // but never read back through this class; the library's own classes reach it through
-// CSettingsInternal.
+// CSettingsInternal. Every member is out of line, so a user of the class always loads
+// the library that registers it.
 class CSettings
 {
 public:
@@ -21,36 +22,36 @@ public:
     CSettings(const CSettings&) = delete;
     CSettings& operator=(const CSettings&) = delete;
 
-    QString ServerName() const { return serverName_; }
+    QString ServerName() const;
     void setServerName(const QString& value);
-    bool SSL() const { return ssl_; }
+    bool SSL() const;
     void setSSL(bool value);
-    QString UserName() const { return userName_; }
-    QString Username() const { return userName_; }
+    QString UserName() const;
+    QString Username() const;
     void setUserName(const QString& value);
-    void setUsername(const QString& value) { setUserName(value); }
+    void setUsername(const QString& value);
     void setPassword(const QString& value);
-    QString AccountName() const { return accountName_; }
-    bool LAN() const { return lan_; }
+    QString AccountName() const;
+    bool LAN() const;
     void setLAN(bool value);
-    bool HangUp() const { return hangUp_; }
+    bool HangUp() const;
     void setHangUp(bool value);
-    bool RunQlvd() const { return runQlvd_; }
+    bool RunQlvd() const;
     void setRunQlvd(bool value);
-    bool CloseOnExit() const { return closeOnExit_; }
+    bool CloseOnExit() const;
     void setCloseOnExit(bool value);
-    qint32 Interval() const { return interval_; }
+    qint32 Interval() const;
     void setInterval(qint32 value);
-    qint32 IntervalQual() const { return intervalQual_; }
+    qint32 IntervalQual() const;
     void setIntervalQual(qint32 value);
-    bool SaveLogOnExit() const { return saveLogOnExit_; }
+    bool SaveLogOnExit() const;
     void setSaveLogOnExit(bool value);
-    qint32 LogSize() const { return logSize_; }
+    qint32 LogSize() const;
     void setLogSize(qint32 value);
-    QString EntityType() const { return entityType_; }
-    bool ParseLoadFiles() const { return parseLoadFiles_; }
+    QString EntityType() const;
+    bool ParseLoadFiles() const;
     void setParseLoadFiles(bool value);
-    qint32 ErrorReportFmt() const { return errRepFmt_; }
+    qint32 ErrorReportFmt() const;
     void setErrorReportFmt(qint32 value);
 
     // The library's version text ("major.minor.revision").
