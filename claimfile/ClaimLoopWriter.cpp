@@ -26,7 +26,9 @@ const char* kUnknownRelationship = "21";
 
 QString patientRelationshipCode(const QString& stored)
 {
-    static const QStringList codes = {"01", "19", "20", "21", "39", "40", "53", "G8"};
+    static const QStringList codes = {"01", "04", "05", "07", "09", "10", "15", "17", "19",
+                                      "20", "21", "22", "23", "24", "29", "32", "33", "34",
+                                      "36", "39", "40", "41", "43", "53", "G8"};
     const QString code = stored.trimmed().toUpper();
     return codes.contains(code) ? code : QString::fromLatin1(kUnknownRelationship);
 }

@@ -14,35 +14,14 @@
 #include <QDir>
 #include <QFile>
 
-#include <sqlite3.h>
-
-namespace {
-
-void createDatabase(const QString& path)
-{
-    QFile schema(testsupport::sourceDir() + QStringLiteral("/database/schema.sql"));
-    ASSERT_TRUE(schema.open(QIODevice::ReadOnly)) << "schema.sql missing";
-    const QByteArray sql = schema.readAll();
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close(handle);
-    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
-}
-
-} // namespace
-
 void ClaimFixture::SetUp()
 {
-    ASSERT_TRUE(dir_.isValid());
-    QDir().mkpath(dir_.filePath("lib"));
-    QDir().mkpath(dir_.filePath("user"));
-    CArdlow::setDefaultRoots(dir_.filePath("lib"), dir_.filePath("user"));
-    dbPath_ = dir_.filePath("MarvossEDIDB.mdb");
-    createDatabase(dbPath_);
+    database_ = std::make_unique<database::TestDatabase>();
+    const QDir folder(database_->folder());
+    folder.mkpath("lib");
+    folder.mkpath("user");
+    CArdlow::setDefaultRoots(folder.filePath("lib"), folder.filePath("user"));
+    dbPath_ = database_->path();
     db_ = std::make_unique<db::Connection>();
     db_->openFile(dbPath_);
 
@@ -168,6 +147,7 @@ void ClaimFixture::SetUp()
 void ClaimFixture::TearDown()
 {
     db_.reset();
+    database_.reset();
     setOSVersionTextForTesting(QString());
     CArdlow::resetDefaultRoots();
 }

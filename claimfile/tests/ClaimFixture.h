@@ -1,11 +1,11 @@
 #pragma once
 
+#include "database/TestDatabase.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ protected:
     // Compares with tests/golden/<name>; MV_UPDATE_GOLDEN=1 rewrites the file instead.
     void expectGolden(const QString& name, const QString& actual);
 
-    QTemporaryDir dir_;
+    std::unique_ptr<database::TestDatabase> database_;
     QString dbPath_;
     std::unique_ptr<db::Connection> db_;
     int batchID_ = 1;

@@ -66,6 +66,8 @@ TEST_F(ClaimLoops, RelationshipEdgeCases)
         {" 18", "HL*2*1*22*1~", "PAT*21~"}, // not the subscriber, and no guide code: unknown
         {"", "HL*2*1*22*1~", "PAT*21~"},
         {"01", "HL*2*1*22*1~", "PAT*01~"},
+        {"17", "HL*2*1*22*1~", "PAT*17~"},
+        {"99", "HL*2*1*22*1~", "PAT*21~"}, // no code of the guide
     };
     const int claim = addClaim({{"PatientID", kDependant}});
     addLine(claim, 1);

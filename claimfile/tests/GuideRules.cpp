@@ -153,7 +153,9 @@ private:
                 s.el(3).isEmpty())
                 fail(i, "PRV elements");
         } else if (id == "PAT") {
-            static const QSet<QString> codes = {"01", "19", "20", "21", "39", "40", "53", "G8"};
+            static const QSet<QString> codes = {
+                "01", "04", "05", "07", "09", "10", "15", "17", "19", "20", "21", "22", "23",
+                "24", "29", "32", "33", "34", "36", "39", "40", "41", "43", "53", "G8"};
             if (!codes.contains(s.el(1)))
                 fail(i, "PAT01 must be a relationship code");
         } else if (id == "SBR") {
