@@ -352,12 +352,16 @@ void GridModel::beginEdit(int row)
         return;
     editRow_ = row;
     editSnapshot_ = rows_[row];
+    emit headerDataChanged(Qt::Vertical, row, row);
 }
 
 void GridModel::endEdit()
 {
+    const int row = editRow_;
     editRow_ = -1;
     editSnapshot_.reset();
+    if (row >= 0 && row < rowCount())
+        emit headerDataChanged(Qt::Vertical, row, row);
 }
 
 void GridModel::markChanged(int row)
@@ -643,14 +647,13 @@ void GridModel::acceptPendingChanges()
         r.checked = true;
         r.seq = seq++;
     }
-    if (editSnapshot_) {
-        editSnapshot_->original = rows_[editRow_].original;
-        editSnapshot_->state = State::Unchanged;
-    }
+    // What was written is no longer an edit that Escape could take back.
+    endEdit();
 }
 
 void GridModel::cancelPendingChanges()
 {
+    endEdit();
     beginResetModel();
     std::vector<Row> restored;
     for (auto& r : rows_) {
@@ -672,7 +675,6 @@ void GridModel::cancelPendingChanges()
               [](const Row& a, const Row& b) { return a.seq < b.seq; });
     rows_ = std::move(restored);
     deleted_.clear();
-    endEdit();
     endResetModel();
 }
 
@@ -728,7 +730,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case SortRole: {
         if (line)
             return {};
-        if (col.dropDown != DropDown::None || col.format)
+        if (col.dropDown != DropDown::None)
             return text(row, c);
         const QVariant v = rows_[row].values[c];
         if (col.kind == ColumnKind::Date) {

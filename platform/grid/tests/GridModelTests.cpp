@@ -365,3 +365,14 @@ TEST_F(GridModelTest, StylesResolveCellThenRuleThenRow)
     model.setCellStyle(0, 1, "");
     EXPECT_EQ(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
 }
+
+TEST_F(GridModelTest, WrittenChangesCannotBeTakenBackByEscape)
+{
+    model.setRows({{"1"}});
+    ASSERT_TRUE(model.setData(model.index(0, 0), "2", Qt::EditRole));
+    model.applyPendingChanges([](ChangeKind, const QVariantList&, const QVariantList&) {});
+    EXPECT_EQ(model.editRow(), -1);
+    model.cancelRowEdit();
+    model.cancelPendingChanges();
+    EXPECT_EQ(model.value(0, 0), "2");
+}
