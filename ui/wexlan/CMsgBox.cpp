@@ -71,10 +71,17 @@ struct CMsgBox::Impl
     {
         socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(name);
-        if (socket->waitForConnected(waitMs))
-            return true;
-        socket.reset();
-        return false;
+        if (!socket->waitForConnected(waitMs)) {
+            socket.reset();
+            return false;
+        }
+        if (!wexlan::peerIsSameUser(socket->socketDescriptor())) {
+            socket.reset();
+            throw MvError(wexlan::kErrServerUnavailable, kSource,
+                          QStringLiteral("The progress window's socket belongs to another user: ") +
+                              name);
+        }
+        return true;
     }
 
     void ensureConnected()
@@ -159,13 +166,16 @@ struct CMsgBox::Impl
         buffer.clear();
         exchanged = false;
         // Have a fresh window ready for the caller's next call.
+        QString restart = QStringLiteral(" A new window has been started.");
         try {
             ensureConnected();
-        } catch (const MvError&) {
+        } catch (const MvError& e) {
+            restart = QStringLiteral(" ") + e.description();
         }
         throw MvError(wexlan::kErrServerLost, kSource,
                       QStringLiteral("The progress window ended unexpectedly; its lines and "
-                                     "details are lost. A new window has been started."));
+                                     "details are lost.") +
+                          restart);
     }
 
     QJsonValue call(const QString& op, const QJsonArray& args)

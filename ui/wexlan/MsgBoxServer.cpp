@@ -86,6 +86,11 @@ frmMsgBox* MsgBoxServer::window()
 void MsgBoxServer::onNewConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!wexlan::peerIsSameUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         // The window object comes with the first client of the process.
         window();
         clients_.insert(socket, Client{socket, {}, false, {}});
@@ -106,6 +111,10 @@ void MsgBoxServer::onReadyRead(QLocalSocket* socket)
         return;
     it->buffer += socket->readAll();
     it->queue += wexlan::takeMessages(it->buffer);
+    if (it->buffer.size() > wexlan::kMaxLineBytes) {
+        socket->abort();
+        return;
+    }
     serve(*it);
 }
 

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSet>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace wexlan {
@@ -53,6 +54,16 @@ bool isInProcessServer(const QString& fullName)
 {
     QMutexLocker lock(&registryMutex);
     return inProcessServers().contains(fullName);
+}
+
+bool peerIsSameUser(qintptr socketDescriptor)
+{
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials,
+                     &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
 }
 
 QByteArray encodeLine(const QJsonObject& message)

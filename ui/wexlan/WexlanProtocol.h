@@ -29,6 +29,13 @@ void registerInProcessServer(const QString& fullName);
 void unregisterInProcessServer(const QString& fullName);
 bool isInProcessServer(const QString& fullName);
 
+// Whether the other end of a connected local socket runs as this process's user. Both
+// ends check it, so no other user's process can take the window's name or drive it.
+bool peerIsSameUser(qintptr socketDescriptor);
+
+// A request line longer than this is not ours; the connection is dropped.
+constexpr qsizetype kMaxLineBytes = 1 << 20;
+
 QByteArray encodeLine(const QJsonObject& message);
 // Takes complete lines off the front of the buffer.
 QList<QJsonObject> takeMessages(QByteArray& buffer);

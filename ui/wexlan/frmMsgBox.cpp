@@ -253,7 +253,7 @@ void frmMsgBox::closeEvent(QCloseEvent* event)
 
 void frmMsgBox::reject()
 {
-    requestClose();
+    // Escape is no close request: only the button and the close box ask the clients.
 }
 
 void frmMsgBox::setBarByQualifier(int qualifier)

@@ -138,6 +138,25 @@ TEST_F(InProcess, ManualBarAndChangeLastTo)
     EXPECT_EQ(icon(0), icqNone);
 }
 
+TEST_F(InProcess, ClearDisablesCloseOnRequest)
+{
+    CMsgBox box;
+    box.AddMsg("Working", icqRun);
+    box.ChangeProgressBar(60);
+    box.Clear(true);
+    EXPECT_EQ(lines()->count(), 0);
+    EXPECT_EQ(bar(), 0);
+    EXPECT_FALSE(button("btnClose")->isEnabled());
+    EXPECT_TRUE(window()->windowFlags() & Qt::WindowStaysOnTopHint);
+    box.EnableClose();
+    EXPECT_TRUE(button("btnClose")->isEnabled());
+    box.DisableClose();
+    EXPECT_FALSE(button("btnClose")->isEnabled());
+    // Disabling the button leaves closing allowed.
+    box.CloseWindow();
+    EXPECT_FALSE(window()->isVisible());
+}
+
 TEST_F(InProcess, CancelReachesEveryClientAndCloseNeedsEnable)
 {
     CMsgBox a, b;
