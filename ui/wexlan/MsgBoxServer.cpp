@@ -94,6 +94,7 @@ void MsgBoxServer::onNewConnection()
         // The window object comes with the first client of the process.
         window();
         clients_.insert(socket, Client{socket, {}, false, {}});
+        window_->setOrphaned(false);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, this,
                 [this, socket] { onDisconnected(socket); });
@@ -220,6 +221,8 @@ void MsgBoxServer::broadcastCancel(int flag)
 
 void MsgBoxServer::checkIdle()
 {
+    if (window_)
+        window_->setOrphaned(clients_.isEmpty());
     if (clients_.isEmpty() && !(window_ && window_->isVisible()))
         idleTimer_.start();
 }

@@ -233,7 +233,7 @@ QString frmMsgBox::FormTitle() const
 bool frmMsgBox::requestClose()
 {
     emit cancelRequested(1);
-    if (!closeAllowed_)
+    if (!closeAllowed_ && !orphaned_)
         return false;
     hide();
     if (text_)

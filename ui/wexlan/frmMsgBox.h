@@ -45,6 +45,9 @@ public:
     // whether the window closed.
     bool requestClose();
 
+    // With no client left nobody can enable closing, so the user may close the window.
+    void setOrphaned(bool orphaned) { orphaned_ = orphaned; }
+
     // First use loads the window hidden; a close unloads it again.
     void load();
     bool isLoaded() const { return loaded_; }
@@ -77,5 +80,6 @@ private:
     bool detailsAsMsgBox_ = false;
     bool loaded_ = false;
     bool placed_ = false;
+    bool orphaned_ = false;
     float bar_ = 0;
 };

@@ -157,6 +157,19 @@ TEST_F(InProcess, ClearDisablesCloseOnRequest)
     EXPECT_FALSE(window()->isVisible());
 }
 
+TEST_F(InProcess, WindowLeftByItsClientsCanBeClosed)
+{
+    {
+        CMsgBox box;
+        box.AddMsg("Working", icqRun);
+        QTest::mouseClick(button("btnClose"), Qt::LeftButton);
+        EXPECT_TRUE(window()->isVisible());
+    }
+    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 0; }));
+    QTest::mouseClick(button("btnClose"), Qt::LeftButton);
+    EXPECT_FALSE(window()->isVisible());
+}
+
 TEST_F(InProcess, CancelReachesEveryClientAndCloseNeedsEnable)
 {
     CMsgBox a, b;
