@@ -51,10 +51,13 @@ QString ErrorMessageText(qint32 number, const QString& source, const QString& de
 void ShowErrorMessage(qint32 number, const QString& source, const QString& description,
                       const QString& additionalInfo, int buttons, QWidget* parent)
 {
-    QString support;
-    {
+    // The box must show even when the settings cannot be opened at all.
+    QString support =
+        QString(mFormsDentSettings::kBuiltInErrContactMsg).replace("@vbCrLf@", "\r\n");
+    try {
         services::SettingsBracket bracket;
         support = mFormsDentSettings::GetErrContactMsg();
+    } catch (...) {
     }
     msgbox::MsgBox(ErrorMessageText(number, source, description, additionalInfo, support), buttons,
                    boxTitle(), parent);
