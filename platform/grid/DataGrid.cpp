@@ -210,7 +210,24 @@ DataGrid::DataGrid(QWidget* parent)
     });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // Views and models signal while they go; nothing of that may reach the grid, which
+    // is half gone once the QWidget part tears down the children.
+    table_->viewport()->removeEventFilter(this);
+    tree_->viewport()->removeEventFilter(this);
+    for (QObject* sender : std::initializer_list<QObject*>{
+             model_, proxy_, groups_, tableDelegate_, treeDelegate_, table_->horizontalHeader(),
+             tree_->header(), table_->selectionModel(), tree_->selectionModel()})
+        disconnect(sender, nullptr, this, nullptr);
+    delete table_;
+    delete tree_;
+    delete groups_;
+    delete proxy_;
+    delete model_;
+    delete tableDelegate_;
+    delete treeDelegate_;
+}
 
 QAbstractItemView* DataGrid::view() const
 {
