@@ -2,10 +2,13 @@
 
 #include "claimfile/BatchInterchangeBuilder.h"
 #include "claimfile/ClaimDocumentWriter.h"
+#include "claimfile/ProgressWindow.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/db/Values.h"
 #include "services/SettingsBracket.h"
 #include "services/SharedServices.h"
+
+#include "ui/wexlan/IconQualifier.h"
 
 #include <memory>
 
@@ -46,12 +49,30 @@ CUtils::CUtils() : now_([] { return QDateTime::currentDateTime(); })
         if (!services::isMissingKey(e.number()))
             throw;
     }
+
+    oMsgBox_ = ProgressWindow::create();
+    oMsgBox_->setCancelHandler([this] { blnCancel_ = true; });
+    oMsgBox_->setDetailsAsMsgBox(true);
+    oMsgBox_->setManualProgressBar(true);
+    oMsgBox_->setFormTitle(processAppTitle());
+    oMsgBox_->Clear(false);
+    oMsgBox_->EnableClose();
+    oMsgBox_->ChangeProgressBar(5);
+    oMsgBox_->AddMsg(QStringLiteral("Starting Transmission"), icqNone);
 }
 
 CUtils::~CUtils()
 {
     oSessionConnection_.close();
     settings_.CloseSettings();
+    // A window still open stays for the user to read and close.
+    try {
+        if (oMsgBox_) {
+            oMsgBox_->setCancelHandler({});
+            oMsgBox_->EnableClose();
+        }
+    } catch (...) {
+    }
 }
 
 QString CUtils::AppName() const
@@ -69,6 +90,7 @@ QString CUtils::AppTitle() const
 void CUtils::setAppTitle(const QString& title)
 {
     processAppTitle() = title;
+    oMsgBox_->setFormTitle(title);
 }
 QString CUtils::AppVersion() const
 {
@@ -81,8 +103,13 @@ void CUtils::setAppVersion(const QString& version)
 
 void CUtils::GenerateXMLX12(int BatchID, const QString& BatchNo, int BatchCount)
 {
-    Q_UNUSED(BatchCount);
     ++lngBatchesPrepared_;
+    if (BatchCount > 0)
+        oMsgBox_->ChangeProgressBar(100.0 * lngBatchesPrepared_ / BatchCount);
+    lngLinePos_ = oMsgBox_->AddMsg(
+        QStringLiteral("Preparing Batch: %1 / %2").arg(lngBatchesPrepared_).arg(BatchCount), icqRun,
+        lngLinePos_);
+    oMsgBox_->ProcessEvents();
     if (blnCancel_)
         return;
 
@@ -94,11 +121,15 @@ void CUtils::GenerateXMLX12(int BatchID, const QString& BatchNo, int BatchCount)
     try {
         builder.BuildBatchInterchange(BatchID, controlNo);
     } catch (const MvError& e) {
-        if (e.number() == kErrInconsistentBatch)
+        if (e.number() == kErrInconsistentBatch) {
+            oMsgBox_->ChangeLastTo(icqStop);
+            oMsgBox_->Pause(500);
+            oMsgBox_->CloseWindow();
             throw MvError(kErrInconsistentBatch, kGenerateSource,
                           QStringLiteral("Inconsistent batch: '") + BatchNo +
                               QStringLiteral("', \nplease save all claims in this batch and try "
                                              "again."));
+        }
         throw;
     }
 
@@ -119,6 +150,9 @@ void CUtils::GenerateXMLX12(int BatchID, const QString& BatchNo, int BatchCount)
                        "InterchangeControlNumber = ?, FileReportXML = NULL WHERE BatchID = ?"),
         {now, controlNo, BatchID});
     transaction.commit();
+
+    if (lngBatchesPrepared_ == BatchCount)
+        oMsgBox_->ChangeLastTo(icqOK);
 }
 
 bool CUtils::SendAndReceive(bool blnSync)

@@ -9,6 +9,9 @@
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
+
+class ProgressWindow;
 
 // Error number of the send/receive step until it is delivered.
 constexpr int kErrNotAvailable = kObjectErrorBase + 1400;
@@ -16,8 +19,9 @@ constexpr int kErrNotAvailable = kObjectErrorBase + 1400;
 class CUtils : public ICUtils
 {
 public:
-    // Opens the object's own connection (ConnectionString) and reads the account user name;
-    // a failure of either fails the creation.
+    // Opens the object's own connection (ConnectionString), reads the account user name
+    // and opens the progress window with "Starting Transmission"; a failure of any of these
+    // fails the creation.
     CUtils();
     ~CUtils() override;
 
@@ -33,8 +37,6 @@ public:
     void GenerateXMLX12(int BatchID, const QString& BatchNo, int BatchCount) override;
     bool SendAndReceive(bool blnSync) override;
 
-    // Set when the progress window asks to cancel; never cleared.
-    void cancel() { blnCancel_ = true; }
     int batchesPrepared() const { return lngBatchesPrepared_; }
     // Tests fix the clock of the documents.
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
@@ -45,7 +47,9 @@ private:
     ClaimVariableMap map_;
     VasquilSettings settings_;
     db::Connection oSessionConnection_;
+    std::unique_ptr<ProgressWindow> oMsgBox_;
     bool blnCancel_ = false;
+    int lngLinePos_ = 0;
     int lngBatchesPrepared_ = 0;
     std::function<QDateTime()> now_;
 };

@@ -9,6 +9,7 @@
 #include "claimfile/X12Text.h"
 #include "platform/com/ObjectRegistry.h"
 #include "services/SettingsBracket.h"
+#include "ui/wexlan/IconQualifier.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,38 @@ TEST_F(Transmission, InconsistentBatchChangesNothing)
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
     EXPECT_EQ(scalar("SELECT Status FROM Claims").toString(), "S");
+    ASSERT_EQ(window_.lines.size(), 2u);
+    EXPECT_EQ(window_.lines[1].icon, icqStop);
+    EXPECT_EQ(window_.calls.mid(window_.calls.size() - 2), QStringList({"pause 500", "close"}));
+}
+
+TEST_F(Transmission, ProgressShowsOneLineForThePreparedBatches)
+{
+    for (int b = 0; b < 3; ++b) {
+        if (b > 0)
+            batchID_ =
+                int(insert("ClaimBatches", {{"BatchNumber", QString::number(b)}, {"Status", "S"}}));
+        addLine(addClaim(), 1);
+    }
+    CUtils utils;
+    utils.setAppTitle("Marvoss EDI - Marvoss Claim Dental");
+    EXPECT_EQ(window_.title, "Marvoss EDI - Marvoss Claim Dental");
+    ASSERT_EQ(window_.lines.size(), 1u);
+    EXPECT_EQ(window_.lines[0].text, "Starting Transmission");
+    EXPECT_EQ(window_.lines[0].icon, icqNone);
+
+    const int first = batchID_ - 2;
+    for (int i = 0; i < 3; ++i) {
+        utils.GenerateXMLX12(first + i, QString::number(i), 3);
+        ASSERT_EQ(window_.lines.size(), 2u);
+        EXPECT_EQ(window_.lines[1].text, QStringLiteral("Preparing Batch: %1 / 3").arg(i + 1));
+        EXPECT_EQ(window_.lines[1].icon, i < 2 ? icqRun : icqOK);
+    }
+    EXPECT_DOUBLE_EQ(window_.progress, 100);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 3);
+    // Three batches, three interchange control numbers.
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT InterchangeControlNumber) FROM ClaimBatches").toInt(),
+              3);
 }
 
 TEST_F(Transmission, CancelledRunQueuesNothing)
@@ -322,7 +355,7 @@ TEST_F(Transmission, CancelledRunQueuesNothing)
     const int claim = addClaim();
     addLine(claim, 1);
     CUtils utils;
-    utils.cancel();
+    window_.cancelOnNextEvents = true; // the user closes the window while it prepares
     utils.GenerateXMLX12(batchID_, "20261219001", 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
     EXPECT_EQ(utils.batchesPrepared(), 1);

@@ -16,6 +16,8 @@
 
 void ClaimFixture::SetUp()
 {
+    window_ = RecordedWindow{};
+    ProgressWindow::setFactory([this] { return std::make_unique<RecordingWindow>(window_); });
     database_ = std::make_unique<database::TestDatabase>();
     const QDir folder(database_->folder());
     folder.mkpath("lib");
@@ -148,6 +150,7 @@ void ClaimFixture::TearDown()
 {
     db_.reset();
     database_.reset();
+    ProgressWindow::setFactory({});
     setOSVersionTextForTesting(QString());
     CArdlow::resetDefaultRoots();
 }

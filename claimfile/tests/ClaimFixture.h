@@ -1,5 +1,6 @@
 #pragma once
 
+#include "claimfile/tests/RecordingWindow.h"
 #include "database/TestDatabase.h"
 #include "platform/db/Connection.h"
 
@@ -49,6 +50,7 @@ protected:
     int batchID_ = 1;
     int claimCounter_ = 0;
     QString lastDocument_;
+    RecordedWindow window_;
 
     static constexpr int kPayerEntity = 5001;
     static constexpr int kBillingProvider = 10;
