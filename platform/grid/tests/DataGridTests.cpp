@@ -417,3 +417,40 @@ TEST_F(DataGridTest, DateCellOffersACalendar)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.value(0, 0), QDate(2024, 4, 1));
 }
+
+TEST_F(DataGridTest, EscapeTakesBackANewRowAndSortingKeepsGroups)
+{
+    grid.setColumns({{.key = "A", .caption = "A"}, {.key = "B", .caption = "B"}});
+    grid.setAllowAddNew(true);
+    grid.setAllowDelete(true);
+    grid.setRows({{"1", "x"}});
+    show();
+    typeInto(1, 0, "2");
+    ASSERT_EQ(grid.rowCount(), 2);
+    ASSERT_TRUE(grid.setCurrentCell(1, 1));
+    grid.view()->edit(grid.view()->currentIndex());
+    auto* editor = openEditor<QLineEdit>("B");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);      // the editor goes
+    QTest::keyClick(grid.view(), Qt::Key_Escape); // then the new row
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_FALSE(grid.hasPendingChanges());
+
+    // Deleting the row in edit writes it off as it was loaded.
+    typeInto(0, 1, "y");
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    QTest::keyClick(grid.view(), Qt::Key_Delete);
+    ASSERT_EQ(grid.pendingChanges().deleted.size(), 1u);
+    EXPECT_EQ(grid.pendingChanges().deleted[0][1], "x");
+
+    grid.setAllowAddNew(false);
+    grid.setRows({{"b", "2"}, {"a", "9"}, {"b", "1"}});
+    grid.setSortable(true);
+    grid.setGroupBy(0, Qt::AscendingOrder);
+    grid.sortBy(1, Qt::DescendingOrder);
+    ASSERT_EQ(grid.groupCount(), 2);
+    EXPECT_EQ(grid.group(0).value, "a");
+    EXPECT_EQ(grid.group(1).rows, (QList<int>{0, 2}));
+    grid.sortBy(1, Qt::AscendingOrder);
+    EXPECT_EQ(grid.group(1).rows, (QList<int>{2, 0}));
+}
