@@ -254,6 +254,74 @@ TEST_F(BatchInterchange, InconsistentBatchLeavesNoDocument)
     EXPECT_EQ(next, "000000124");
 }
 
+TEST_F(BatchInterchange, LookUpsThatFindNothingEndTheBuildClearly)
+{
+    struct Case
+    {
+        const char* breakIt;
+        const char* undo;
+        const char* message;
+    } cases[] = {
+        {"UPDATE Entities SET ETIN = 'OTHER' WHERE EntityID = 9001",
+         "UPDATE Entities SET ETIN = 'SUBMIT01' WHERE EntityID = 9001", "No submitter entity"},
+        {"UPDATE Users SET UserName = 'someone'", "UPDATE Users SET UserName = 'jdoe'",
+         "no user 'jdoe'"},
+        {"UPDATE Entities SET ETIN = 'OTHER' WHERE EntityID = 9000",
+         "UPDATE Entities SET ETIN = '611231789' WHERE EntityID = 9000", "No clearinghouse entity"},
+        {"UPDATE Entities SET ETIN = NULL WHERE EntityID = 5001",
+         "UPDATE Entities SET ETIN = '60054' WHERE EntityID = 5001", "no name or no identifier"},
+        {"UPDATE Entities SET EntityID = 5002 WHERE EntityID = 5001",
+         "UPDATE Entities SET EntityID = 5001 WHERE EntityID = 5002", "no payer entity"},
+    };
+    setSetting("CHIdentifierQual", "ZZ");
+    addLine(addClaim(), 1);
+    for (const auto& c : cases) {
+        exec(c.breakIt);
+        try {
+            buildX12();
+            ADD_FAILURE() << c.breakIt;
+        } catch (const MvError& e) {
+            EXPECT_EQ(e.number(), kErrMissingRow) << c.breakIt;
+            EXPECT_TRUE(e.description().contains(c.message)) << e.description().toStdString();
+        }
+        exec(c.undo);
+    }
+    buildX12(); // and the practice is whole again
+}
+
+TEST_F(BatchInterchange, ValuesNeverCarryTheDelimiters)
+{
+    addLine(addClaim({{"Remarks", "D*1 TOOTH:3~MORE\nLINE"}, {"ClaimNumber", "A*B"}}), 1);
+    exec("UPDATE Members SET AddressLine1 = '12 Oak~Lane*'");
+    const QString x12 = buildX12();
+    EXPECT_TRUE(x12.contains("\nNTE*ADD*D 1 TOOTH 3 MORE LINE~\n"));
+    EXPECT_TRUE(x12.contains("\nCLM*A B*150*"));
+    EXPECT_TRUE(x12.contains("\nN3*12 OAK LANE ~\n"));
+    EXPECT_EQ(checkGuideRules(x12), QStringList());
+}
+
+TEST_F(BatchInterchange, DocProcAttemptsDefaultsToThree)
+{
+    struct Case
+    {
+        const char* stored; // nullptr: the key is missing
+        int attempts;
+        const char* after;
+    } cases[] = {{nullptr, 3, "3"}, {"abc", 3, "3"}, {"5", 5, "5"}};
+    for (const auto& c : cases) {
+        {
+            services::SettingsBracket bracket;
+            if (c.stored)
+                services::WriteSetting("DocProcAttempts", c.stored);
+            else
+                services::DeleteSetting("DocProcAttempts");
+        }
+        VasquilSettings settings;
+        EXPECT_EQ(settings.GetDocProcAttempts(), c.attempts);
+        EXPECT_EQ(setting("DocProcAttempts"), c.after);
+    }
+}
+
 TEST_F(BatchInterchange, PaperPayerClaimsNeverQualify)
 {
     exec("UPDATE PayerInfo SET PayerID = -4 WHERE PayerInfoID = ?", {kPlan});
@@ -273,6 +341,8 @@ TEST_F(Transmission, GenerateQueuesTheDocumentAndMarksTheBatch)
     const int printed = addClaim({{"Status", "K"}});
     addLine(printed, 1);
 
+    // The library registers its class when it is loaded.
+    EXPECT_TRUE(ObjectRegistry::instance().contains("Vasquil.CUtils"));
     vasquil::registerClasses();
     auto utils = CreateObject<ICUtils>("Vasquil.CUtils");
     utils->setAppName("Molvara");
