@@ -454,3 +454,33 @@ TEST_F(DataGridTest, EscapeTakesBackANewRowAndSortingKeepsGroups)
     grid.sortBy(1, Qt::AscendingOrder);
     EXPECT_EQ(grid.group(1).rows, (QList<int>{2, 0}));
 }
+
+TEST_F(DataGridTest, NarrowingTheChoicesRefreshesTheOpenDropDown)
+{
+    const ValueList payers{{1, "ACME DENTAL"}, {2, "BETA CARE"}, {3, "ACORN PLAN"}};
+    grid.setColumns({{.key = "PayerID",
+                      .caption = "Payer",
+                      .dropDown = DropDown::ListOnly,
+                      .valueList = payers,
+                      .upperCase = true}});
+    grid.setRows({{2}});
+    QSignalSpy notInList(&grid, &DataGrid::notInList);
+    show();
+    EXPECT_EQ(grid.text(0, 0), "BETA CARE");
+    ASSERT_TRUE(grid.setCurrentCell(0, 0));
+    grid.view()->edit(grid.view()->currentIndex());
+    auto* combo = openEditor<QComboBox>("PayerID");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    combo->setEditText("AC");
+    grid.setChoiceList(0, {payers[0], payers[2]});
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), "AC");
+    EXPECT_EQ(grid.text(0, 0), "BETA CARE"); // other rows keep their names
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notInList.count(), 1);
+    EXPECT_EQ(grid.value(0, 0), 2);
+    EXPECT_TRUE(grid.editCell(0, 0, "acorn plan"));
+    EXPECT_EQ(grid.value(0, 0), 3);
+}
