@@ -5,7 +5,6 @@
 #include "platform/grid/GridTypes.h"
 
 #include <QPersistentModelIndex>
-#include <QPointer>
 #include <QWidget>
 
 class QAbstractItemView;
@@ -164,7 +163,6 @@ private:
     void applyColumnLayout();
     void fitColumns();
     void setCurrent(const QModelIndex& index);
-    void showView(QAbstractItemView* view);
     void refreshSpans();
     void restoreExpanded();
     int firstVisibleColumn() const;
