@@ -21,12 +21,13 @@ constexpr int kErrFileNotFound = 53;
 
 [[noreturn]] void fail(int number, const QString& path, const QString& reason)
 {
-    throw MvError(number, QStringLiteral("SetUpCommandBars"),
-                  QStringLiteral("Could not load the command-bar layout \"%1\": %2").arg(path, reason));
+    throw MvError(
+        number, QStringLiteral("SetUpCommandBars"),
+        QStringLiteral("Could not load the command-bar layout \"%1\": %2").arg(path, reason));
 }
 
-QList<CommandBarLayout::Item> readItems(const pugi::xml_node& parent, const CommandBarLayout& layout,
-                                        const QString& path)
+QList<CommandBarLayout::Item> readItems(const pugi::xml_node& parent,
+                                        const CommandBarLayout& layout, const QString& path)
 {
     QList<CommandBarLayout::Item> items;
     for (pugi::xml_node n : parent.children()) {
@@ -46,7 +47,8 @@ QList<CommandBarLayout::Item> readItems(const pugi::xml_node& parent, const Comm
         } else if (tag == QLatin1String("Menu")) {
             item.kind = CommandBarLayout::Item::Submenu;
             item.caption = xml::attr(n, QStringLiteral("caption"));
-            item.items = std::make_shared<QList<CommandBarLayout::Item>>(readItems(n, layout, path));
+            item.items =
+                std::make_shared<QList<CommandBarLayout::Item>>(readItems(n, layout, path));
         } else {
             continue;
         }
@@ -112,13 +114,15 @@ CommandBarLayout loadCommandBarLayout(const QString& path)
         cmd.id = xml::attr(c, QStringLiteral("id")).toInt(&ok);
         if (!ok || cmd.id <= 0)
             fail(kObjectErrorBase, path,
-                 QStringLiteral("a command has no valid id (\"%1\").").arg(xml::attr(c, QStringLiteral("id"))));
+                 QStringLiteral("a command has no valid id (\"%1\").")
+                     .arg(xml::attr(c, QStringLiteral("id"))));
         cmd.caption = xml::attr(c, QStringLiteral("caption"));
         cmd.tooltip = xml::attr(c, QStringLiteral("tooltip"));
         cmd.shortcut = xml::attr(c, QStringLiteral("shortcut"));
         cmd.icon = xml::attr(c, QStringLiteral("icon"));
         if (!layout.commands.emplace(cmd.id, cmd).second)
-            fail(kObjectErrorBase, path, QStringLiteral("the command %1 is defined twice.").arg(cmd.id));
+            fail(kObjectErrorBase, path,
+                 QStringLiteral("the command %1 is defined twice.").arg(cmd.id));
     }
     for (const auto& item : readItems(root.child("MenuBar"), layout, path)) {
         if (item.kind == CommandBarLayout::Item::Submenu)

@@ -38,8 +38,8 @@ struct CommandBarLayout
     struct Item
     {
         enum Kind { Control, Separator, Submenu } kind = Control;
-        int id = 0;                      // Control
-        QString caption;                 // Submenu
+        int id = 0;                         // Control
+        QString caption;                    // Submenu
         std::shared_ptr<QList<Item>> items; // Submenu
     };
     struct Bar

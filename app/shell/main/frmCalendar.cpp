@@ -13,7 +13,8 @@ frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCalendar"));
     setWindowTitle(QStringLiteral("Pick date..."));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -22,8 +23,10 @@ frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent)
     calMain->setGridVisible(true);
     layout->addWidget(calMain);
     // A single click on a day chooses it; Enter or a double click as well.
-    connect(calMain, &QCalendarWidget::clicked, this, [this](QDate d) { guardHandler(this, [&] { choose(d); }); });
-    connect(calMain, &QCalendarWidget::activated, this, [this](QDate d) { guardHandler(this, [&] { choose(d); }); });
+    connect(calMain, &QCalendarWidget::clicked, this,
+            [this](QDate d) { guardHandler(this, [&] { choose(d); }); });
+    connect(calMain, &QCalendarWidget::activated, this,
+            [this](QDate d) { guardHandler(this, [&] { choose(d); }); });
 }
 
 void frmCalendar::showEvent(QShowEvent* event)
@@ -64,7 +67,8 @@ bool frmCalendar::checkDateBox(QLineEdit* box)
                 return false;
         return true;
     };
-    static const QRegularExpression anyDate(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    static const QRegularExpression anyDate(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
     if (text.size() > 10) {
         reason = QStringLiteral("maximun length exceed: 10");
     } else if (!text.isEmpty()) {
@@ -83,7 +87,8 @@ bool frmCalendar::checkDateBox(QLineEdit* box)
     }
     if (reason.isEmpty())
         return true;
-    msgbox::MsgBox(QStringLiteral("Field: Date, ") + reason, msgbox::vbExclamation, QString(), box->window());
+    msgbox::MsgBox(QStringLiteral("Field: Date, ") + reason, msgbox::vbExclamation, QString(),
+                   box->window());
     box->setFocus();
     box->selectAll();
     return false;

@@ -36,15 +36,19 @@ frmOptTabPrint::frmOptTabPrint(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmOptTabPrint"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
-    fraGroup = new QGroupBox(QStringLiteral("Please select the desired printing options and click the OK Button."), this);
+    fraGroup = new QGroupBox(
+        QStringLiteral("Please select the desired printing options and click the OK Button."),
+        this);
     fraGroup->setObjectName(QStringLiteral("fraGroup"));
     outer->addWidget(fraGroup);
     auto* v = new QVBoxLayout(fraGroup);
 
-    optPrintType[0] = new QRadioButton(QStringLiteral("Print data on a preprinted ADA (NPI) form"), fraGroup);
-    optPrintType[1] = new QRadioButton(QStringLiteral("Print data in black and white ADA (NPI) form (please check "
-                                                      "with the insurer before sending B/W forms)"),
-                                       fraGroup);
+    optPrintType[0] =
+        new QRadioButton(QStringLiteral("Print data on a preprinted ADA (NPI) form"), fraGroup);
+    optPrintType[1] = new QRadioButton(
+        QStringLiteral("Print data in black and white ADA (NPI) form (please check "
+                       "with the insurer before sending B/W forms)"),
+        fraGroup);
     for (int i = 0; i < 2; ++i) {
         optPrintType[i]->setObjectName(QStringLiteral("optPrintType(%1)").arg(i));
         v->addWidget(optPrintType[i]);
@@ -53,8 +57,8 @@ frmOptTabPrint::frmOptTabPrint(QWidget* parent) : QWidget(parent)
 
     v->addWidget(new QLabel(QStringLiteral("Page margins:"), fraGroup));
     auto* margins = new QGridLayout;
-    const auto row = [&](int r, const QString& caption, QLineEdit*& box, QScrollBar*& spinner, const QString& boxName,
-                         const QString& spinName) {
+    const auto row = [&](int r, const QString& caption, QLineEdit*& box, QScrollBar*& spinner,
+                         const QString& boxName, const QString& spinName) {
         margins->addWidget(new QLabel(caption, fraGroup), r, 0);
         box = new QLineEdit(QStringLiteral("0.00"), fraGroup);
         box->setObjectName(boxName);
@@ -66,8 +70,9 @@ frmOptTabPrint::frmOptTabPrint(QWidget* parent) : QWidget(parent)
         margins->addWidget(new QLabel(QStringLiteral("inches"), fraGroup), r, 3);
         QLineEdit* target = box;
         QScrollBar* s = spinner;
-        connect(spinner, &QScrollBar::valueChanged, this,
-                [this, s, target](int value) { guardHandler(this, [&] { spin(s, target, value); }); });
+        connect(spinner, &QScrollBar::valueChanged, this, [this, s, target](int value) {
+            guardHandler(this, [&] { spin(s, target, value); });
+        });
     };
     row(0, QStringLiteral("Top:"), txtTopMargin, vsTopMargin, QStringLiteral("txtTopMargin"),
         QStringLiteral("vsTopMargin"));
@@ -88,7 +93,8 @@ frmOptTabPrint::frmOptTabPrint(QWidget* parent) : QWidget(parent)
         txtLeftMargin->setText(QStringLiteral("0.24"));
     });
 
-    chkPrintAfterSave = new QCheckBox(QStringLiteral("Always ask to print claims after saving."), fraGroup);
+    chkPrintAfterSave =
+        new QCheckBox(QStringLiteral("Always ask to print claims after saving."), fraGroup);
     chkPrintAfterSave->setObjectName(QStringLiteral("chkPrintAfterSave"));
     v->addWidget(chkPrintAfterSave);
     v->addStretch(1);

@@ -14,7 +14,8 @@ frmOptTabSendRecSync::frmOptTabSendRecSync(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmOptTabSendRecSync"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
-    fraGroup = new QGroupBox(QStringLiteral("Please the desired Sync and Send/Receive options:"), this);
+    fraGroup =
+        new QGroupBox(QStringLiteral("Please the desired Sync and Send/Receive options:"), this);
     fraGroup->setObjectName(QStringLiteral("fraGroup"));
     outer->addWidget(fraGroup);
     auto* grid = new QGridLayout(fraGroup);
@@ -32,7 +33,8 @@ frmOptTabSendRecSync::frmOptTabSendRecSync(QWidget* parent) : QWidget(parent)
         cmbSyncWhen[i]->setObjectName(QStringLiteral("cmbSyncWhen(%1)").arg(i));
         grid->addWidget(chkSync[i], i + 1, 0);
         grid->addWidget(cmbSyncWhen[i], i + 1, 1);
-        connect(chkSync[i], &QCheckBox::toggled, this, [this, i] { guardHandler(this, [&] { chkSync_Click(i); }); });
+        connect(chkSync[i], &QCheckBox::toggled, this,
+                [this, i] { guardHandler(this, [&] { chkSync_Click(i); }); });
     }
     lblOption[2] = new QLabel(QStringLiteral("Perform Send/Receive:"), fraGroup);
     lblOption[2]->setObjectName(QStringLiteral("lblOption(2)"));

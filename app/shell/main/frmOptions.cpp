@@ -72,8 +72,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     tabDetailOtherInfo = new QTabWidget(this);
@@ -86,7 +86,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     layout->addWidget(buttons);
-    connect(btnOk, &QPushButton::clicked, this, [this] { guardHandler(this, [&] { btnOk_Click(); }); });
+    connect(btnOk, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { btnOk_Click(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
 }
@@ -137,7 +138,8 @@ void frmOptions::Form_Load()
         batch->setText(NextBatchNumber(false).trimmed());
         pageNumbers->txtClaimNumber->setText(NextClaimNumber(false).trimmed());
 
-        const qint32 schedules[3] = {GetSyncAtStartUp(), GetSyncAfterSendRecv(), GetSyncAtExiting()};
+        const qint32 schedules[3] = {GetSyncAtStartUp(), GetSyncAfterSendRecv(),
+                                     GetSyncAtExiting()};
         for (int i = 0; i < 3; ++i) {
             pageSync->cmbSyncWhen[i]->setValue(schedules[i]);
             const bool on = pageSync->cmbSyncWhen[i]->ValueText().toInt() != 0;
@@ -147,9 +149,11 @@ void frmOptions::Form_Load()
         pageSync->chkSendRecv[0]->setChecked(GetSendRecvAtStartUp() == 1);
         pageSync->chkSendRecv[1]->setChecked(GetSendRecvAtExiting() == 1);
     } catch (const MvError& e) {
-        mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical, this);
+        mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical,
+                                  this);
     } catch (const std::exception& e) {
-        mCommon::ShowErrorMessage(0, kCaption, QString::fromLocal8Bit(e.what()), QString(), msgbox::vbCritical, this);
+        mCommon::ShowErrorMessage(0, kCaption, QString::fromLocal8Bit(e.what()), QString(),
+                                  msgbox::vbCritical, this);
     }
 }
 
@@ -195,23 +199,30 @@ bool frmOptions::btnOk_Click()
         QLineEdit* icnBox = pageNumbers->txtInterchangeNumber;
         const QString icn = normalisedInterchangeNumber(icnBox->text());
         if (icn.isEmpty()) {
-            warn(icnBox, QStringLiteral("Please provide the Next Interchange Number. (Numeric values Only)."),
+            warn(icnBox,
+                 QStringLiteral(
+                     "Please provide the Next Interchange Number. (Numeric values Only)."),
                  msgbox::vbExclamation);
             return false;
         }
         if (numberInUse(QStringLiteral("InterchangeControlNumber"), icn)) {
-            warn(icnBox, QStringLiteral("Interchange Number: '") + icn + QStringLiteral("' already exists in database."),
+            warn(icnBox,
+                 QStringLiteral("Interchange Number: '") + icn +
+                     QStringLiteral("' already exists in database."),
                  msgbox::vbCritical);
             return false;
         }
         QLineEdit* claimBox = pageNumbers->txtClaimNumber;
         const QString claimNo = normalisedClaimNumber(claimBox->text());
         if (claimNo.isEmpty()) {
-            warn(claimBox, QStringLiteral("Please provide the Next Claim Number."), msgbox::vbExclamation);
+            warn(claimBox, QStringLiteral("Please provide the Next Claim Number."),
+                 msgbox::vbExclamation);
             return false;
         }
         if (numberInUse(QStringLiteral("ClaimNumber"), claimNo)) {
-            warn(claimBox, QStringLiteral("Claim Number: '") + claimNo + QStringLiteral("' already exists in database."),
+            warn(claimBox,
+                 QStringLiteral("Claim Number: '") + claimNo +
+                     QStringLiteral("' already exists in database."),
                  msgbox::vbCritical);
             return false;
         }
@@ -234,8 +245,8 @@ bool frmOptions::btnOk_Click()
             SettingsScope settings;
             SetPrintFormType(printType);
             SetAskPrintAfterSave(askPrint);
-            WriteAdaMargins(QStringList{marginSetting(top), marginSetting(bottom), marginSetting(left),
-                                        marginSetting(right)}
+            WriteAdaMargins(QStringList{marginSetting(top), marginSetting(bottom),
+                                        marginSetting(left), marginSetting(right)}
                                 .join(QLatin1Char(',')));
             SetInterchangeControlNoIndex(icn);
             SetClaimNoIndex(claimNo);
@@ -254,13 +265,16 @@ bool frmOptions::btnOk_Click()
             main->lngSendRecvAtStartUp = sendAtStart;
             main->lngSendRecvAtExiting = sendAtExit;
         }
-        msgbox::MsgBox(QStringLiteral("Settings saved successfully."), msgbox::vbInformation, kCaption, this);
+        msgbox::MsgBox(QStringLiteral("Settings saved successfully."), msgbox::vbInformation,
+                       kCaption, this);
         accept();
         return true;
     } catch (const MvError& e) {
-        mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical, this);
+        mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical,
+                                  this);
     } catch (const std::exception& e) {
-        mCommon::ShowErrorMessage(0, kCaption, QString::fromLocal8Bit(e.what()), QString(), msgbox::vbCritical, this);
+        mCommon::ShowErrorMessage(0, kCaption, QString::fromLocal8Bit(e.what()), QString(),
+                                  msgbox::vbCritical, this);
     }
     return false;
 }

@@ -1,0 +1,50 @@
+#include "app/shell/main/MainWindowInstall.h"
+
+#include "app/shell/MainWindowLoader.h"
+#include "app/shell/main/frmMain.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+class FrmMainLoader : public IMainWindowLoader
+{
+public:
+    void LoadMainWindow(const QString& username) override
+    {
+        if (!window_)
+            window_ = new frmMain;
+        window_->strUsername = username;
+        try {
+            window_->Form_Load();
+        } catch (...) {
+            // A window that failed to prepare is thrown away; the next login builds anew.
+            delete window_;
+            throw;
+        }
+        window_->showMaximized();
+    }
+
+private:
+    QPointer<frmMain> window_;
+};
+
+const bool installed = [] {
+    installMainWindowLoader();
+    return true;
+}();
+
+} // namespace
+
+// The program's link keeps this object by this name, so the loader above is installed.
+extern "C" bool molvara_install_main_window()
+{
+    return installed;
+}
+
+void installMainWindowLoader()
+{
+    setMainWindowLoader(std::make_shared<FrmMainLoader>());
+}

@@ -1,0 +1,1095 @@
+#include "app/shell/main/frmMain.h"
+
+#include "app/Forms.h"
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/shell/AppControl.h"
+#include "app/shell/MessageBoxService.h"
+#include "app/shell/StartupActions.h"
+#include "app/shell/frmAboutSvc.h"
+#include "app/shell/mCommon.h"
+#include "app/shell/mFormsDentSettings.h"
+#include "app/shell/mGlobals.h"
+#include "app/shell/main/NavButtonBar.h"
+#include "app/shell/main/frmCalendar.h"
+#include "app/shell/main/frmDockClaims.h"
+#include "app/shell/main/frmDockEligibility.h"
+#include "app/shell/main/frmOptions.h"
+#include "connector/CSettings.h"
+#include "platform/com/HandlerGuard.h"
+#include "platform/com/MvError.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/db/Connection.h"
+#include "services/SharedServices.h"
+#include "ui/controls/ucValuedCombo.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace mFormsDentSettings;
+
+namespace {
+
+const QColor kBackColor(0xEC, 0xEC, 0xEC);
+// The header band's colour, &HF9E147 in the window system's blue-green-red order.
+const QColor kHeaderColor(0x47, 0xE1, 0xF9);
+constexpr int kErrSettingNotFound = kObjectErrorBase + 10;
+
+struct SettingsScope
+{
+    SettingsScope() { OpenSettings(); }
+    ~SettingsScope() { CloseSettings(); }
+};
+
+QString trackingRecCountText()
+{
+    try {
+        return ReadSetting(QStringLiteral("TrackingRecCount"));
+    } catch (const MvError&) {
+        // Missing: the accessor stores and returns its default.
+        return QString::number(GetTrackingRecCount());
+    }
+}
+
+void grey(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, kBackColor);
+    p.setColor(QPalette::Button, kBackColor);
+    w->setPalette(p);
+}
+
+[[noreturn]] void notAvailable(const QString& what)
+{
+    throw MvError(kObjectErrorBase, QStringLiteral("frmMain"),
+                  what + QStringLiteral(" is not available in this version."));
+}
+
+QFrame* makeFrame(QWidget* parent, const QString& name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::NoFrame);
+    auto* l = new QVBoxLayout(f);
+    l->setContentsMargins(0, 0, 0, 0);
+    return f;
+}
+
+// A page whose part is not in this build keeps its place and says so.
+QWidget* placeholder(QWidget* parent, const QString& name, const QString& what)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    auto* l = new QVBoxLayout(w);
+    auto* label = new QLabel(what + QStringLiteral(" is not available in this version."), w);
+    label->setAlignment(Qt::AlignCenter);
+    l->addWidget(label);
+    return w;
+}
+
+QWidget* build(const app::MainViews::WidgetFactory& factory, QWidget* parent, const QString& name,
+               const QString& what)
+{
+    QWidget* w = factory ? factory(parent) : nullptr;
+    return w ? w : placeholder(parent, name, what);
+}
+
+// Clicks on a label, for the header picture and the link pane.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    buildControls();
+    app::setMainWindow(this);
+    app::forms().main = this;
+}
+
+frmMain::~frmMain()
+{
+    if (app::mainWindow() == this)
+        app::setMainWindow(nullptr);
+    if (app::forms().main == this)
+        app::forms().main = nullptr;
+}
+
+QString frmMain::layoutFilePath()
+{
+    const QString folder = ProgramFolder();
+    const QString dental = folder + QStringLiteral("/Dental.xcb");
+    if (QFileInfo(dental).isFile())
+        return dental;
+    return folder + QLatin1Char('/') + kAppShortName + QStringLiteral(".xcb");
+}
+
+void frmMain::buildControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("frmMainClient"));
+    central->setAutoFillBackground(true);
+    QPalette p = central->palette();
+    p.setColor(QPalette::Window, kBackColor);
+    central->setPalette(p);
+    central->setMouseTracking(true);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(10, 6, 10, 6);
+    v->setSpacing(2);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    picTop = new QLabel(central);
+    picTop->setObjectName(QStringLiteral("picTop"));
+    picTop->setProperty("Tag", QStringLiteral("HEADER"));
+    picTop->setCursor(Qt::PointingHandCursor);
+    picTop->setMinimumHeight(60);
+    picTop->setAutoFillBackground(true);
+    picTop->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    picTop->installEventFilter(
+        new ClickFilter(picTop, [this] { guardHandler(this, [&] { ShowInfoBar(); }); }));
+    wbMain = new QTextBrowser(central);
+    wbMain->setObjectName(QStringLiteral("wbMain"));
+    wbMain->setFixedHeight(60);
+    wbMain->setOpenExternalLinks(true);
+    wbMain->hide();
+    picAppTitle = new QLabel(central);
+    picAppTitle->setObjectName(QStringLiteral("picAppTitle"));
+    picAppTitle->setProperty("Tag", QStringLiteral("TITLE"));
+    picAppTitle->setCursor(Qt::PointingHandCursor);
+    picAppTitle->hide();
+    header->addWidget(picTop, 1);
+    header->addWidget(wbMain, 1);
+    header->addWidget(picAppTitle);
+    v->addLayout(header);
+
+    const QString labels[3] = {QStringLiteral("Claim Form"), QStringLiteral("Claims Tracking"),
+                               QStringLiteral("Eligibility Request")};
+    auto* labelRow = new QHBoxLayout;
+    labelRow->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        picLabel[i] = new QLabel(labels[i], central);
+        picLabel[i]->setObjectName(QStringLiteral("picLabel(%1)").arg(i));
+        QFont f = picLabel[i]->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.4);
+        picLabel[i]->setFont(f);
+        picLabel[i]->hide();
+        labelRow->addWidget(picLabel[i]);
+    }
+    v->addLayout(labelRow);
+
+    fraClaim = makeFrame(central, QStringLiteral("fraClaim"));
+    tabMain = new QTabWidget(fraClaim);
+    tabMain->setObjectName(QStringLiteral("tabMain"));
+    fraClaim->layout()->addWidget(tabMain);
+    fraClaimBatches = makeFrame(central, QStringLiteral("fraClaimBatches"));
+    fraEligibility = makeFrame(central, QStringLiteral("fraEligibility"));
+    for (QFrame* f : {fraClaim, fraClaimBatches, fraEligibility}) {
+        f->hide();
+        v->addWidget(f, 1);
+    }
+    setCentralWidget(central);
+    setMouseTracking(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Preparation
+
+void frmMain::Form_Load()
+{
+    if (!PrepareForm())
+        throw MvError(kObjectErrorBase, QStringLiteral("PrepareForm"),
+                      QStringLiteral("Could not load application"));
+    blnFirstPaint = true;
+}
+
+bool frmMain::PrepareForm()
+{
+    try {
+        // The parts' pages exist before the look-up lists fill them.
+        auto& views = app::mainViews();
+        if (!trackingView) {
+            trackingView =
+                build(views.trackingView, fraClaimBatches, QStringLiteral("trackingView"),
+                      QStringLiteral("The claims tracking view"));
+            fraClaimBatches->layout()->addWidget(trackingView);
+            eligibilityPanel =
+                build(views.eligibilityPanel, fraEligibility, QStringLiteral("eligibilityPanel"),
+                      QStringLiteral("The eligibility request"));
+            fraEligibility->layout()->addWidget(eligibilityPanel);
+            SetUpClaimTabs();
+        }
+
+        try {
+            mCommon::LoadBrandPicture(picTop);
+        } catch (const MvError& e) {
+            // A missing header picture leaves the plain band; the program works without it.
+            qWarning("Header picture: %s", qPrintable(e.description()));
+            picTop->setText(QStringLiteral("  ") + kAppTitle);
+        }
+
+        {
+            SettingsScope settings;
+            lngPrintFormType = GetPrintFormType();
+            blnAskPrintAfterSave = GetAskPrintAfterSave();
+            blnFiltered = !trackingRecCountText().isEmpty();
+            lngNumOfDecimal = GetNumOfDecimal();
+            strCHIdentifier = GetCHIdentifier();
+            lngSyncAtStartUp = GetSyncAtStartUp();
+            lngSyncAfterSendRecv = GetSyncAfterSendRecv();
+            lngSyncAtExiting = GetSyncAtExiting();
+            lngSendRecvAtStartUp = GetSendRecvAtStartUp();
+            lngSendRecvAtExiting = GetSendRecvAtExiting();
+        }
+
+        if (!oConnection) {
+            auto connection = std::make_unique<db::Connection>();
+            connection->open(strConnectionString);
+            oConnection = std::move(connection);
+        }
+
+        PrepareEligibilityPanel();
+        if (views.loadLookupData)
+            views.loadLookupData();
+        if (views.rollUpBatchStatuses)
+            views.rollUpBatchStatuses();
+
+        SetUpMainWindow();
+        SetItemType(app::kViewTracking);
+        LockLookupFields();
+        return true;
+    } catch (const MvError& e) {
+        if (e.number() != kErrSettingNotFound)
+            mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
+                                      this);
+    } catch (const std::exception& e) {
+        mCommon::ShowErrorMessage(0, QString(), QString::fromLocal8Bit(e.what()), QString(),
+                                  msgbox::vbCritical, this);
+    }
+    return false;
+}
+
+void frmMain::PrepareEligibilityPanel()
+{
+    const auto& prepare = app::mainViews().prepareEligibilityPanel;
+    if (!prepare)
+        return;
+    try {
+        prepare();
+    } catch (const MvError& e) {
+        // DefaultETIN comes with the first synchronisation; until then the panel simply
+        // has no provider chosen, and the rest of the program must still open.
+        if (e.number() != kErrSettingNotFound)
+            throw;
+        qWarning("Eligibility panel: %s", qPrintable(e.description()));
+    }
+}
+
+void frmMain::SetUpMainWindow()
+{
+    if (const auto& clear = app::mainViews().clearExpandedGroups)
+        clear();
+    setWindowTitle(kAppTitle);
+    setWindowIcon(QApplication::windowIcon().isNull()
+                      ? style()->standardIcon(QStyle::SP_DesktopIcon)
+                      : QApplication::windowIcon());
+    QPalette p = picTop->palette();
+    p.setColor(QPalette::Window, kHeaderColor);
+    picTop->setPalette(p);
+    SetUpCommandBars();
+    SetUpStatusBar();
+    SetUpNavigationPanes();
+    // The user's own layout covers the panes too, so it is restored once they exist.
+    {
+        SettingsScope settings;
+        if (GetUseSavedTBSett()) {
+            QSettings store(QStringLiteral("Marvoss EDI"), kAppShortName);
+            restoreState(store.value(QStringLiteral("MainToolbar")).toByteArray());
+        } else {
+            SetUseSavedTBSett(true);
+        }
+    }
+}
+
+void frmMain::SetUpCommandBars()
+{
+    const CommandBarLayout layout = loadCommandBarLayout(layoutFilePath());
+    commands_ = applyCommandBarLayout(this, layout);
+    for (const auto& [id, action] : commands_) {
+        const int commandId = id;
+        connect(action, &QAction::triggered, this,
+                [this, commandId] { guardHandler(this, [&] { HandleMainCommand(commandId); }); });
+        applyCommandState(commandId);
+    }
+}
+
+void frmMain::SetUpStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("oStatusBar"));
+    bar->setVisible(true);
+    const auto add = [&](int id, const QString& text, int width, int stretch) {
+        auto* pane = new QLabel(text, bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(id));
+        if (width > 0)
+            pane->setMinimumWidth(width);
+        bar->addWidget(pane, stretch);
+        panes_[id] = pane;
+        return pane;
+    };
+    add(app::pane::kSpacer, QString(), 17, 0);
+    const auto& views = app::mainViews();
+    const QString site =
+        views.websiteAddressOrDefault ? views.websiteAddressOrDefault() : GetWebsiteAddress();
+    const QString hipaa =
+        views.hipaaAddressOrDefault ? views.hipaaAddressOrDefault() : GetHIPAAAddress();
+    QLabel* link = add(app::pane::kWebLink, QStringLiteral("Go to ") + site, 300, 0);
+    QFont f = link->font();
+    f.setUnderline(true);
+    link->setFont(f);
+    QPalette p = link->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 0xFF));
+    link->setPalette(p);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setToolTip(QStringLiteral("Click here to go to our website\n") + hipaa);
+    link->installEventFilter(
+        new ClickFilter(link, [this] { guardHandler(this, [&] { GotoWebSite(); }); }));
+    add(app::pane::kClaimCount, QStringLiteral("Claims count:"), 0, 1);
+    add(app::pane::kStatus, QStringLiteral("Ready"), 60, 0);
+    // No lock-key panes: the platform gives no Caps, Num or Scroll Lock state to show.
+}
+
+void frmMain::SetUpNavigationPanes()
+{
+    dockClaims = new frmDockClaims;
+    dockEligibility = new frmDockEligibility;
+    const auto makePane = [this](int id, const QString& title, QWidget* hosted) {
+        auto* pane = new QDockWidget(title, this);
+        pane->setObjectName(QStringLiteral("pane%1").arg(id));
+        // The panes can be moved and floated, never closed: they are the way between views.
+        pane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        pane->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+        pane->setWidget(hosted);
+        pane->setMinimumWidth(130);
+        addDockWidget(Qt::LeftDockWidgetArea, pane);
+        return pane;
+    };
+    paneClaims = makePane(100, QStringLiteral("Claims"), dockClaims);
+    paneEligibility = makePane(101, QStringLiteral("Eligibility"), dockEligibility);
+    tabifyDockWidget(paneClaims, paneEligibility);
+    paneClaims->raise();
+}
+
+void frmMain::SetUpClaimTabs()
+{
+    auto& views = app::mainViews();
+    struct Page
+    {
+        const app::MainViews::WidgetFactory& factory;
+        const char* name;
+        const char* caption;
+    } pages[] = {
+        {views.claimInfoTab, "frmTabClaimInfo", "Claim Information"},
+        {views.claimDetailTab, "frmTabClaimDetail", "Claim Detail Info"},
+        {views.otherInfoTab, "frmTabOtherInfo", "Other Claim Info"},
+        {views.otherPlansTab, "frmTabOtherPlans", "Other Plans Info"},
+    };
+    for (const auto& page : pages) {
+        const QString caption = QString::fromLatin1(page.caption);
+        QWidget* w = build(page.factory, tabMain, QString::fromLatin1(page.name),
+                           QStringLiteral("The page ") + caption);
+        tabMain->addTab(w, caption);
+    }
+    tabMain->setCurrentIndex(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Views
+
+void frmMain::SetItemType(qint32 iItemType)
+{
+    if (switching_) {
+        // Asked for while the switch yields: done right after it, so the last ask wins.
+        pendingView_ = iItemType;
+        return;
+    }
+    switching_ = true;
+    struct Reset
+    {
+        frmMain* w;
+        ~Reset() { w->switching_ = false; }
+    } reset{this};
+    try {
+        leaveView(CurItemType);
+        QCoreApplication::processEvents();
+        CurItemType = iItemType;
+        for (QLabel* l : picLabel)
+            l->hide();
+        for (QFrame* f : {fraClaim, fraClaimBatches, fraEligibility})
+            f->hide();
+        app::currentClaim().blnClaimReadOnly = false;
+        enterView(iItemType);
+    } catch (...) {
+        pendingView_ = -1;
+        throw;
+    }
+    switching_ = false;
+    if (pendingView_ >= 0) {
+        const qint32 next = pendingView_;
+        pendingView_ = -1;
+        SetItemType(next);
+    }
+}
+
+void frmMain::leaveView(qint32 view)
+{
+    const auto& views = app::mainViews();
+    switch (view) {
+    case app::kViewClaimForm:
+        if (views.clearClaimLines)
+            views.clearClaimLines();
+        SetCommandEnabled(app::cmd::kSaveClaim, false);
+        break;
+    case app::kViewTracking:
+        if (views.saveExpandedGroups)
+            views.saveExpandedGroups();
+        if (views.clearTrackingGrid)
+            views.clearTrackingGrid();
+        SetStatusPaneText(app::pane::kClaimCount, QString());
+        break;
+    case app::kViewEligibility:
+        SetCommandEnabled(app::cmd::kPrintClaim, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::enterView(qint32 view)
+{
+    const auto& views = app::mainViews();
+    auto& claim = app::currentClaim();
+    switch (view) {
+    case app::kViewClaimForm: {
+        picLabel[0]->show();
+        fraClaim->show();
+        markNavigation();
+        tabMain->setCurrentIndex(0);
+        {
+            app::FlagScope loading(claim.blnLoading, true);
+            if (!claim.blnSkipClaimReload && !claim.blnClaimChanged && views.loadClaim)
+                views.loadClaim();
+            if (views.loadClaimLines)
+                views.loadClaimLines();
+            if (views.lockClaimTabs)
+                views.lockClaimTabs();
+        }
+        claim.blnLoading = false;
+        const bool newBatchShown = views.newBatchWindowVisible && views.newBatchWindowVisible();
+        if (isVisible() && !newBatchShown) {
+            if (QWidget* page = claimTab(0))
+                if (auto* box = page->findChild<QWidget*>(QStringLiteral("txtClaimNumber")))
+                    box->setFocus();
+        }
+        break;
+    }
+    case app::kViewTracking:
+        picLabel[1]->show();
+        fraClaimBatches->show();
+        markNavigation();
+        if (views.loadTrackingGrid)
+            views.loadTrackingGrid();
+        if (views.restoreExpandedGroups)
+            views.restoreExpandedGroups();
+        if (isVisible()) {
+            if (auto* grid = trackingView->findChild<QWidget*>(QStringLiteral("jsBatches")))
+                grid->setFocus();
+            else
+                trackingView->setFocus();
+        }
+        break;
+    case app::kViewEligibility:
+        PrepareEligibilityPanel();
+        picLabel[2]->show();
+        fraEligibility->show();
+        if (views.eligibilityAdvancedOptionsOpen && views.toggleEligibilityAdvancedOptions &&
+            views.eligibilityAdvancedOptionsOpen())
+            views.toggleEligibilityAdvancedOptions();
+        markNavigation();
+        SetCommandEnabled(app::cmd::kPrintClaim, false);
+        if (auto* payers =
+                eligibilityPanel->findChild<QWidget*>(QStringLiteral("cmbEligibilityPayers")))
+            payers->setFocus();
+        break;
+    default:
+        break; // no view is shown
+    }
+}
+
+void frmMain::markNavigation()
+{
+    if (!dockClaims)
+        return;
+    dockClaims->jbbMain->setMarked(QStringLiteral("1"), CurItemType == app::kViewClaimForm);
+    dockClaims->jbbMain->setMarked(QStringLiteral("2"), CurItemType == app::kViewTracking);
+    dockEligibility->jbbMain->setMarked(QStringLiteral("3"), CurItemType == app::kViewEligibility);
+    if (CurItemType == app::kViewEligibility)
+        paneEligibility->raise();
+    else if (CurItemType == app::kViewClaimForm || CurItemType == app::kViewTracking)
+        paneClaims->raise();
+}
+
+QWidget* frmMain::claimTab(int index) const
+{
+    return index >= 0 && index < tabMain->count() ? tabMain->widget(index) : nullptr;
+}
+
+int frmMain::CurrentClaimTab() const
+{
+    return tabMain->currentIndex();
+}
+
+void frmMain::SelectClaimTab(int index)
+{
+    if (index >= 0 && index < tabMain->count())
+        tabMain->setCurrentIndex(index);
+}
+
+void frmMain::LockLookupFields()
+{
+    struct Field
+    {
+        int tab;
+        const char* name;
+        bool lock;
+    };
+    static const Field fields[] = {
+        {0, "txtBatchNumber", true},
+        {0, "txtInsuredFirstName", true},
+        {0, "txtInsuredLastName", true},
+        {0, "txtInsuredMiddle", true},
+        {0, "txtPatientFirstName", true},
+        {0, "txtPatientLastName", true},
+        {0, "txtPatientMiddle", true},
+        {0, "txtPatientBirthDate", true},
+        {0, "cmbPatientSex", true},
+        {0, "cmbPatientInsuredRelation", true},
+        {0, "txtPatientID", false},
+        {2, "txtReferringProviderFirstName", true},
+        {2, "txtReferringProviderLastName", true},
+        {2, "txtReferringProviderMiddle", true},
+        {2, "cmbReferringProviderType", true},
+        {3, "txtSecondaryInsuredLastName", true},
+        {3, "txtSecondaryInsuredFirstName", true},
+        {3, "txtSecondaryInsuredMiddle", true},
+        {3, "txtTerciaryInsuredLastName", true},
+        {3, "txtTerciaryInsuredFirstName", true},
+        {3, "txtTerciaryInsuredMiddle", true},
+    };
+    for (const auto& field : fields) {
+        QWidget* page = claimTab(field.tab);
+        QWidget* w = page ? page->findChild<QWidget*>(QString::fromLatin1(field.name)) : nullptr;
+        if (!w)
+            continue;
+        if (auto* combo = qobject_cast<ucValuedCombo*>(w)) {
+            combo->setBackColor(kBackColor);
+            if (field.lock)
+                combo->setLocked(true);
+        } else {
+            grey(w);
+            if (auto* box = qobject_cast<QLineEdit*>(w); box && field.lock)
+                box->setReadOnly(true);
+        }
+    }
+    SetCommandEnabled(app::cmd::kSaveClaim, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+bool frmMain::commandAvailable(int id) const
+{
+    const auto& v = app::mainViews();
+    namespace c = app::cmd;
+    switch (id) {
+    case c::kOpenTrackedClaim:
+        return bool(v.openTrackedClaim);
+    case c::kDeleteTrackedClaim:
+        return bool(v.deleteTrackedClaim);
+    case c::kPrintTrackedClaim:
+    case c::kPrintClaim:
+        return bool(v.printClaim);
+    case c::kClaimErrors:
+        return bool(v.showClaimErrors);
+    case c::kMarkClaimSaved:
+        return bool(v.markClaimSaved);
+    case c::kBatchProperties:
+        return bool(v.showBatchProperties);
+    case c::kNewBatch:
+        return v.loadNewBatchWindow && v.showNewBatchWindow && v.createBatch &&
+               v.generateBatchNumber;
+    case c::kNewClaim:
+        return v.openBatchHasRoom && v.createClaim;
+    case c::kSaveClaim:
+        return v.commitClaimLines && v.validateClaim && v.saveClaimRecord;
+    case c::kTrackingViewOptions:
+        return bool(v.showViewOptions);
+    case c::kSendReceive:
+        return v.sendReceiveBatches && v.isScheduleDue;
+    case c::kSynchronize:
+        return bool(v.sync);
+    case c::kMembers:
+        return bool(v.showMembers);
+    case c::kProviders:
+        return bool(v.showProvidersList);
+    case c::kReferringProviders:
+        return bool(v.showReferringProviders);
+    case c::kManualPayers:
+        return bool(v.showManualPayers);
+    case c::kProcedureRates:
+        return bool(v.showAdminRates);
+    case c::kImportMembers:
+        return bool(v.showLoadMembersBulk);
+    case c::kExportMembers:
+        return bool(v.showExportMembersBulk);
+    case c::kUpdateCheck:
+        return bool(v.updChk);
+    case c::kWebSite:
+        return bool(v.gotoWebSite);
+    default:
+        return true;
+    }
+}
+
+void frmMain::applyCommandState(int id)
+{
+    QAction* a = command(id);
+    if (!a)
+        return;
+    const auto it = wanted_.find(id);
+    const bool wanted = it == wanted_.end() || it->second;
+    a->setEnabled(wanted && commandAvailable(id));
+}
+
+QAction* frmMain::command(int id) const
+{
+    const auto it = commands_.find(id);
+    return it == commands_.end() ? nullptr : it->second;
+}
+
+void frmMain::SetCommandEnabled(int id, bool enabled)
+{
+    wanted_[id] = enabled;
+    applyCommandState(id);
+}
+
+bool frmMain::IsCommandEnabled(int id) const
+{
+    const QAction* a = command(id);
+    return a && a->isEnabled();
+}
+
+void frmMain::HandleMainCommand(int id)
+{
+    const auto& v = app::mainViews();
+    namespace c = app::cmd;
+    // A disabled command does nothing, also when its shortcut reaches us some other way.
+    if (!commandAvailable(id))
+        return;
+    switch (id) {
+    case c::kOpenTrackedClaim:
+        v.openTrackedClaim();
+        break;
+    case c::kDeleteTrackedClaim:
+        v.deleteTrackedClaim();
+        break;
+    case c::kPrintTrackedClaim:
+        PrintClaim(0);
+        break;
+    case c::kClaimErrors:
+        v.showClaimErrors();
+        break;
+    case c::kMarkClaimSaved:
+        v.markClaimSaved();
+        break;
+    case c::kBatchProperties:
+        v.showBatchProperties();
+        break;
+    case c::kNewBatch:
+        NewBatch();
+        break;
+    case c::kNewClaim:
+        NewClaim();
+        break;
+    case c::kSaveClaim:
+        SaveClaim();
+        break;
+    case c::kPrintClaim:
+        PrintClaim(app::currentClaim().lngCurClaimID);
+        break;
+    case c::kExit:
+        close();
+        break;
+    case c::kTrackingViewOptions: {
+        v.showViewOptions();
+        {
+            SettingsScope settings;
+            blnFiltered = !trackingRecCountText().isEmpty();
+        }
+        SetItemType(app::kViewTracking);
+        break;
+    }
+    case c::kTrackingView:
+        SetItemType(app::kViewTracking);
+        break;
+    case c::kClaimFormView:
+        SetItemType(app::kViewClaimForm);
+        break;
+    case c::kEligibilityView:
+        SetItemType(app::kViewEligibility);
+        break;
+    case c::kSendReceive:
+        v.sendReceiveBatches(v.isScheduleDue(lngSyncAfterSendRecv));
+        break;
+    case c::kSynchronize:
+        Sync(true, nullptr);
+        break;
+    case c::kMembers:
+        MembersLookUp(6, QString());
+        break;
+    case c::kProviders:
+        v.showProvidersList();
+        break;
+    case c::kReferringProviders:
+        v.showReferringProviders();
+        break;
+    case c::kManualPayers:
+        v.showManualPayers();
+        break;
+    case c::kProcedureRates:
+        v.showAdminRates();
+        break;
+    case c::kImportMembers:
+        v.showLoadMembersBulk();
+        break;
+    case c::kExportMembers:
+        v.showExportMembersBulk();
+        break;
+    case c::kUpdateCheck:
+        UpdChk(true);
+        break;
+    case c::kHelp:
+        mCommon::ShowHelpFile();
+        break;
+    case c::kAbout:
+        frmAboutSvc::ShowAbout(this);
+        break;
+    case c::kWebSite:
+        GotoWebSite();
+        break;
+    case c::kConnectorAccount:
+        ConfigureConnectorAccount();
+        break;
+    case c::kOptions: {
+        frmOptions options(this);
+        options.exec();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmMain::ConfigureConnectorAccount()
+{
+    try {
+        accountPrompt().AskAccount(this);
+        QString user;
+        {
+            auto settings = CreateObject<CSettings>(QStringLiteral("Trelkon.CSettings"));
+            user = settings->Username();
+        }
+        const QString password = services::GetAccountPassword();
+        if (!oConnection)
+            notAvailable(QStringLiteral("The database"));
+        const db::Recordset rs = oConnection->query(
+            QStringLiteral("SELECT Password FROM Users WHERE Username = ?"), {user});
+        if (rs.recordCount() == 0)
+            throw MvError(kObjectErrorBase, QStringLiteral("ConfigureConnectorAccount"),
+                          QStringLiteral("No local login exists for the account user name."));
+        // The stored form is a salted hash, so it is verified rather than compared.
+        if (services::VerifyPassword(password, rs.value(QStringLiteral("Password")).toString()))
+            return;
+        oConnection->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Username = ?"),
+                             {services::EncodePassword(password), user});
+    } catch (const MvError& e) {
+        mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
+                                  this);
+    } catch (const std::exception& e) {
+        mCommon::ShowErrorMessage(0, QString(), QString::fromLocal8Bit(e.what()), QString(),
+                                  msgbox::vbCritical, this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Services for the other windows
+
+void frmMain::StatesLookUp(QLineEdit* oTextState)
+{
+    const auto& pick = app::mainViews().pickState;
+    if (!pick)
+        notAvailable(QStringLiteral("The state picker"));
+    oTextState->setText(pick(oTextState->text()));
+}
+
+void frmMain::MembersLookUp(qint32 memberType, const QString& memberNo)
+{
+    const auto& show = app::mainViews().showMembers;
+    if (!show)
+        notAvailable(QStringLiteral("The member picker"));
+    show(memberType, memberNo);
+}
+
+void frmMain::PickDate(QLineEdit* objTextBox)
+{
+    if (!objTextBox->text().trimmed().isEmpty()) {
+        const auto& validate = app::mainViews().validateTextField;
+        const bool ok = validate ? validate(objTextBox, QStringLiteral("Date"), 3, 10, false, -1)
+                                 : frmCalendar::checkDateBox(objTextBox);
+        if (!ok)
+            return;
+    }
+    frmCalendar calendar(this);
+    calendar.objTextBox = objTextBox;
+    calendar.adjustSize();
+    calendar.move(frmCalendar::placeBelow(objTextBox, calendar.sizeHint()));
+    calendar.exec();
+}
+
+void frmMain::NewBatch()
+{
+    const auto& v = app::mainViews();
+    if (!commandAvailable(app::cmd::kNewBatch))
+        notAvailable(QStringLiteral("Creating batches"));
+    bool autoGen = false;
+    {
+        SettingsScope settings;
+        autoGen = GetAutoGenBatchNo();
+    }
+    v.loadNewBatchWindow(autoGen);
+    if (autoGen)
+        v.createBatch(v.generateBatchNumber(), true);
+    else
+        v.showNewBatchWindow();
+}
+
+void frmMain::NewClaim()
+{
+    const auto& v = app::mainViews();
+    if (!commandAvailable(app::cmd::kNewClaim))
+        notAvailable(QStringLiteral("Creating claims"));
+    if (app::currentClaim().blnClaimChanged) {
+        const int answer =
+            msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"
+                                          "If you choose NO, all changes will be lost."),
+                           msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(), this);
+        if (answer == msgbox::vbCancel)
+            return;
+        if (answer == msgbox::vbYes && !SaveClaim())
+            return;
+    }
+    if (!v.openBatchHasRoom()) {
+        msgbox::MsgBox(QStringLiteral("You have reached the number of allowed claims in batch. "
+                                      "Please, create a new batch."),
+                       msgbox::vbExclamation, QString(), this);
+        return;
+    }
+    LockLookupFields();
+    v.createClaim();
+    if (QWidget* page = claimTab(0))
+        if (auto* isPatient = page->findChild<QAbstractButton*>(QStringLiteral("chkIsPatient")))
+            isPatient->setChecked(true);
+}
+
+bool frmMain::SaveClaim()
+{
+    const auto& v = app::mainViews();
+    if (!commandAvailable(app::cmd::kSaveClaim))
+        notAvailable(QStringLiteral("Saving claims"));
+    if (!v.commitClaimLines() || !v.validateClaim())
+        return false;
+    auto& claim = app::currentClaim();
+    const bool saved = v.saveClaimRecord();
+    claim.blnClaimChanged = !saved;
+    if (!saved)
+        return false;
+    if (blnAskPrintAfterSave) {
+        const int answer = msgbox::MsgBox(
+            QStringLiteral("Claim saved successfully.\r\nDo you want to print it now?"),
+            msgbox::vbYesNo | msgbox::vbInformation, QString(), this);
+        if (answer == msgbox::vbYes)
+            PrintClaim(claim.lngCurClaimID);
+    } else {
+        msgbox::MsgBox(QStringLiteral("Claim saved successfully."), msgbox::vbInformation,
+                       QString(), this);
+    }
+    SetItemType(app::kViewTracking);
+    return true;
+}
+
+void frmMain::PrintClaim(qint32 lngClaimID)
+{
+    const auto& print = app::mainViews().printClaim;
+    if (!print)
+        notAvailable(QStringLiteral("Printing claims"));
+    print(lngClaimID);
+}
+
+bool frmMain::Sync(bool blnSyncAll, QWidget* owner)
+{
+    const auto& sync = app::mainViews().sync;
+    if (!sync)
+        notAvailable(QStringLiteral("The synchronisation"));
+    return sync(blnSyncAll, owner ? owner : this);
+}
+
+bool frmMain::UpdChk(bool showNotUpdFoundMessage)
+{
+    const auto& check = app::mainViews().updChk;
+    if (!check)
+        notAvailable(QStringLiteral("The update check"));
+    return check(showNotUpdFoundMessage);
+}
+
+void frmMain::ShowInfoBar()
+{
+    // The info bar is a courtesy: without it the header picture simply stays.
+    if (const auto& show = app::mainViews().showInfoBar)
+        show();
+}
+
+void frmMain::GotoWebSite()
+{
+    const auto& go = app::mainViews().gotoWebSite;
+    if (!go)
+        notAvailable(QStringLiteral("The website link"));
+    go();
+}
+
+void frmMain::LogonToWebSite(const QString& strPage, QWidget* oForm)
+{
+    const auto& logon = app::mainViews().logonToWebSite;
+    if (!logon)
+        notAvailable(QStringLiteral("The web log-on"));
+    logon(strPage, oForm ? oForm : this);
+}
+
+void frmMain::SetStatusPaneText(int paneId, const QString& text)
+{
+    if (const auto it = panes_.find(paneId); it != panes_.end())
+        it->second->setText(text);
+}
+
+QString frmMain::StatusPaneText(int paneId) const
+{
+    const auto it = panes_.find(paneId);
+    return it == panes_.end() ? QString() : it->second->text();
+}
+
+// ---------------------------------------------------------------------------------------
+// Window events
+
+void frmMain::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (blnFirstPaint) {
+        blnFirstPaint = false;
+        // Run once the paint is over: the schedule may ask questions and show progress.
+        QTimer::singleShot(0, this, [this] { guardHandler(this, [&] { runStartupSchedule(); }); });
+    }
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The client area can cover the frame completely, so the first show stands in for
+    // the first paint when no paint of the frame itself comes.
+    if (blnFirstPaint)
+        update();
+}
+
+void frmMain::runStartupSchedule()
+{
+    if (const auto& run = app::mainViews().runScheduledTransfers)
+        run(lngSyncAtStartUp, lngSendRecvAtStartUp);
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent* event)
+{
+    unsetCursor();
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void frmMain::saveCommandBarLayout()
+{
+    QSettings store(QStringLiteral("Marvoss EDI"), kAppShortName);
+    store.setValue(QStringLiteral("MainToolbar"), saveState());
+    store.sync();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // The window never goes away on its own: the exit sequence ends the program.
+    event->ignore();
+    if (exiting_)
+        return;
+    guardHandler(this, [&] {
+        const auto& v = app::mainViews();
+        if (v.confirmDiscardClaim && !v.confirmDiscardClaim())
+            return;
+        exiting_ = true;
+        saveCommandBarLayout();
+        guardHandler(this, [&] {
+            if (v.runScheduledTransfers)
+                v.runScheduledTransfers(lngSyncAtExiting, lngSendRecvAtExiting);
+        });
+        appcontrol::EndProgram();
+    });
+}
