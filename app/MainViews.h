@@ -91,6 +91,9 @@ struct MainViews
     std::function<void(qint32 memberType, const QString& memberNo)> showMembers; // frmMembers
     std::function<void()> showProvidersList;                                     // command 1036
     std::function<void()> showReferringProviders; // command 1037: frmProviders with "@"
+    // The claim's referring-provider look-up: frmProviders with ProviderID = the box's
+    // text, modal; a provider chosen there comes back through LoadClaimReferrer.
+    std::function<void(const QString& providerId)> pickReferringProvider;
     std::function<void()> showManualPayers;       // command 1039
     std::function<void()> showAdminRates;         // command 1040
     std::function<void()> showLoadMembersBulk;    // command 1042
