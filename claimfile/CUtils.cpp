@@ -3,6 +3,7 @@
 #include "claimfile/BatchInterchangeBuilder.h"
 #include "claimfile/ClaimDocumentWriter.h"
 #include "claimfile/ProgressWindow.h"
+#include "connector/CSettings.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/db/Values.h"
 #include "services/SettingsBracket.h"
@@ -39,16 +40,12 @@ const bool registered = (vasquil::registerClasses(), true);
 
 CUtils::CUtils() : now_([] { return QDateTime::currentDateTime(); })
 {
+    // The connector settings go first: they may write the file as they load, and our
+    // settings object must read it after that.
+    strUserName_ = CreateObject<CSettings>(QStringLiteral("Trelkon.CSettings"))->UserName();
     map_.LoadVariableMap();
     settings_.OpenSettings();
     oSessionConnection_.open(services::GetConnectionString());
-    // The account's user name, the same setting the connector settings keep it in.
-    try {
-        strUserName_ = settings_.ReadSetting(QStringLiteral("sUserName"));
-    } catch (const MvError& e) {
-        if (!services::isMissingKey(e.number()))
-            throw;
-    }
 
     oMsgBox_ = ProgressWindow::create();
     oMsgBox_->setCancelHandler([this] { blnCancel_ = true; });
