@@ -1,0 +1,54 @@
+#include "app/claims/tracking/TrackingEnv.h"
+
+#include "app/shell/mGlobals.h"
+#include "platform/db/Connection.h"
+
+#include <QDialog>
+
+namespace tracking {
+
+namespace {
+
+std::function<db::Connection&()>& provider()
+{
+    static std::function<db::Connection&()> p;
+    return p;
+}
+
+std::function<void(QDialog&)>& modalRunner()
+{
+    static std::function<void(QDialog&)> r;
+    return r;
+}
+
+} // namespace
+
+db::Connection& sharedConnection()
+{
+    if (provider())
+        return provider()();
+    static db::Connection connection;
+    if (!connection.isOpen())
+        connection.open(strConnectionString);
+    return connection;
+}
+
+void setConnectionProvider(std::function<db::Connection&()> p)
+{
+    provider() = std::move(p);
+}
+
+void runModal(QDialog& dialog)
+{
+    if (modalRunner())
+        modalRunner()(dialog);
+    else
+        dialog.exec();
+}
+
+void setModalRunner(std::function<void(QDialog&)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+} // namespace tracking

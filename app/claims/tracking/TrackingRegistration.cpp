@@ -1,0 +1,46 @@
+#include "app/claims/tracking/TrackingRegistration.h"
+
+#include "app/MainViews.h"
+#include "app/claims/tracking/TrackingView.h"
+
+namespace tracking {
+
+namespace {
+
+// A slot that runs on the view when one exists.
+std::function<void()> onView(void (TrackingView::*member)())
+{
+    return [member] {
+        if (TrackingView* view = TrackingView::instance())
+            (view->*member)();
+    };
+}
+
+} // namespace
+
+void registerTrackingViews(app::MainViews& views)
+{
+    views.trackingView = [](QWidget* parent) -> QWidget* { return new TrackingView(parent); };
+    views.clearExpandedGroups = onView(&TrackingView::ClearExpandedGroups);
+    views.saveExpandedGroups = onView(&TrackingView::SaveExpandedGroups);
+    views.clearTrackingGrid = onView(&TrackingView::ClearTrackingGrid);
+    views.loadTrackingGrid = onView(&TrackingView::LoadTrackingGrid);
+    views.restoreExpandedGroups = onView(&TrackingView::RestoreExpandedGroups);
+    views.openTrackedClaim = onView(&TrackingView::OpenTrackedClaim);
+    views.deleteTrackedClaim = onView(&TrackingView::DeleteTrackedClaim);
+    views.showClaimErrors = onView(&TrackingView::ShowClaimErrors);
+    views.markClaimSaved = onView(&TrackingView::MarkClaimSaved);
+    views.showBatchProperties = onView(&TrackingView::ShowBatchProperties);
+    views.showViewOptions = onView(&TrackingView::ShowViewOptions);
+}
+
+} // namespace tracking
+
+// The program never names this library's code, so the linker is told to keep this
+// object (see CMakeLists.txt); its initializer hands the view to the main window.
+extern "C" {
+int molvara_claims_tracking_registered = [] {
+    tracking::registerTrackingViews(app::mainViews());
+    return 1;
+}();
+}

@@ -1,0 +1,136 @@
+#include "app/claims/tracking/frmViewError.h"
+
+#include "app/claims/tracking/TrackingEnv.h"
+#include "app/claims/tracking/mTracking.h"
+#include "app/shell/MessageBoxService.h"
+#include "platform/com/HandlerGuard.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPlainTextEdit* lockedBox(const QString& name, int lines, QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setTabChangesFocus(true);
+    const int line = box->fontMetrics().lineSpacing();
+    box->setFixedHeight(line * lines + 2 * box->frameWidth() + 8);
+    return box;
+}
+
+} // namespace
+
+frmViewError::frmViewError(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmViewError"));
+    setWindowTitle(QStringLiteral("View Error"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fraViewError"));
+    auto* fields = new QGridLayout(frame);
+    struct Field
+    {
+        QPlainTextEdit** box;
+        const char* name;
+        const char* label;
+        const char* caption;
+        int lines;
+    } const list[] = {
+        {&txtMessage, "txtMessage", "lblMessage", "Message:", 1},
+        {&txtName, "txtName", "lblName", "Name:", 1},
+        {&txtDataElement, "txtDataElement", "lblDataElement", "Data Element:", 1},
+        {&txtErrorData, "txtErrorData", "lblErrorData", "Error Data:", 3},
+        {&txtErrorLevel, "txtErrorLevel", "lblErrorLevel", "Error Level:", 1},
+        {&txtErrorDate, "txtErrorDate", "lblErrorDate", "Error Date:", 1},
+    };
+    int row = 0;
+    for (const Field& f : list) {
+        auto* label = new QLabel(QString::fromLatin1(f.caption), frame);
+        label->setObjectName(QString::fromLatin1(f.label));
+        *f.box = lockedBox(QString::fromLatin1(f.name), f.lines, frame);
+        label->setBuddy(*f.box);
+        fields->addWidget(label, row, 0, Qt::AlignTop);
+        fields->addWidget(*f.box, row, 1);
+        ++row;
+    }
+
+    btnPrev = new QPushButton(QStringLiteral("<< &Previous"), this);
+    btnPrev->setObjectName(QStringLiteral("btnPrev"));
+    btnPrev->setEnabled(false);
+    lblMsgCount = new QLabel(QStringLiteral(" 0 / 0"), this);
+    lblMsgCount->setObjectName(QStringLiteral("lblMsgCount"));
+    lblMsgCount->setAlignment(Qt::AlignCenter);
+    btnNext = new QPushButton(QStringLiteral("&Next >>"), this);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setEnabled(false);
+    btnNext->setDefault(true);
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPrev);
+    buttons->addWidget(lblMsgCount, 1);
+    buttons->addWidget(btnNext);
+    buttons->addSpacing(12);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(460);
+
+    connect(btnPrev, &QPushButton::clicked, this, [this] { move(-1); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { move(1); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmViewError::Form_Load()
+{
+    errors_ = mTracking::ClaimErrors(tracking::sharedConnection(), ErrorClaimID);
+    count_ = errors_.recordCount();
+    if (count_ == 0) {
+        position_ = 0;
+        msgbox::MsgBox(QStringLiteral("Error not found in database."), msgbox::vbExclamation,
+                       QString(), parentWidget());
+        return;
+    }
+    position_ = 1;
+    errors_.moveFirst();
+    showCurrent();
+}
+
+void frmViewError::move(int step)
+{
+    guardHandler(this, [&] {
+        const int next = position_ + step;
+        if (next < 1 || next > count_)
+            return;
+        position_ = next;
+        errors_.move(position_ - 1);
+        showCurrent();
+    });
+}
+
+void frmViewError::showCurrent()
+{
+    btnPrev->setEnabled(position_ != 1);
+    btnNext->setEnabled(position_ != count_);
+    lblMsgCount->setText(QString::number(position_) + QStringLiteral(" / ") +
+                         QString::number(count_));
+    txtMessage->setPlainText(errors_.text(QStringLiteral("Message")));
+    txtName->setPlainText(errors_.text(QStringLiteral("Name")));
+    txtDataElement->setPlainText(errors_.text(QStringLiteral("DataElement")));
+    txtErrorData->setPlainText(errors_.text(QStringLiteral("ErrorData")));
+    txtErrorLevel->setPlainText(errors_.text(QStringLiteral("ErrorLevel")));
+    txtErrorDate->setPlainText(mTracking::GeneralDate(errors_.value(QStringLiteral("ErrorDate"))));
+}

@@ -1,0 +1,343 @@
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/tracking/TrackingEnv.h"
+#include "app/claims/tracking/TrackingRegistration.h"
+#include "app/claims/tracking/TrackingView.h"
+#include "app/claims/tracking/frmStatusDesc.h"
+#include "app/claims/tracking/frmViewError.h"
+#include "app/claims/tracking/mTracking.h"
+#include "app/claims/tracking/tests/TrackingFixture.h"
+#include "errviewer/ICErrViewer.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QAction>
+#include <QLocale>
+#include <QMenu>
+#include <QTreeView>
+
+namespace {
+
+// Stands in for the report viewer: remembers the element it was given.
+class FakeViewer : public ICErrViewer
+{
+public:
+    static inline QStringList shown;
+    void ViewErrors() override {}
+    void SaveErrorFile(const ReportEnvelope&, const QString&) override {}
+    void CreateNotifFile(const ReportEnvelope&, const QString&, const QString&, int) override {}
+    QString ViewErrorFile(const pugi::xml_node& node, bool show) override
+    {
+        if (!node)
+            throw MvError(424, "Skelmor", "Object required, line: 1");
+        shown << QString::fromUtf8(node.name()) + (show ? "+window" : "");
+        return "ErrRep.htm";
+    }
+};
+
+} // namespace
+
+class TrackingViewTest : public TrackingTest
+{
+protected:
+    void SetUp() override
+    {
+        TrackingTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        FakeViewer::shown.clear();
+        ObjectRegistry::instance().add("Skelmor.CErrViewer", typeid(ICErrViewer),
+                                       [] { return std::make_shared<FakeViewer>(); });
+        // The main window reloads the view on every switch to it.
+        main.onSetItemType = [this](qint32 type) {
+            if (type == app::kViewTracking && view) {
+                view->SaveExpandedGroups();
+                view->ClearTrackingGrid();
+                view->LoadTrackingGrid();
+                view->RestoreExpandedGroups();
+            }
+        };
+        mTracking::RebuildProcessedView(conn, 0);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ObjectRegistry::instance().remove("Skelmor.CErrViewer");
+        QLocale::setDefault(QLocale::c());
+        TrackingTest::TearDown();
+    }
+    void makeView()
+    {
+        view = std::make_unique<TrackingView>();
+        view->resize(900, 400);
+        view->LoadTrackingGrid();
+    }
+    grid::DataGrid* grid() { return view->grid(); }
+    int rowOf(qint32 claimId) { return grid()->findRow(TrackingView::colClaimID, claimId); }
+    // Answers the popup with the entry of the given id, remembering what it offered.
+    void choose(int id)
+    {
+        TrackingView::setPopupRunner([this, id](QMenu& menu, const QPoint&) -> QAction* {
+            offered.clear();
+            QAction* pick = nullptr;
+            for (QAction* a : menu.actions()) {
+                offered[a->data().toInt()] = a->isEnabled();
+                if (a->data().toInt() == id)
+                    pick = a;
+            }
+            return pick;
+        });
+    }
+    void rightClick(int row)
+    {
+        emit grid()->rowRightClicked(row, grid()->key(row), QPoint(10, 10));
+    }
+
+    std::unique_ptr<TrackingView> view;
+    std::map<int, bool> offered;
+};
+
+TEST_F(TrackingViewTest, GroupsByBatchNewestFirstWithCaptions)
+{
+    const qint32 older = addBatch("20261130001", "P", "<FileReport/>");
+    addClaim(older, "A1", "P", {}, 1000);
+    const qint32 newer = addBatch("20261201001", "X");
+    const qint32 x1 = addClaim(newer, "B1", "X", "000000777", 12345);
+    addClaim(newer, "B2", "S", {}, 100000);
+    addError("000000777", 1, QVariant());
+    addError("000000777", 1, "B1");
+    main.blnFiltered = true;
+    makeView();
+
+    ASSERT_EQ(grid()->groupCount(), 2);
+    EXPECT_EQ(grid()->group(0).value.toString(), "20261201001");
+    EXPECT_EQ(grid()->group(1).value.toString(), "20261130001");
+    const QModelIndex caption = grid()->treeView()->model()->index(0, TrackingView::colBatchNumber);
+    EXPECT_EQ(caption.data().toString(),
+              "Batch: 20261201001, Claims: 2, Amount: $1,123.45, Errors: 2");
+    EXPECT_EQ(main.panes[app::pane::kClaimCount], "Claims count: 3 (filter is applied)");
+
+    const int row = rowOf(x1);
+    EXPECT_EQ(grid()->text(row, TrackingView::colStatus), "Errors");
+    EXPECT_EQ(grid()->cellStyle(row, TrackingView::colStatus), "");
+    // Within the batch the newest claim comes first: B2, then B1.
+    const QAbstractItemModel* tree = grid()->treeView()->model();
+    const QModelIndex status = tree->index(1, TrackingView::colStatus, tree->index(0, 0));
+    EXPECT_EQ(tree->index(1, TrackingView::colClaimNumber, tree->index(0, 0)).data().toString(),
+              "B1");
+    EXPECT_EQ(status.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_TRUE(status.data(Qt::FontRole).value<QFont>().underline());
+    EXPECT_FALSE(grid()->value(rowOf(x1), TrackingView::colHasFileReport).toInt());
+    EXPECT_TRUE(grid()->value(0, TrackingView::colHasFileReport).isValid());
+}
+
+TEST_F(TrackingViewTest, ExpandedGroupsSurviveAReload)
+{
+    const qint32 a = addBatch("A", "N");
+    addClaim(a, "A1", "N");
+    const qint32 b = addBatch("B", "N");
+    const qint32 b1 = addClaim(b, "B1", "N");
+    makeView();
+    grid()->setGroupExpanded("A", true);
+    grid()->setCurrentCell(rowOf(b1), TrackingView::colClaimNumber);
+    main.SetItemType(app::kViewTracking);
+    EXPECT_TRUE(grid()->isGroupExpanded("A"));
+    EXPECT_FALSE(grid()->isGroupExpanded("B"));
+    EXPECT_EQ(grid()->currentKey().toInt(), b1);
+}
+
+TEST_F(TrackingViewTest, OpenAfterSavingOpensTheClickedClaim)
+{
+    const qint32 batch = addBatch("B", "N");
+    const qint32 editing = addClaim(batch, "CUR", "E");
+    const qint32 clicked = addClaim(batch, "CLICKED", "S");
+    makeView();
+    app::currentClaim().lngCurClaimID = editing;
+    app::currentClaim().blnClaimChanged = true;
+    boxes->answers = {msgbox::vbYes};
+    // The save adds a claim, so the rows shift under the grid when it reloads.
+    main.onSaveClaim = [&] {
+        addClaim(batch, "NEWER", "S");
+        main.SetItemType(app::kViewTracking);
+        return true;
+    };
+    const int row = rowOf(clicked);
+    emit grid()->rowDoubleClicked(row, grid()->key(row));
+    EXPECT_EQ(app::currentClaim().lngCurClaimID, clicked);
+    EXPECT_EQ(app::currentClaim().lngCurBatchID, batch);
+    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
+    EXPECT_EQ(claimStatus(clicked), "E");
+    EXPECT_EQ(claimStatus(editing), "O");
+    ASSERT_FALSE(main.switches.empty());
+    EXPECT_EQ(main.switches.back(), app::kViewClaimForm);
+}
+
+TEST_F(TrackingViewTest, OpenQuestionAnswers)
+{
+    const qint32 batch = addBatch("B", "N");
+    const qint32 cur = addClaim(batch, "CUR", "E");
+    const qint32 other = addClaim(batch, "OTHER", "S");
+    makeView();
+    app::currentClaim().lngCurClaimID = cur;
+    app::currentClaim().blnClaimChanged = true;
+
+    boxes->answers = {msgbox::vbCancel};
+    grid()->setCurrentCell(rowOf(other), TrackingView::colClaimNumber);
+    view->OpenTrackedClaim();
+    EXPECT_EQ(app::currentClaim().lngCurClaimID, cur);
+    EXPECT_EQ(boxes->boxes.back().style, msgbox::vbYesNoCancel | msgbox::vbQuestion);
+
+    boxes->answers = {msgbox::vbYes};
+    main.onSaveClaim = [] { return false; };
+    view->OpenTrackedClaim();
+    EXPECT_EQ(app::currentClaim().lngCurClaimID, cur);
+    EXPECT_EQ(claimStatus(other), "S");
+
+    // Opening the current claim again keeps the tabs as they are.
+    grid()->setCurrentCell(rowOf(cur), TrackingView::colClaimNumber);
+    const size_t asked = boxes->boxes.size();
+    view->OpenTrackedClaim();
+    EXPECT_EQ(boxes->boxes.size(), asked);
+    EXPECT_TRUE(main.skipReloadAtSwitch.back());
+    EXPECT_FALSE(app::currentClaim().blnSkipClaimReload);
+    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+}
+
+TEST_F(TrackingViewTest, PopupActsOnTheRightClickedRow)
+{
+    const qint32 batch = addBatch("20261201009", "P");
+    const qint32 dup = addClaim(batch, "DUP", "D", "000000321");
+    const qint32 open = addClaim(batch, "OPN", "O");
+    addError("000000321", 2, "UNKNOWN");
+    makeView();
+    grid()->setCurrentCell(rowOf(open), TrackingView::colClaimNumber);
+
+    choose(app::cmd::kMarkClaimSaved);
+    rightClick(rowOf(dup));
+    EXPECT_TRUE(offered[app::cmd::kClaimErrors]); // UNKNOWN counts in the grid
+    EXPECT_TRUE(offered[app::cmd::kMarkClaimSaved]);
+    EXPECT_EQ(claimStatus(dup), "S");
+    EXPECT_EQ(claimStatus(open), "O");
+    EXPECT_EQ(batchStatus(batch), "S");
+
+    choose(app::cmd::kPrintTrackedClaim);
+    rightClick(rowOf(open));
+    EXPECT_FALSE(offered[app::cmd::kClaimErrors]);
+    EXPECT_FALSE(offered[app::cmd::kMarkClaimSaved]);
+    EXPECT_EQ(main.prints, std::vector<qint32>{0});
+    EXPECT_EQ(grid()->currentKey().toInt(), open); // printing reads the current row
+
+    choose(app::cmd::kBatchProperties);
+    rightClick(rowOf(open));
+    ASSERT_FALSE(boxes->boxes.empty());
+    EXPECT_EQ(boxes->boxes.back().title, "Batch Properties:");
+    EXPECT_TRUE(boxes->boxes.back().text.startsWith("Batch: \t\t20261201009\r\n"));
+}
+
+TEST_F(TrackingViewTest, DeleteThroughTheView)
+{
+    const qint32 batch = addBatch("20261201005", "N");
+    const qint32 only = addClaim(batch, "ONLY", "O");
+    const qint32 sent = addClaim(addBatch("SENT", "W"), "SENT1", "W");
+    makeView();
+    app::currentClaim().lngCurClaimID = only;
+    app::currentClaim().blnClaimChanged = true;
+
+    boxes->answers = {msgbox::vbNo};
+    grid()->setCurrentCell(rowOf(only), TrackingView::colClaimNumber);
+    view->DeleteTrackedClaim();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Claims WHERE ClaimID = ?", {only}), 1);
+
+    boxes->answers = {msgbox::vbYes};
+    view->DeleteTrackedClaim();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Claims WHERE ClaimID = ?", {only}), 0);
+    EXPECT_EQ(boxes->boxes.back().text,
+              "Batch Number: '20261201005' became empty and was removed.");
+    EXPECT_EQ(rowOf(only), -1);
+    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
+    EXPECT_EQ(app::currentClaim().lngCurClaimID, only);
+
+    boxes->boxes.clear();
+    boxes->answers = {msgbox::vbYes};
+    grid()->setCurrentCell(rowOf(sent), TrackingView::colClaimNumber);
+    view->DeleteTrackedClaim();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Claims WHERE ClaimID = ?", {sent}), 1);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
+}
+
+TEST_F(TrackingViewTest, GroupRowDoesNothing)
+{
+    addClaim(addBatch("B", "N"), "C", "O");
+    makeView();
+    grid()->treeView()->setCurrentIndex(grid()->treeView()->model()->index(0, 2));
+    ASSERT_TRUE(grid()->isGroupRowCurrent());
+    view->OpenTrackedClaim();
+    view->DeleteTrackedClaim();
+    view->ShowBatchProperties();
+    view->MarkClaimSaved();
+    EXPECT_TRUE(boxes->boxes.empty());
+    EXPECT_TRUE(main.switches.empty());
+}
+
+TEST_F(TrackingViewTest, CellClicksOpenStatusAndReport)
+{
+    const qint32 withReport =
+        addBatch("R", "P", "<Envelope><FileReport><FileInfo/></FileReport></Envelope>");
+    const qint32 claim = addClaim(withReport, "C", "P");
+    const qint32 bad = addBatch("BAD", "X", "<FileReport>");
+    const qint32 badClaim = addClaim(bad, "D", "X");
+    makeView();
+    QString shownStatus;
+    tracking::setModalRunner([&](QDialog& d) {
+        if (auto* label = d.findChild<QLabel*>("lblStatusName"))
+            shownStatus = label->text();
+    });
+    emit grid()->cellClicked(rowOf(claim), TrackingView::colStatus);
+    EXPECT_EQ(shownStatus, "Processed by CH");
+
+    emit grid()->cellClicked(rowOf(claim), TrackingView::colHasFileReport);
+    EXPECT_EQ(FakeViewer::shown, QStringList{"FileReport+window"});
+
+    emit grid()->cellClicked(rowOf(badClaim), TrackingView::colHasFileReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Invalid File Report Text"));
+
+    // A report without its element: the viewer's own error reaches the box.
+    conn.execute("UPDATE ClaimBatches SET FileReportXML = '<Other/>' WHERE BatchID = ?", {bad});
+    view->ShowBatchFileReport(bad);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].contains("Object required, line: 1"));
+
+    // Deleted after the icon was drawn: nothing at all.
+    conn.execute("DELETE FROM ClaimBatches WHERE BatchID = ?", {bad});
+    view->ShowBatchFileReport(bad);
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(FakeViewer::shown.size(), 1);
+}
+
+TEST_F(TrackingViewTest, FailedLoadKeepsTheRowsAndSaysWhy)
+{
+    addClaim(addBatch("B", "N"), "C", "O");
+    makeView();
+    ASSERT_EQ(grid()->rowCount(), 1);
+    conn.execute("DROP VIEW ViewClaims2");
+    view->LoadTrackingGrid();
+    EXPECT_EQ(grid()->rowCount(), 1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Source: Preparing Batches"));
+}
+
+TEST_F(TrackingViewTest, RegistersItsSlots)
+{
+    app::MainViews views;
+    tracking::registerTrackingViews(views);
+    ASSERT_TRUE(views.trackingView);
+    ASSERT_TRUE(views.loadTrackingGrid && views.openTrackedClaim && views.showViewOptions);
+    addClaim(addBatch("B", "N"), "C", "O");
+    std::unique_ptr<QWidget> hosted(views.trackingView(nullptr));
+    EXPECT_NE(hosted->findChild<grid::DataGrid*>("jsBatches"), nullptr);
+    views.loadTrackingGrid();
+    EXPECT_EQ(TrackingView::instance()->grid()->rowCount(), 1);
+    // The program's own registry was filled when the library loaded.
+    EXPECT_TRUE(app::mainViews().trackingView);
+}
