@@ -1,0 +1,238 @@
+#include "app/shell/main/tests/MainWindowFixture.h"
+
+#include "app/shell/MainWindowLoader.h"
+#include "app/shell/mGlobals.h"
+#include "app/shell/main/MainWindowInstall.h"
+#include "app/shell/main/frmMain.h"
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kErrSettingNotFound = kObjectErrorBase + 10;
+
+} // namespace
+
+TEST_F(MainWindowTest, PreparationRunsItsStepsInOrder)
+{
+    fakeParts();
+    set("SyncAtStartUp", "3");
+    set("SendRecvAtExiting", "0");
+    set("PrintFormType", "1");
+    set("NumOfDecimal", "3");
+    auto w = preparedWindow();
+
+    const std::vector<std::string> expected = {"prepareEligibilityPanel", "loadLookupData",
+                                               "rollUpBatchStatuses",     "clearExpandedGroups",
+                                               "loadTrackingGrid",        "restoreExpandedGroups"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(w->CurItemType, app::kViewTracking);
+    EXPECT_EQ(w->lngSyncAtStartUp, 3);
+    EXPECT_EQ(w->lngSendRecvAtExiting, 0);
+    EXPECT_EQ(w->lngPrintFormType, 1);
+    EXPECT_EQ(lngNumOfDecimal, 3);
+    EXPECT_TRUE(w->blnFiltered); // TrackingRecCount missing: its default "10"
+    ASSERT_TRUE(oConnection);
+    EXPECT_TRUE(oConnection->isOpen());
+    EXPECT_EQ(w->windowTitle(), kAppTitle);
+    // The look-up lock ends the preparation: saving waits for a claim.
+    EXPECT_FALSE(w->IsCommandEnabled(app::cmd::kSaveClaim));
+    EXPECT_EQ(get("UseSavedTBSett"), "True");
+    EXPECT_TRUE(boxes->boxes.empty());
+}
+
+TEST_F(MainWindowTest, EmptyTrackingCountMeansUnfiltered)
+{
+    set("TrackingRecCount", "");
+    auto w = preparedWindow();
+    EXPECT_FALSE(w->blnFiltered);
+}
+
+TEST_F(MainWindowTest, PreparationFailures)
+{
+    struct Case
+    {
+        const char* name;
+        int number;      // raised by the look-up load
+        bool prepared;   // PrepareForm's result
+        size_t boxCount; // error boxes shown
+    } cases[] = {
+        {"other missing setting", kErrSettingNotFound, false, 0},
+        {"database error", kObjectErrorBase + 5, false, 1},
+    };
+    for (const auto& c : cases) {
+        boxes->boxes.clear();
+        app::mainViews().loadLookupData = [&c] {
+            throw MvError(c.number, "LoadLookupData", "Lists failed");
+        };
+        frmMain w;
+        EXPECT_EQ(w.PrepareForm(), c.prepared) << c.name;
+        ASSERT_EQ(boxes->boxes.size(), c.boxCount) << c.name;
+        if (c.boxCount) {
+            EXPECT_TRUE(boxes->boxes[0].text.contains("Lists failed")) << c.name;
+        }
+        EXPECT_THROW(w.Form_Load(), MvError) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, MissingDefaultEtinDoesNotStopTheWindow)
+{
+    fakeParts();
+    app::mainViews().prepareEligibilityPanel = [] {
+        throw MvError(kErrSettingNotFound, "Settings.GetMvSetting",
+                      "Setting not found: DefaultETIN");
+    };
+    frmMain w;
+    EXPECT_NO_THROW(w.Form_Load());
+    EXPECT_TRUE(boxes->boxes.empty());
+    // Entering the eligibility view meets the same missing setting and goes on.
+    EXPECT_NO_THROW(w.SetItemType(app::kViewEligibility));
+    EXPECT_EQ(w.CurItemType, app::kViewEligibility);
+}
+
+TEST_F(MainWindowTest, MissingHeaderPictureIsNotFatal)
+{
+    auto w = preparedWindow();
+    EXPECT_TRUE(boxes->boxes.empty());
+    EXPECT_TRUE(w->headerPicture()->pixmap().isNull());
+}
+
+TEST_F(MainWindowTest, LayoutFileChoice)
+{
+    const QString dental = dir.filePath("prog/Dental.xcb");
+    const QString named = dir.filePath("prog/Molvara.xcb");
+    EXPECT_EQ(frmMain::layoutFilePath(), dental);
+    ASSERT_TRUE(QFile::copy(dental, named));
+    EXPECT_EQ(frmMain::layoutFilePath(), dental); // Dental.xcb wins
+    QFile::remove(dental);
+    EXPECT_EQ(frmMain::layoutFilePath(), named);
+    {
+        auto w = preparedWindow();
+        EXPECT_NE(w->command(app::cmd::kExit), nullptr);
+    }
+    QFile::remove(named);
+    frmMain w;
+    EXPECT_FALSE(w.PrepareForm());
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_TRUE(boxes->boxes[0].text.contains("Molvara.xcb"));
+}
+
+TEST_F(MainWindowTest, FrameHoldsPanesTabsAndStatusBar)
+{
+    fakeParts();
+    app::mainViews().websiteAddressOrDefault = [] { return QStringLiteral("www.example.test"); };
+    app::mainViews().hipaaAddressOrDefault = [] {
+        return QStringLiteral("https://hipaa.example.test/hipaa/");
+    };
+    auto w = preparedWindow();
+
+    auto* tabs = w->findChild<QTabWidget*>("tabMain");
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 4);
+    const char* captions[] = {"Claim Information", "Claim Detail Info", "Other Claim Info",
+                              "Other Plans Info"};
+    const char* pages[] = {"frmTabClaimInfo", "frmTabClaimDetail", "frmTabOtherInfo",
+                           "frmTabOtherPlans"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabs->tabText(i), captions[i]);
+        EXPECT_EQ(tabs->widget(i)->objectName(), pages[i]);
+    }
+    auto* claims = w->findChild<QDockWidget*>("pane100");
+    auto* elig = w->findChild<QDockWidget*>("pane101");
+    ASSERT_TRUE(claims && elig);
+    EXPECT_EQ(claims->windowTitle(), "Claims");
+    EXPECT_EQ(elig->windowTitle(), "Eligibility");
+    EXPECT_FALSE(claims->features() & QDockWidget::DockWidgetClosable);
+    EXPECT_EQ(w->tabifiedDockWidgets(claims), QList<QDockWidget*>{elig});
+
+    EXPECT_EQ(w->StatusPaneText(app::pane::kWebLink), "Go to www.example.test");
+    EXPECT_EQ(w->findChild<QLabel*>("pane121")->toolTip(),
+              "Click here to go to our website\nhttps://hipaa.example.test/hipaa/");
+    EXPECT_EQ(w->StatusPaneText(app::pane::kStatus), "Ready");
+    EXPECT_EQ(w->StatusPaneText(app::pane::kSpacer), "");
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirPartAreDisabled)
+{
+    auto w = preparedWindow(); // no part present
+    for (int id :
+         {app::cmd::kNewBatch, app::cmd::kNewClaim, app::cmd::kSaveClaim, app::cmd::kPrintClaim,
+          app::cmd::kSendReceive, app::cmd::kMembers, app::cmd::kOpenTrackedClaim})
+        EXPECT_FALSE(w->IsCommandEnabled(id)) << id;
+    for (int id :
+         {app::cmd::kExit, app::cmd::kOptions, app::cmd::kTrackingView, app::cmd::kClaimFormView,
+          app::cmd::kEligibilityView, app::cmd::kAbout, app::cmd::kHelp})
+        EXPECT_TRUE(w->IsCommandEnabled(id)) << id;
+    // Views without their part still switch; their frames hold a notice.
+    EXPECT_NO_THROW(w->SetItemType(app::kViewClaimForm));
+    EXPECT_THROW(w->NewClaim(), MvError);
+}
+
+TEST_F(MainWindowTest, FirstPaintRunsTheStartUpScheduleOnce)
+{
+    fakeParts();
+    set("SyncAtStartUp", "4");
+    set("SendRecvAtStartUp", "1");
+    frmMain w;
+    w.Form_Load();
+    calls.clear();
+    w.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    w.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(count("runScheduledTransfers 4 1"), 1);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(MainWindowTest, UserLayoutIsRestoredFromTheSecondStart)
+{
+    fakeParts();
+    {
+        auto w = preparedWindow(); // first start: design layout, UseSavedTBSett becomes True
+        auto* views = w->findChild<QToolBar*>("tbViews");
+        ASSERT_TRUE(views);
+        EXPECT_FALSE(views->isHidden());
+        views->hide();
+        w->close(); // the exit sequence saves the layout
+        EXPECT_EQ(ended, 1);
+    }
+    auto w = preparedWindow();
+    EXPECT_TRUE(w->findChild<QToolBar*>("tbViews")->isHidden());
+}
+
+TEST_F(MainWindowTest, LoginLoaderOpensThePreparedWindow)
+{
+    fakeParts();
+    installMainWindowLoader();
+    mainWindowLoader().LoadMainWindow("DRSMITH");
+    auto* w = dynamic_cast<frmMain*>(app::mainWindow());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->strUsername, "DRSMITH");
+    EXPECT_TRUE(w->isVisible());
+    delete w;
+    EXPECT_EQ(app::mainWindow(), nullptr);
+
+    // A window that cannot prepare is thrown away and the login hears why.
+    app::mainViews().rollUpBatchStatuses = [] {
+        throw MvError(kObjectErrorBase + 3, "RollUp", "Roll-up failed");
+    };
+    try {
+        mainWindowLoader().LoadMainWindow("DRSMITH");
+        FAIL() << "the loader must fail";
+    } catch (const MvError& e) {
+        EXPECT_EQ(e.source(), "PrepareForm");
+        EXPECT_EQ(e.description(), "Could not load application");
+    }
+    EXPECT_EQ(app::mainWindow(), nullptr);
+}
