@@ -1,0 +1,791 @@
+#include "sync/CSyncData.h"
+
+#include "clearinghouse/CWebTransport.h"
+#include "connector/CSettings.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Values.h"
+#include "platform/text/TimeStamp.h"
+#include "platform/xml/Xml.h"
+#include "services/AccountPassword.h"
+#include "services/SharedServices.h"
+#include "settings/CArdlow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kPagePath = QStringLiteral("/qlvhipaaeng/Nuvrel.asp");
+const QString kNeverSynchronised = QStringLiteral("2001-01-01 00:00:00");
+
+RegisterClass<CSyncData> registration("Nuvrel.CSyncData",
+                                      [] { return std::make_shared<CSyncData>(); });
+
+QString& injectedReplyFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString libraryFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&libraryFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QDir::currentPath();
+}
+
+// One reply row, read attribute by attribute with the conversions of the tables.
+class Row
+{
+public:
+    Row(const pugi::xml_node& node, const QString& source) : node_(node), source_(source) {}
+
+    QString text(const char* name) const
+    {
+        const QString key = QString::fromLatin1(name);
+        if (!xml::hasAttr(node_, key))
+            throw MvError(nuvrel::kErrInvalidUseOfNull, source_,
+                          QStringLiteral("Invalid use of Null (the reply row has no %1)").arg(key));
+        return xml::attr(node_, key);
+    }
+    QVariant number(const char* name) const
+    {
+        const QString t = text(name).trimmed();
+        bool ok = false;
+        const qlonglong whole = t.toLongLong(&ok);
+        if (ok)
+            return whole;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw mismatch(name);
+        return d;
+    }
+    QVariant numberOrZero(const char* name) const
+    {
+        if (text(name).trimmed().isEmpty())
+            return 0;
+        return number(name);
+    }
+    QVariant flag(const char* name) const
+    {
+        const QString t = text(name).trimmed();
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return db::yesNo(true);
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return db::yesNo(false);
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw mismatch(name);
+        return db::yesNo(d != 0);
+    }
+    // Providers: an empty flag counts as off.
+    QVariant flagOrOff(const char* name) const
+    {
+        if (text(name).trimmed().isEmpty())
+            return db::yesNo(false);
+        return flag(name);
+    }
+
+private:
+    MvError mismatch(const char* name) const
+    {
+        return MvError(nuvrel::kErrTypeMismatch, source_,
+                       QStringLiteral("Type mismatch (%1)").arg(QString::fromLatin1(name)));
+    }
+    pugi::xml_node node_;
+    QString source_;
+};
+
+int countRows(const pugi::xml_node& root)
+{
+    int n = 0;
+    for (auto child = root.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            ++n;
+    return n;
+}
+
+template <class F> void forEachRow(const pugi::xml_node& root, F f)
+{
+    for (auto child = root.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            if (!f(child))
+                return;
+}
+
+// A reply value that names a place on this machine.
+bool looksLikeLocalPath(const QString& value)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    static const QRegularExpression parent(QStringLiteral("(^|[\\\\/])\\.\\.([\\\\/]|$)"));
+    const QString v = value.trimmed();
+    return v.startsWith(QLatin1Char('/')) || v.startsWith(QLatin1Char('\\')) ||
+           v.startsWith(QLatin1Char('~')) || drive.match(v).hasMatch() ||
+           parent.match(v).hasMatch();
+}
+
+} // namespace
+
+struct CSyncData::Task
+{
+    SYNC_TASKS id;
+    int request;
+    const char* applyName;
+};
+
+const CSyncData::Task& CSyncData::task(SYNC_TASKS id)
+{
+    static const Task tasks[] = {
+        {ST_ICD9, 1, "ApplySyncICD9Codes"},         {ST_PROC_CODES, 2, "ApplySyncProcedureCodes"},
+        {ST_ENTITIES, 3, "ApplySyncEntities"},      {ST_MASTER_PROV, 4, "ApplySyncMasterProviders"},
+        {ST_CH_SETTINGS, 5, "ApplySyncCHSettings"},
+    };
+    return tasks[static_cast<int>(id)];
+}
+
+CSyncData::CSyncData()
+{
+    try {
+        lastSyncDate_ = CArdlow().GetMvSetting(QStringLiteral("sLastSyncDate"));
+    } catch (...) {
+        lastSyncDate_ = kNeverSynchronised;
+    }
+}
+
+CSyncData::~CSyncData() = default;
+
+QString CSyncData::NowText()
+{
+    return text::timeStamp();
+}
+
+QString CSyncData::replyFolder()
+{
+    return injectedReplyFolder().isEmpty() ? libraryFolder() : injectedReplyFolder();
+}
+
+void CSyncData::setReplyFolder(const QString& folder)
+{
+    injectedReplyFolder() = folder;
+}
+
+QString CSyncData::replyFilePath(int requestId)
+{
+    return QDir(replyFolder()).filePath(QStringLiteral("Sync%1.xml").arg(requestId));
+}
+
+bool CSyncData::isLocalOnlySetting(const QString& key, const QString& value)
+{
+    static const QSet<QString> localOnly = {
+        QStringLiteral("connectionstring"), QStringLiteral("sserver"),   QStringLiteral("bssl"),
+        QStringLiteral("susername"),        QStringLiteral("spassword"), QStringLiteral("scafile"),
+    };
+    const QString k = key.toLower();
+    if (localOnly.contains(k) || k.contains(QLatin1String("folder")) ||
+        k.contains(QLatin1String("path")) || k.endsWith(QLatin1String("dir")))
+        return true;
+    return looksLikeLocalPath(value);
+}
+
+int CSyncData::wholePercent(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return 0;
+    const qint64 scaled = done * 100;
+    qint64 q = scaled / total;
+    const qint64 twice = 2 * (scaled % total);
+    if (twice > total || (twice == total && (q % 2) != 0))
+        ++q;
+    return static_cast<int>(q);
+}
+
+bool CSyncData::taskProgress(TASK_TYPE type, SYNC_TASKS id, double percent)
+{
+    bool cancel = false;
+    if (enableEvents_ && listener_)
+        listener_->OnTaskProgress(type, id, percent, cancel);
+    return enableEvents_ && cancel;
+}
+
+bool CSyncData::overall(TASK_TYPE type, double percent)
+{
+    bool cancel = false;
+    if (enableEvents_ && listener_)
+        listener_->OnOverAllProgress(type, percent, cancel);
+    return enableEvents_ && cancel;
+}
+
+void CSyncData::error(TASK_TYPE type, SYNC_TASKS id, const QString& message)
+{
+    if (listener_)
+        listener_->OnError(type, id, message);
+}
+
+void CSyncData::sendRequest(int requestId, pugi::xml_document& doc)
+{
+    xml::loadText(doc, QStringLiteral("<Req/>"));
+    auto req = doc.document_element();
+    xml::setAttr(req, QStringLiteral("RequestID"), QString::number(requestId));
+    xml::setAttr(req, QStringLiteral("LastUpdate"), lastSyncDate_);
+
+    CWebTransport transport;
+    const auto settings = CreateObject<CSettings>(QStringLiteral("Trelkon.CSettings"));
+    transport.setPagePath(kPagePath);
+
+    QString privateBrand;
+    {
+        CArdlow store;
+        store.GetMvSetting(QStringLiteral("sPassword")); // a missing key is the caller's error
+        password_ = services::readAccountPassword(store);
+        privateBrand = store.GetMvSetting(QStringLiteral("PrivateBrand"));
+        try {
+            transport.setCAFile(store.GetMvSetting(QStringLiteral("sCAFile")));
+        } catch (const MvError&) {
+        }
+    }
+    transport.setPassword(password_);
+    transport.setSSL(settings->SSL());
+    transport.setServerName(settings->ServerName());
+    transport.setUserName(settings->UserName());
+    userName_ = settings->UserName();
+
+    xml::setAttr(req, QStringLiteral("UN"), settings->UserName());
+    xml::setAttr(req, QStringLiteral("PB"), privateBrand);
+
+    QString data = xml::saveText(doc);
+    bool errorFlag = false;
+    const bool sent = transport.Send(0, data, errorFlag);
+    if (!sent || errorFlag)
+        throw MvError(nuvrel::kErrSendRequest, QStringLiteral("SendRequest"),
+                      QStringLiteral("Error Sending Syncrhonization Request\r\n") + data);
+    if (!xml::loadText(doc, data) || !doc.document_element())
+        throw MvError(nuvrel::kErrInvalidResponse, QStringLiteral("SendRequest"),
+                      QStringLiteral("Invalid Server Response\r\n") + data);
+}
+
+void CSyncData::openConnection()
+{
+    QString connectionString;
+    {
+        CArdlow store;
+        connectionString = store.GetMvSetting(QStringLiteral("ConnectionString"));
+    }
+    auto connection = std::make_unique<db::Connection>();
+    connection->open(connectionString);
+    connection_ = std::move(connection);
+}
+
+QString CSyncData::download(SYNC_TASKS id)
+{
+    const Task& t = task(id);
+    QString result = QStringLiteral("False");
+    try {
+        if (taskProgress(TT_DOWNLOAD, id, 0))
+            return result;
+        const QString path = replyFilePath(t.request);
+        // A reply of an earlier run must never stand in for this one.
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw MvError(75, QStringLiteral("SendRequest"),
+                          QStringLiteral("Path/File access error: ") + path);
+        pugi::xml_document doc;
+        sendRequest(t.request, doc);
+        QString why;
+        if (!xml::saveFile(doc, path, &why))
+            throw MvError(75, QStringLiteral("SendRequest"),
+                          QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
+                              why + QStringLiteral(")"));
+        result = path;
+        taskProgress(TT_DOWNLOAD, id, 100);
+    } catch (const MvError& e) {
+        if (!enableEvents_)
+            throw;
+        error(TT_DOWNLOAD, id, e.description());
+        return QStringLiteral("False");
+    }
+    return result;
+}
+
+QString CSyncData::SyncICD9Codes()
+{
+    return download(ST_ICD9);
+}
+QString CSyncData::SyncProcedureCodes()
+{
+    return download(ST_PROC_CODES);
+}
+QString CSyncData::SyncEntities()
+{
+    return download(ST_ENTITIES);
+}
+QString CSyncData::SyncMasterProviders()
+{
+    return download(ST_MASTER_PROV);
+}
+QString CSyncData::SyncCHSettings()
+{
+    return download(ST_CH_SETTINGS);
+}
+
+bool CSyncData::ApplySyncICD9Codes(const QString& FileName)
+{
+    return apply(ST_ICD9, FileName);
+}
+bool CSyncData::ApplySyncProcedureCodes(const QString& FileName)
+{
+    return apply(ST_PROC_CODES, FileName);
+}
+bool CSyncData::ApplySyncEntities(const QString& FileName)
+{
+    return apply(ST_ENTITIES, FileName);
+}
+bool CSyncData::ApplySyncMasterProviders(const QString& FileName)
+{
+    return apply(ST_MASTER_PROV, FileName);
+}
+bool CSyncData::ApplySyncCHSettings(const QString& FileName)
+{
+    return apply(ST_CH_SETTINGS, FileName);
+}
+
+bool CSyncData::apply(SYNC_TASKS id, const QString& fileName)
+{
+    const Task& t = task(id);
+    try {
+        if (id != ST_CH_SETTINGS && !connection_)
+            openConnection();
+        pugi::xml_document doc;
+        QString path = fileName;
+        if (path.isEmpty() || !xml::loadFile(doc, path) || !doc.document_element()) {
+            const QString downloaded = download(id);
+            path = replyFilePath(t.request);
+            QString why;
+            if (downloaded == QLatin1String("False"))
+                throw MvError(nuvrel::kErrNoReplyFile, QString::fromLatin1(t.applyName),
+                              QStringLiteral("The clearinghouse's reply could not be downloaded."));
+            if (!xml::loadFile(doc, path, &why) || !doc.document_element())
+                throw MvError(nuvrel::kErrNoReplyFile, QString::fromLatin1(t.applyName),
+                              QStringLiteral("The reply file could not be read: ") + why);
+        }
+        const auto root = doc.document_element();
+        const int total = countRows(root);
+        if (total == 0) {
+            taskProgress(TT_UPDATE, id, 100);
+        } else {
+            bool done = false;
+            switch (id) {
+            case ST_ICD9:
+            case ST_PROC_CODES:
+                done = applyCodes(id, root, total);
+                break;
+            case ST_ENTITIES:
+                done = applyEntities(root, total);
+                break;
+            case ST_MASTER_PROV:
+                done = applyProviders(root, total);
+                break;
+            case ST_CH_SETTINGS:
+                done = applyChSettings(root);
+                break;
+            }
+            if (!done)
+                return false;
+        }
+        QFile::remove(path);
+        return true;
+    } catch (const MvError& e) {
+        if (!enableEvents_)
+            throw;
+        error(TT_UPDATE, id, e.description());
+        return false;
+    }
+}
+
+bool CSyncData::applyCodes(SYNC_TASKS id, const pugi::xml_node& root, int total)
+{
+    const QString source = QString::fromLatin1(task(id).applyName);
+    db::Connection& c = *connection_;
+    db::Transaction transaction(c);
+    if (id == ST_ICD9) {
+        c.execute(QStringLiteral("DELETE FROM Codes_ICD9"));
+    } else {
+        c.execute(QStringLiteral("DELETE FROM Codes_ProcedureCodes"));
+        c.execute(QStringLiteral("DELETE FROM Codes_ProcedureCodesCDT"));
+    }
+    const QString insertIcd9 =
+        QStringLiteral("INSERT INTO Codes_ICD9 (Code, Description) VALUES (?, ?)");
+    const QString insertCdt = QStringLiteral(
+        "INSERT INTO Codes_ProcedureCodesCDT (Code, Description, Level, Type) VALUES (?, ?, ?, ?)");
+    const QString insertOther = QStringLiteral(
+        "INSERT INTO Codes_ProcedureCodes (Code, Description, Level, Type) VALUES (?, ?, ?, ?)");
+
+    int done = 0;
+    int lastPercent = 0;
+    bool cancelled = false;
+    forEachRow(root, [&](const pugi::xml_node& node) {
+        const Row row(node, source);
+        if (id == ST_ICD9) {
+            c.execute(insertIcd9, {db::textValue(row.text("ID")), db::textValue(row.text("Ds"))});
+        } else {
+            const QString type = row.text("Ty");
+            c.execute(type == QLatin1String("P") ? insertCdt : insertOther,
+                      {db::textValue(row.text("ID")), db::textValue(row.text("Ds")),
+                       db::textValue(row.text("Lv")), db::textValue(type)});
+        }
+        ++done;
+        if (enableEvents_) {
+            const int percent = wholePercent(done, total);
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                if (taskProgress(TT_UPDATE, id, percent)) {
+                    cancelled = true;
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (cancelled)
+        return false;
+    transaction.commit();
+    return true;
+}
+
+bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
+{
+    const QString source = QStringLiteral("ApplySyncEntities");
+    db::Connection& c = *connection_;
+    CArdlow store;
+    // Settings follow the rows they come from, once the rows are in.
+    std::vector<std::pair<QString, QString>> settingWrites; // value null: delete the key
+    QSet<qint64> known;
+    {
+        const auto ids = c.query(QStringLiteral("SELECT EntityID FROM Entities"));
+        for (const auto& r : ids.rows())
+            known.insert(r.value(0).toLongLong());
+    }
+    const QString passwordHash =
+        password_.isEmpty() ? QString() : services::EncodePassword(password_);
+
+    db::Transaction transaction(c);
+    int done = 0;
+    bool cancelled = false;
+    forEachRow(root, [&](const pugi::xml_node& node) {
+        const Row row(node, source);
+        const QString code = row.text("IdentifierCode");
+        if (code == QLatin1String("C")) {
+            settingWrites.emplace_back(QStringLiteral("CHIdentifier"), row.text("Identifier"));
+            settingWrites.emplace_back(QStringLiteral("CHIdentifierQual"), QString());
+        } else if (code == QLatin1String("P")) {
+            settingWrites.emplace_back(QStringLiteral("DefaultIdentifier"), row.text("Identifier"));
+            settingWrites.emplace_back(QStringLiteral("DefaultIdentifierType"),
+                                       row.text("IdentifierType"));
+            settingWrites.emplace_back(QStringLiteral("DefaultApplicationID"),
+                                       row.text("ApplicationID"));
+            settingWrites.emplace_back(QStringLiteral("DefaultETIN"), row.text("ETIN"));
+            const QVariantList userValues = {
+                db::textValue(row.text("UName")),
+                db::textValue(row.text("UPhone")),
+                db::textValue(row.text("UEmail")),
+                row.number("UserTypeID"),
+                db::textValue(row.text("URestrictionsList")),
+                row.flag("UBlocked"),
+                row.flag("UActive"),
+                NowText(),
+                db::textValue(row.text("UserExpirationDate")),
+                row.number("UInactivityDaysCount"),
+                row.flag("UIsWebUser"),
+                row.flag("UMustChangePwd"),
+            };
+            const QVariant userId = row.number("UserID");
+            const QVariant entityId = row.number("EntityID");
+            // A login nobody can sign in with, or anyone can, is never written.
+            if (!userName_.isEmpty() && !passwordHash.isEmpty()) {
+                const qint64 existing =
+                    c.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName = ?"),
+                             {userName_})
+                        .toLongLong();
+                if (existing == 0) {
+                    QVariantList values = {userId, entityId, userName_, passwordHash};
+                    values += userValues;
+                    values << NowText();
+                    c.execute(QStringLiteral(
+                                  "INSERT INTO Users (UserID, EntityID, UserName, Password, Name, "
+                                  "Phone, Email, UserTypeID, RestrictionsList, Blocked, Active, "
+                                  "LastUpdate, UserExpirationDate, InactivityDaysCount, IsWebUser, "
+                                  "MustChangePwd, UserCreationDate) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              values);
+                } else {
+                    QVariantList values = {passwordHash};
+                    values += userValues;
+                    values << userName_;
+                    c.execute(
+                        QStringLiteral(
+                            "UPDATE Users SET Password = ?, Name = ?, Phone = ?, Email = ?, "
+                            "UserTypeID = ?, RestrictionsList = ?, Blocked = ?, Active = ?, "
+                            "LastUpdate = ?, UserExpirationDate = ?, InactivityDaysCount = ?, "
+                            "IsWebUser = ?, MustChangePwd = ? WHERE UserName = ?"),
+                        values);
+                }
+            }
+        }
+
+        const QVariant entityId = row.number("EntityID");
+        const QVariantList values = {
+            row.number("EntityTypeID"),
+            db::textValue(code),
+            db::textValue(row.text("Identifier")),
+            db::textValue(row.text("IdentifierType")),
+            db::textValue(row.text("ApplicationID")),
+            db::textValue(row.text("SSN")),
+            db::textValue(row.text("ETIN")),
+            db::textValue(row.text("StrName")),
+            db::textValue(row.text("LastName")),
+            db::textValue(row.text("FirstName")),
+            db::textValue(row.text("MiddleName")),
+            db::textValue(row.text("NamePrefix")),
+            db::textValue(row.text("NameSuffix")),
+            db::textValue(row.text("AccountName")),
+            db::textValue(row.text("ProviderTypeID")),
+            db::textValue(row.text("TaxonomyCode")),
+            db::textValue(row.text("AddressLine1")),
+            db::textValue(row.text("AddressLine2")),
+            db::textValue(row.text("City")),
+            db::textValue(row.text("State")),
+            db::textValue(row.text("Zip")),
+            db::textValue(row.text("Country")),
+            db::textValue(row.text("PlanID")),
+            row.numberOrZero("SwitchID"),
+            row.numberOrZero("BillingProviderID"),
+            row.flag("EActive"),
+            row.numberOrZero("PayToProviderID"),
+            row.flag("ProvidesEligibility"),
+        };
+        const QString now = NowText();
+        if (!known.contains(entityId.toLongLong())) {
+            QVariantList insert = {entityId};
+            insert += values;
+            insert << now << now;
+            c.execute(QStringLiteral(
+                          "INSERT INTO Entities (EntityID, EntityTypeID, IdentifierCode, "
+                          "Identifier, IdentifierType, ApplicationID, SSN, ETIN, StrName, "
+                          "LastName, FirstName, MiddleName, NamePrefix, NameSuffix, AccountName, "
+                          "ProviderTypeID, TaxonomyCode, AddressLine1, AddressLine2, City, State, "
+                          "Zip, Country, PlanID, SwitchID, BillingProviderID, Active, "
+                          "PayToProviderID, ProvidesEligibility, CreationDate, LastUpdate) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?)"),
+                      insert);
+        } else {
+            QVariantList update = values;
+            update << now << entityId;
+            c.execute(QStringLiteral(
+                          "UPDATE Entities SET EntityTypeID = ?, IdentifierCode = ?, "
+                          "Identifier = ?, IdentifierType = ?, ApplicationID = ?, SSN = ?, "
+                          "ETIN = ?, StrName = ?, LastName = ?, FirstName = ?, MiddleName = ?, "
+                          "NamePrefix = ?, NameSuffix = ?, AccountName = ?, ProviderTypeID = ?, "
+                          "TaxonomyCode = ?, AddressLine1 = ?, AddressLine2 = ?, City = ?, "
+                          "State = ?, Zip = ?, Country = ?, PlanID = ?, SwitchID = ?, "
+                          "BillingProviderID = ?, Active = ?, PayToProviderID = ?, "
+                          "ProvidesEligibility = ?, LastUpdate = ? WHERE EntityID = ?"),
+                      update);
+        }
+        ++done;
+        if (taskProgress(TT_UPDATE, ST_ENTITIES, done * 100.0 / total)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (cancelled)
+        return false;
+    transaction.commit();
+    for (const auto& [key, value] : settingWrites) {
+        if (value.isNull())
+            store.DelMvSetting(key);
+        else
+            store.SetMvSetting(key, value);
+    }
+    return true;
+}
+
+bool CSyncData::applyProviders(const pugi::xml_node& root, int total)
+{
+    const QString source = QStringLiteral("ApplySyncMasterProviders");
+    db::Connection& c = *connection_;
+    QSet<qint64> known;
+    {
+        const auto ids = c.query(QStringLiteral("SELECT ProviderID FROM MasterProviders"));
+        for (const auto& r : ids.rows())
+            known.insert(r.value(0).toLongLong());
+    }
+    db::Transaction transaction(c);
+    int done = 0;
+    bool cancelled = false;
+    forEachRow(root, [&](const pugi::xml_node& node) {
+        const Row row(node, source);
+        const QVariant providerId = row.number("EntityID");
+        const QString entityType = row.text("EntityTypeID");
+        const QString npi = row.text("NPI");
+        const QVariantList values = {
+            db::textValue(row.text("Identifier")),
+            db::textValue(row.text("IdentifierType")),
+            db::textValue(row.text("ETIN")),
+            db::textValue(row.text("TaxonomyCode")),
+            row.number("EntityTypeID"),
+            db::textValue(row.text("AccountName")),
+            db::textValue(row.text("LastName")),
+            db::textValue(row.text("FirstName")),
+            db::textValue(row.text("MiddleName")),
+            db::textValue(row.text("NamePrefix")),
+            db::textValue(row.text("NameSuffix")),
+            db::textValue(row.text("AddressLine1")),
+            db::textValue(row.text("AddressLine2")),
+            db::textValue(row.text("City")),
+            db::textValue(row.text("State")),
+            db::textValue(row.text("Zip")),
+            db::textValue(row.text("Country")),
+            db::textValue(row.text("MedicareAssignment")),
+            row.flagOrOff("IsBilling"),
+            row.flagOrOff("IsRendering"),
+            row.flagOrOff("IsReferring"),
+            row.flagOrOff("Active"),
+            db::textValue(npi),
+            db::yesNo(!npi.isEmpty()),
+        };
+        if (!known.contains(providerId.toLongLong())) {
+            QVariantList insert = {providerId};
+            insert += values;
+            insert << (entityType == QLatin1String("1") ? QStringLiteral("34")
+                                                        : QStringLiteral("24"));
+            c.execute(QStringLiteral(
+                          "INSERT INTO MasterProviders (ProviderID, Identifier, IdentifierType, "
+                          "ETIN, TaxonomyCode, EntityTypeID, Name, LastName, FirstName, "
+                          "MiddleName, NamePrefix, NameSuffix, AddressLine1, AddressLine2, City, "
+                          "State, ZipCode, Country, MedicareAssignment, IsBilling, IsRendering, "
+                          "IsReferring, Active, NPINumber, UseNPI, EtinType) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?)"),
+                      insert);
+        } else {
+            QVariantList update = values;
+            update << providerId;
+            c.execute(QStringLiteral(
+                          "UPDATE MasterProviders SET Identifier = ?, IdentifierType = ?, "
+                          "ETIN = ?, TaxonomyCode = ?, EntityTypeID = ?, Name = ?, LastName = ?, "
+                          "FirstName = ?, MiddleName = ?, NamePrefix = ?, NameSuffix = ?, "
+                          "AddressLine1 = ?, AddressLine2 = ?, City = ?, State = ?, ZipCode = ?, "
+                          "Country = ?, MedicareAssignment = ?, IsBilling = ?, IsRendering = ?, "
+                          "IsReferring = ?, Active = ?, NPINumber = ?, UseNPI = ? "
+                          "WHERE ProviderID = ?"),
+                      update);
+        }
+        ++done;
+        if (taskProgress(TT_UPDATE, ST_MASTER_PROV, done * 100.0 / total)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (cancelled)
+        return false;
+    transaction.commit();
+    return true;
+}
+
+bool CSyncData::applyChSettings(const pugi::xml_node& root)
+{
+    pugi::xml_node first;
+    for (auto child = root.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) {
+            first = child;
+            break;
+        }
+    CArdlow store;
+    int total = 0;
+    for (auto a = first.first_attribute(); a; a = a.next_attribute())
+        ++total;
+    int done = 0;
+    int lastPercent = 0;
+    for (auto a = first.first_attribute(); a; a = a.next_attribute()) {
+        const QString key = QString::fromUtf8(a.name());
+        const QString value = QString::fromUtf8(a.value());
+        // The server sets what it serves, never where this installation keeps its things.
+        if (!isLocalOnlySetting(key, value))
+            store.SetMvSetting(key, value);
+        ++done;
+        if (enableEvents_) {
+            const int percent = wholePercent(done, total);
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                if (taskProgress(TT_UPDATE, ST_CH_SETTINGS, percent))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CSyncData::SyncAllData(bool blnSyncAll)
+{
+    // Changes made on the server while this run works come again next time.
+    const QString started = NowText();
+    struct Step
+    {
+        SYNC_TASKS id;
+        double percentAll;
+        double percentPart;
+    };
+    std::vector<Step> steps = {
+        {ST_CH_SETTINGS, 5, 25},
+        {ST_ENTITIES, 15, 50},
+        {ST_MASTER_PROV, 30, 100},
+    };
+    if (blnSyncAll) {
+        steps.push_back({ST_ICD9, 65, 0});
+        steps.push_back({ST_PROC_CODES, 100, 0});
+    }
+    const auto percentOf = [&](const Step& s) { return blnSyncAll ? s.percentAll : s.percentPart; };
+
+    TASK_TYPE phase = TT_DOWNLOAD;
+    SYNC_TASKS current = ST_CH_SETTINGS;
+    try {
+        if (overall(TT_DOWNLOAD, 0))
+            return false;
+        std::vector<QString> paths;
+        for (const Step& s : steps) {
+            current = s.id;
+            paths.push_back(download(s.id));
+            if (overall(TT_DOWNLOAD, percentOf(s)))
+                return false;
+        }
+        phase = TT_UPDATE;
+        if (overall(TT_UPDATE, 0))
+            return false;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            current = steps[i].id;
+            if (!apply(steps[i].id, paths[i]))
+                return false;
+            if (overall(TT_UPDATE, percentOf(steps[i])))
+                return false;
+        }
+        CArdlow().SetMvSetting(QStringLiteral("sLastSyncDate"), started);
+        return true;
+    } catch (const MvError& e) {
+        if (!enableEvents_)
+            throw;
+        error(phase, current, e.description());
+        return false;
+    }
+}
