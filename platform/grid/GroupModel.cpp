@@ -69,9 +69,12 @@ void GroupModel::build()
         if (sr < 0 || sr >= model_->dataRowCount())
             continue;
         const QVariant v = model_->index(sr, column_).data(GridModel::SortRole);
-        auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
-            return GridModel::compareValues(g.value, v) == 0;
-        });
+        // Rows of one group usually come together: try the last group before the search.
+        auto it = !groups_.empty() && GridModel::compareValues(groups_.back().value, v) == 0
+                      ? groups_.end() - 1
+                      : std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
+                            return GridModel::compareValues(g.value, v) == 0;
+                        });
         if (it == groups_.end()) {
             groups_.push_back({v, {}});
             it = groups_.end() - 1;
