@@ -27,10 +27,13 @@ db::Connection& sharedConnection()
 {
     if (provider())
         return provider()();
-    static db::Connection connection;
-    if (!connection.isOpen())
-        connection.open(strConnectionString);
-    return connection;
+    // The main window opens it while it prepares; before that it is opened here, as the
+    // preparation would.
+    if (!oConnection)
+        oConnection = std::make_unique<db::Connection>();
+    if (!oConnection->isOpen())
+        oConnection->open(strConnectionString);
+    return *oConnection;
 }
 
 void setConnectionProvider(std::function<db::Connection&()> p)

@@ -11,8 +11,7 @@ class Connection;
 // program's shared database connection and the way a modal window is shown.
 namespace tracking {
 
-// The shared connection of the main program. Until a provider is set, one connection
-// opened on strConnectionString is kept for the rest of the run.
+// The shared connection of the main program (oConnection), unless a provider is set.
 db::Connection& sharedConnection();
 void setConnectionProvider(std::function<db::Connection&()> provider); // empty: default
 
