@@ -1,0 +1,181 @@
+#include "app/claims/tabs/TabControls.h"
+
+#include "app/claims/CurrentClaim.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QApplication>
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QObject>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QToolButton>
+
+namespace claimtabs {
+
+void markClaimChanged()
+{
+    auto& claim = app::currentClaim();
+    if (!claim.blnLoading)
+        claim.blnClaimChanged = true;
+}
+
+grid::DataGrid* detailGrid()
+{
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget* w : widgets)
+        if (w->objectName() == QLatin1String("jsDetail"))
+            if (auto* g = qobject_cast<grid::DataGrid*>(w))
+                return g;
+    return nullptr;
+}
+
+void clearDetailServiceDates()
+{
+    auto* g = detailGrid();
+    if (!g)
+        return;
+    int column = g->columnIndex(QStringLiteral("ServiceDate"));
+    if (column < 0)
+        column = 2; // the third of the bound columns
+    for (int row = 0; row < g->rowCount(); ++row)
+        if (!g->value(row, column).isNull())
+            g->setValue(row, column, QVariant());
+}
+
+QValidator::State UpperCaseValidator::validate(QString& input, int& pos) const
+{
+    input = input.toUpper();
+    pos = qMin(pos, static_cast<int>(input.size()));
+    return Acceptable;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, bool upperCase)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (upperCase)
+        box->setValidator(new UpperCaseValidator(box));
+    return box;
+}
+
+QLineEdit* hiddenBox(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setText(text);
+    box->setVisible(false);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QToolButton* lookUpPicture(QWidget* parent, const QString& name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setToolTip(QObject::tr("Look up (F5)"));
+    return b;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(name);
+    return f;
+}
+
+void setLookedUpOnly(QLineEdit* box, bool readOnly)
+{
+    box->setReadOnly(readOnly);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base,
+               readOnly ? kLockedBack : box->style()->standardPalette().color(QPalette::Base));
+    box->setPalette(p);
+}
+
+namespace {
+
+class KeyDownFilter : public QObject
+{
+public:
+    KeyDownFilter(QObject* parent, std::function<void(int)> onKey)
+        : QObject(parent), onKey_(std::move(onKey))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            int code = key;
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                code = kKeyEnter;
+            else if (key == Qt::Key_F5)
+                code = kKeyF5;
+            onKey_(code);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> onKey_;
+};
+
+QString oneLine(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
+    QString s = text;
+    return s.replace(breaks, QStringLiteral(" ")).toUpper();
+}
+
+} // namespace
+
+void onKeyDown(QLineEdit* box, std::function<void(int keyCode)> onKey)
+{
+    box->installEventFilter(new KeyDownFilter(box, std::move(onKey)));
+}
+
+RemarksEdit::RemarksEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+}
+
+void RemarksEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed != typed.toUpper() &&
+        !(event->modifiers() & Qt::ControlModifier)) {
+        insertPlainText(oneLine(typed));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void RemarksEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        insertPlainText(oneLine(source->text()));
+}
+
+} // namespace claimtabs

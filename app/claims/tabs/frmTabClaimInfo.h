@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QToolButton;
+class ucValuedCombo;
+
+// The claim information tab ("Claim Info"): header, primary plan, providers, insured and
+// patient. Other parts read and write its controls by object name; the loaders of
+// mLoadData use the members below.
+class frmTabClaimInfo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmTabClaimInfo(QWidget* parent = nullptr);
+    ~frmTabClaimInfo() override;
+
+    QFrame* fraGroup;
+    QGroupBox* fraHeader;
+    QLineEdit* txtBatchNumber;
+    QLineEdit* txtClaimDate;
+    QLineEdit* txtClaimNumber;
+    ucValuedCombo* cmbBillingProviders;
+    ucValuedCombo* cmbPayers;
+    QLineEdit* txtPayerID;
+    ucValuedCombo* cmbRenderingProviders;
+    QComboBox* cmbPayerInfoRend;
+    ucValuedCombo* cmbFilingInds;
+    ucValuedCombo* cmbFacilities;
+
+    QGroupBox* fraClaimInsured;
+    QLineEdit* txtInsuredMemberID;
+    QLineEdit* txtInsuredID;
+    QToolButton* imgLookUpInsuredID;
+    QCheckBox* chkIsPatient;
+    QLineEdit* txtInsuredLastName;
+    QLineEdit* txtInsuredFirstName;
+    QLineEdit* txtInsuredMiddle;
+
+    QGroupBox* fraClaimPatient;
+    QLineEdit* txtPatientMemberID;
+    QLineEdit* txtPatientID;
+    QToolButton* imgLookUpPatientID;
+    QLineEdit* txtPatientLastName;
+    QLineEdit* txtPatientFirstName;
+    QLineEdit* txtPatientMiddle;
+    QLineEdit* txtPatientBirthDate;
+    ucValuedCombo* cmbPatientSex;
+    ucValuedCombo* cmbPatientInsuredRelation;
+
+    // Read-only grey patient number with its look-up off, or the editable one.
+    void lockPatientID(bool locked);
+    // Width of the rendering provider list in twips: 1935 beside its plan list, or the
+    // width of the primary plan list when there is no plan to pick.
+    void setRenderingListWidth(int twipsWidth);
+    int renderingListWidth() const { return renderingWidth_; }
+    int payerInfoRendWidth() const { return payerInfoRendWidth_; }
+
+    // The key handlers of the member number boxes (13 Enter, 116 F5).
+    void txtInsuredID_KeyDown(int keyCode);
+    void txtPatientID_KeyDown(int keyCode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildInsured();
+    void buildPatient();
+    void connectHandlers();
+    void setPayerInfoRendWidth(int twipsWidth);
+
+    void cmbBillingProviders_ValueChanged(const QString& value);
+    void cmbPayers_ValueChanged(const QString& value);
+    void cmbRenderingProviders_ValueChanged(const QString& value);
+    void cmbPayerInfoRend_Click();
+    void chkIsPatient_Click(bool ticked);
+    void txtInsuredID_Change();
+    void txtPatientID_Change();
+
+    int renderingWidth_ = 1935;
+    int payerInfoRendWidth_ = 1335;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QToolButton;
+class ucValuedCombo;
+
+// The other information tab ("Other Info"): rendering facility, referring provider and
+// referral, kind of transmission, orthodontics, condition causes and remarks. Other parts
+// read and write its controls by object name.
+class frmTabOtherInfo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmTabOtherInfo(QWidget* parent = nullptr);
+    ~frmTabOtherInfo() override;
+
+    QFrame* fraGroup;
+
+    QGroupBox* fraOtherClaimFacility;
+    ucValuedCombo* cmbOtherFacilityType;
+    QLineEdit* txtOtherFacilityName;
+    QLineEdit* txtOtherFacilityAddress;
+    QLineEdit* txtOtherFacilityCity;
+    QLineEdit* txtOtherFacilityState;
+    QLineEdit* txtOtherFacilityZipCode;
+    QToolButton* imgLookUpState;
+
+    QGroupBox* fraOtherClaimRefs;
+    QLabel* lblReferringProvideriD;
+    QLineEdit* txtReferringProviderID;
+    QToolButton* imgLookUpReferringProvider;
+    QLabel* lblReferralNumber;
+    QLineEdit* txtReferralNumber;
+    QLabel* lblReferralDate;
+    QLineEdit* txtReferralDate;
+    QToolButton* imgReferralDateLookUp;
+    QLineEdit* txtReferringProviderLastName;
+    QLineEdit* txtReferringProviderFirstName;
+    QLineEdit* txtReferringProviderMiddle;
+    ucValuedCombo* cmbReferringProviderType;
+    QLineEdit* txtReferrerID;
+
+    QGroupBox* fraTransType;
+    QRadioButton* optTransType[2];
+    QCheckBox* chkEPSDT;
+    QLineEdit* txtPreAuthorizationNumber;
+    QLineEdit* txtMedicaidResubmissionCode;
+
+    QGroupBox* fraOtherClaimDates;
+    QCheckBox* chkOrthodontics;
+    QLabel* lblDateAppliancePlaced;
+    QLineEdit* txtDateAppliancePlaced;
+    QToolButton* imgDateAppliancePlacedLookUp;
+    QLabel* lblMonthsRemaining;
+    QLineEdit* txtMonthsRemaining;
+    QCheckBox* chkPatientConditionRelation1;
+    QCheckBox* chkPatientConditionRelation2;
+    QCheckBox* chkPatientConditionRelation3;
+    QCheckBox* chkPatientConditionRelation4;
+    QLabel* lblAutoAccidentState;
+    QLineEdit* txtAutoAccidentState;
+    QToolButton* imgLookUpAutoAccidentState;
+    QLabel* lblAutoAccidentDate;
+    QLineEdit* txtAutoAccidentDate;
+    QToolButton* imgLookUpAutoAccidentDate;
+
+    QGroupBox* fraRemarks;
+    QPlainTextEdit* txtRemarks;
+
+    // The key handler of a box with a picker (116 F5 opens it).
+    void box_KeyDown(QLineEdit* box, int keyCode);
+
+private:
+    void buildFacility();
+    void buildReferences();
+    void buildTransType();
+    void buildOther();
+    void connectHandlers();
+
+    void txtReferringProviderID_Change();
+    void optTransType_Click(int index);
+    void chkOrthodontics_Click(bool ticked);
+    void ShowAccidentFields();
+    void openPicker(QLineEdit* box);
+};

@@ -1,0 +1,391 @@
+#include "app/claims/tabs/tests/ClaimTabsFixture.h"
+
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/tabs/frmTabClaimInfo.h"
+#include "app/claims/tabs/frmTabOtherInfo.h"
+#include "app/claims/tabs/frmTabOtherPlans.h"
+#include "app/claims/tabs/mLoadData.h"
+#include "app/shell/mGlobals.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/DataGrid.h"
+#include "ui/controls/ucValuedCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+using mLoadData::tabsState;
+
+namespace {
+const QStringList kPrimaryPlaceholders = {"<PAYER PLAN>", "<CONFIGURE NEW PLAN>"};
+}
+
+TEST_F(ClaimTabsTest, LookupListsFilledInOrderWithPlaceholders)
+{
+    exec("DELETE FROM Codes_Facilities");
+    exec("INSERT INTO Codes_Facilities (Code, Description, Priority) VALUES "
+         "('B', 'Bee', 2), ('A', 'Zed', 1), ('C', 'Alpha', 2)");
+    exec("DELETE FROM Codes_OtherFacilityTypes");
+    loadLookups();
+
+    EXPECT_EQ(values(info->cmbBillingProviders), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(texts(info->cmbBillingProviders),
+              QStringList({"<BILLING PROVIDER>", "ALPHA DENTAL", "BETA DENTAL"}));
+    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
+    EXPECT_EQ(texts(info->cmbRenderingProviders),
+              QStringList({"<RENDERING PROVIDER>", "RENDER ONE", "RENDER TWO"}));
+    EXPECT_EQ(info->cmbRenderingProviders->Value(), QString("0"));
+    // No billing provider chosen: the plan lists hold only their placeholders.
+    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
+    EXPECT_EQ(info->cmbPayers->Value(), QString("0"));
+    EXPECT_EQ(texts(plans->cmbSecondaryPayer), QStringList({"<PAYER PLAN>"}));
+    EXPECT_EQ(texts(plans->cmbTerciaryPayer), QStringList({"<PAYER PLAN>"}));
+
+    EXPECT_EQ(values(info->cmbFacilities), QStringList({"", "A", "C", "B"}));
+    EXPECT_EQ(texts(info->cmbFacilities),
+              QStringList({"<FACILITIES>", "A, Zed", "C, Alpha", "B, Bee"}));
+    // An empty code table leaves its placeholder, chosen.
+    EXPECT_EQ(texts(other->cmbOtherFacilityType), QStringList({"<FACILITY TYPE>"}));
+    EXPECT_EQ(other->cmbOtherFacilityType->Value(), QString(""));
+
+    struct Case
+    {
+        ucValuedCombo* combo;
+        const char* placeholder;
+        const char* table;
+    } cases[] = {
+        {info->cmbFilingInds, "<FILING INDICATOR>", "Codes_FilingIndicators"},
+        {info->cmbPatientSex, "<SEX>", "Codes_Sex"},
+        {other->cmbReferringProviderType, "<REFERRING PROV TYPE>", "Codes_EntityTypes"},
+        {info->cmbPatientInsuredRelation, "<PATIENT RELATIONSHIP TO INSURED>",
+         "Codes_PatientRelationShipToInsured"},
+    };
+    for (const auto& c : cases) {
+        const auto rows = oConnection->query(
+            QStringLiteral("SELECT Code, Description FROM %1 ORDER BY Priority, Description")
+                .arg(c.table));
+        QStringList expected = {c.placeholder};
+        for (int i = 0; i < rows.recordCount(); ++i)
+            expected << rows.textAt(i, "Code") + ", " + rows.textAt(i, "Description");
+        EXPECT_GT(rows.recordCount(), 0) << c.table;
+        EXPECT_EQ(texts(c.combo), expected) << c.table;
+        EXPECT_EQ(c.combo->Value(), QString("")) << c.table;
+    }
+    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
+    EXPECT_FALSE(app::currentClaim().blnLoading);
+}
+
+TEST_F(ClaimTabsTest, GridValueListsOfAreasAndSurfaces)
+{
+    grid::DataGrid grid;
+    grid.setObjectName("jsDetail");
+    QList<grid::Column> columns;
+    for (const char* key : {"OralCavityArea1", "OralCavityArea5", "ToothSurface3", "ToothNumber"})
+        columns.append(grid::Column{.key = key});
+    grid.setColumns(columns);
+    exec("DELETE FROM Codes_ToothSurface");
+    exec("INSERT INTO Codes_ToothSurface (Code, Description, Priority) VALUES ('M', 'Mesial', 1)");
+    loadLookups();
+
+    const auto& area = grid.model()->column(0).valueList;
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_EQ(grid.model()->column(1).valueList.size(), area.size());
+    ASSERT_EQ(grid.model()->column(2).valueList.size(), 1);
+    EXPECT_EQ(grid.model()->column(2).valueList[0].value.toString(), QString("M"));
+    EXPECT_EQ(grid.model()->column(2).valueList[0].text, QString("M, Mesial"));
+    EXPECT_TRUE(grid.model()->column(3).valueList.isEmpty());
+}
+
+TEST_F(ClaimTabsTest, ProviderListsByCount)
+{
+    // None active.
+    exec("UPDATE MasterProviders SET Active = 0 WHERE IsBilling <> 0");
+    loadLookups();
+    EXPECT_EQ(texts(info->cmbBillingProviders), QStringList({"<NO PROVIDERS WERE FOUND>"}));
+    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
+    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
+
+    // Exactly one: chosen by itself, with its plans in PlanID order.
+    exec("UPDATE MasterProviders SET Active = 1 WHERE ProviderID = 1");
+    mLoadData::LoadProviderCombos();
+    EXPECT_EQ(texts(info->cmbBillingProviders), QStringList({"ALPHA DENTAL"}));
+    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("1"));
+    EXPECT_EQ(values(info->cmbPayers), QStringList({"0", "0", "11", "10", "12"}));
+    EXPECT_EQ(values(plans->cmbSecondaryPayer), QStringList({"0", "11", "10", "12"}));
+    EXPECT_EQ(tabsState().strCurBillingProvider, QString("1"));
+}
+
+TEST_F(ClaimTabsTest, RefillKeepsTheChosenProvider)
+{
+    exec("INSERT INTO MasterProviders (ProviderID, Name, IsBilling, Active) VALUES "
+         "(7, 'GAMMA DENTAL', 1, 1)");
+    loadLookups();
+    info->cmbBillingProviders->setValue("2");
+    mLoadData::LoadProviderCombos();
+    EXPECT_EQ(texts(info->cmbBillingProviders).first(), QString("<BILLING PROVIDER>"));
+    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("2"));
+
+    // Deactivated: the placeholder is chosen and the plans go.
+    exec("UPDATE MasterProviders SET Active = 0 WHERE ProviderID = 2");
+    mLoadData::LoadProviderCombos();
+    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
+    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
+    EXPECT_EQ(texts(plans->cmbSecondaryPayer), QStringList({"<PAYER PLAN>"}));
+}
+
+TEST_F(ClaimTabsTest, PlanListsFollowTheBillingProvider)
+{
+    loadLookups();
+    info->cmbBillingProviders->setValue("1");
+    EXPECT_EQ(values(info->cmbPayers), QStringList({"0", "0", "11", "10", "12"}));
+    plans->cmbSecondaryPayer->setValue("11");
+    EXPECT_EQ(plans->txtSecondaryPayerID->text(), QString("200"));
+
+    info->cmbBillingProviders->setValue("2");
+    EXPECT_EQ(texts(info->cmbPayers),
+              QStringList({"<PAYER PLAN>", "<CONFIGURE NEW PLAN>", "OTHER PLAN"}));
+    EXPECT_EQ(texts(plans->cmbTerciaryPayer), QStringList({"<PAYER PLAN>", "OTHER PLAN"}));
+    EXPECT_EQ(plans->cmbSecondaryPayer->Value(), QString("0"));
+    EXPECT_EQ(plans->txtSecondaryPayerID->text(), QString("0"));
+    EXPECT_EQ(tabsState().oPlanPayers.size(), 1);
+    EXPECT_TRUE(app::currentClaim().blnClaimChanged); // the user's choice
+}
+
+TEST_F(ClaimTabsTest, PayerIdOfPlan)
+{
+    loadLookups();
+    info->cmbBillingProviders->setValue("1");
+    struct Case
+    {
+        const char* plan;
+        qint32 payer;
+    } cases[] = {{"10", 100}, {"11", 200}, {"12", -5}, {"20", 0}, {"", 0}, {"x", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mLoadData::PayerIdOfPlan(c.plan), c.payer) << c.plan;
+}
+
+TEST_F(ClaimTabsTest, InsuredLoaderFillsInsuredAndPatient)
+{
+    loadClaimWithInsured();
+    EXPECT_EQ(info->txtPayerID->text(), QString("100"));
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(info->txtInsuredID->text(), QString("INS001"));
+    EXPECT_EQ(info->txtInsuredFirstName->text(), QString("JOHN"));
+    EXPECT_EQ(info->txtInsuredLastName->text(), QString("DOE"));
+    EXPECT_EQ(info->txtInsuredMiddle->text(), QString("A"));
+    EXPECT_TRUE(info->chkIsPatient->isChecked());
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("1"));
+    EXPECT_EQ(info->txtPatientID->text(), QString("INS001"));
+    EXPECT_TRUE(info->txtPatientID->isReadOnly());
+    EXPECT_FALSE(info->imgLookUpPatientID->isEnabled());
+    EXPECT_EQ(info->txtPatientBirthDate->text(), QString("05/06/1980"));
+    EXPECT_EQ(info->cmbPatientSex->Value(), QString("M"));
+    EXPECT_EQ(info->cmbPatientInsuredRelation->Value(), QString("18"));
+    EXPECT_FALSE(app::currentClaim().blnClaimChanged); // a load is no edit
+    EXPECT_FALSE(tabsState().blnFillingMember);
+
+    // The same loader run for the user's pick marks the claim.
+    mLoadData::LoadClaimInsured(0, 100);
+    mLoadData::LoadClaimInsured(1, 100);
+    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_TRUE(boxes->boxes.empty());
+}
+
+TEST_F(ClaimTabsTest, LoadersAskedForNoMemberTellEmptiedFromNone)
+{
+    loadLookups();
+    // The number box was already empty: nothing resets the "00".
+    mLoadData::LoadClaimInsured(0, 100);
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("00"));
+    mLoadData::LoadSecondaryInsured(0, 0);
+    EXPECT_EQ(plans->txtSecondaryInsuredMemberID->text(), QString("00"));
+    mLoadData::LoadClaimReferrer(0);
+    EXPECT_EQ(other->txtReferrerID->text(), QString("00"));
+    mLoadData::LoadClaimPatient(0, 100);
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("0"));
+
+    // A number in the box: emptying it runs its handler, which writes "0".
+    info->txtInsuredID->setText("X1");
+    plans->txtTerciaryInsuredID->setText("X2");
+    other->txtReferrerID->setText("0");
+    other->txtReferringProviderID->setText("X3");
+    mLoadData::LoadClaimInsured(0, 100);
+    mLoadData::LoadTertiaryInsured(0, 100);
+    mLoadData::LoadClaimReferrer(0);
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("0"));
+    EXPECT_EQ(plans->txtTerciaryInsuredMemberID->text(), QString("0"));
+    EXPECT_EQ(other->txtReferrerID->text(), QString("0"));
+    EXPECT_TRUE(info->txtInsuredID->text().isEmpty());
+}
+
+TEST_F(ClaimTabsTest, MemberNotFoundAtThePayerWarnsAndKeepsFields)
+{
+    loadClaimWithInsured();
+    struct Case
+    {
+        void (*load)(qint32, qint32);
+        const char* text;
+    } cases[] = {
+        {mLoadData::LoadClaimInsured, "Insured ID#: 2 information not found in database."},
+        {mLoadData::LoadClaimPatient, "Patient ID#: 2 information not found in database."},
+        {mLoadData::LoadSecondaryInsured, "Insured ID#: 2 information not found in database."},
+        {mLoadData::LoadTertiaryInsured, "Insured ID#: 2 information not found in database."},
+    };
+    for (const auto& c : cases) {
+        boxes->boxes.clear();
+        c.load(2, 200); // member 2 has no number at payer 200
+        ASSERT_EQ(boxes->boxes.size(), 1u) << c.text;
+        EXPECT_EQ(boxes->boxes[0].text, QString(c.text));
+        EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
+        EXPECT_FALSE(tabsState().blnFillingMember);
+    }
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("1"));
+}
+
+TEST_F(ClaimTabsTest, PatientLoader)
+{
+    loadClaimWithInsured();
+    // The insured's own id only ticks "Is Patient?".
+    mLoadData::LoadClaimPatient(1, 100);
+    EXPECT_TRUE(info->chkIsPatient->isChecked());
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("1"));
+
+    mLoadData::LoadClaimPatient(2, 100);
+    EXPECT_FALSE(info->chkIsPatient->isChecked());
+    EXPECT_FALSE(info->txtPatientID->isReadOnly());
+    EXPECT_TRUE(info->imgLookUpPatientID->isEnabled());
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("2"));
+    EXPECT_EQ(info->txtPatientID->text(), QString("PAT002"));
+    EXPECT_EQ(info->txtPatientFirstName->text(), QString("JANE"));
+    EXPECT_EQ(info->txtPatientMiddle->text(), QString(""));
+    EXPECT_EQ(info->txtPatientBirthDate->text(), QString("")); // Null birth date
+    EXPECT_EQ(info->cmbPatientSex->Value(), QString(""));      // Null sex: the placeholder
+    EXPECT_EQ(info->cmbPatientInsuredRelation->Value(), QString("01"));
+    // The insured stays.
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(info->txtInsuredID->text(), QString("INS001"));
+}
+
+TEST_F(ClaimTabsTest, OtherPlanInsuredLoaders)
+{
+    loadClaimWithInsured();
+    plans->cmbSecondaryPayer->setValue("11");
+    mLoadData::LoadSecondaryInsured(1, 200);
+    EXPECT_EQ(plans->txtSecondaryInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(plans->txtSecondaryInsuredID->text(), QString("INS001B"));
+    EXPECT_EQ(plans->txtSecondaryInsuredLastName->text(), QString("DOE"));
+    mLoadData::LoadTertiaryInsured(2, 100);
+    EXPECT_EQ(plans->txtTerciaryInsuredMemberID->text(), QString("2"));
+    EXPECT_EQ(plans->txtTerciaryInsuredID->text(), QString("PAT002"));
+    EXPECT_EQ(plans->txtTerciaryInsuredFirstName->text(), QString("JANE"));
+    EXPECT_EQ(plans->txtSecondaryInsuredID->text(), QString("INS001B"));
+}
+
+TEST_F(ClaimTabsTest, ReferrerLoader)
+{
+    loadLookups();
+    mLoadData::LoadClaimReferrer(6);
+    EXPECT_EQ(other->txtReferrerID->text(), QString("6"));
+    EXPECT_EQ(other->txtReferringProviderID->text(), QString("REF123"));
+    EXPECT_EQ(other->txtReferringProviderFirstName->text(), QString("CARL"));
+    EXPECT_EQ(other->txtReferringProviderLastName->text(), QString("SENDER"));
+    EXPECT_EQ(other->txtReferringProviderMiddle->text(), QString("Q"));
+    EXPECT_EQ(other->cmbReferringProviderType->Value(), QString("1"));
+    EXPECT_FALSE(tabsState().blnFillingReferrer);
+
+    // A provider that is not a referring one.
+    mLoadData::LoadClaimReferrer(3);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].text,
+              QString("ProviderID ID#: 3 information not found in database."));
+    EXPECT_EQ(other->txtReferrerID->text(), QString("6"));
+}
+
+TEST_F(ClaimTabsTest, RenderingProviderPlans)
+{
+    loadLookups();
+    info->cmbBillingProviders->setValue("1");
+    info->cmbPayers->setValue("10"); // payer 100
+    info->cmbRenderingProviders->setValue("3");
+    // Two plans at the payer: the user picks, so the placeholder is chosen.
+    EXPECT_EQ(info->cmbPayerInfoRend->count(), 3);
+    EXPECT_EQ(info->cmbPayerInfoRend->itemText(0), QString("<PAYER INFO>"));
+    EXPECT_EQ(info->cmbPayerInfoRend->currentIndex(), 0);
+    EXPECT_EQ(info->renderingListWidth(), 1935);
+
+    {
+        // A claim being loaded keeps its stored plan.
+        app::FlagScope loading(app::currentClaim().blnLoading);
+        mLoadData::LoadRenderingPayerInfo(3, 31);
+        EXPECT_EQ(info->cmbPayerInfoRend->currentData().toInt(), 31);
+    }
+    // One plan: the rendering list spans the plan list's place.
+    mLoadData::LoadRenderingPayerInfo(4, 10);
+    EXPECT_EQ(info->cmbPayerInfoRend->count(), 2);
+    EXPECT_EQ(info->renderingListWidth(), 3375);
+    // None at that payer: only the placeholder, chosen.
+    mLoadData::LoadRenderingPayerInfo(4, 11);
+    EXPECT_EQ(info->cmbPayerInfoRend->count(), 1);
+    EXPECT_EQ(info->cmbPayerInfoRend->currentIndex(), 0);
+    EXPECT_EQ(info->renderingListWidth(), 3375);
+}
+
+// Configuring a plan from the claim and closing the provider list must not cost the
+// unsaved claim its plans and members.
+TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
+{
+    loadClaimWithInsured();
+    mLoadData::LoadClaimPatient(2, 100);
+    plans->cmbSecondaryPayer->setValue("11");
+    mLoadData::LoadSecondaryInsured(1, 200);
+    info->cmbPayerInfoRend->setCurrentIndex(2); // R PLAN 2
+    int shown = 0;
+    app::mainViews().showProvidersList = [&] {
+        ++shown;
+        // The list's Close: a claim with unsaved changes gets fresh provider lists.
+        exec("INSERT INTO PayerInfo (PayerInfoID, ProviderID, PayerID, PlanID) VALUES "
+             "(13, 1, 300, 'NEW PLAN')");
+        if (app::currentClaim().blnClaimChanged)
+            mLoadData::LoadProviderCombos();
+    };
+
+    info->cmbPayers->comboBox()->setCurrentIndex(1); // the user picks "<CONFIGURE NEW PLAN>"
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(values(info->cmbPayers).contains("13"));
+    EXPECT_EQ(info->cmbPayers->Value(), QString("10"));
+    EXPECT_EQ(info->txtPayerID->text(), QString("100"));
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(info->txtInsuredID->text(), QString("INS001"));
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("2"));
+    EXPECT_EQ(info->txtPatientID->text(), QString("PAT002"));
+    EXPECT_EQ(plans->cmbSecondaryPayer->Value(), QString("11"));
+    EXPECT_EQ(plans->txtSecondaryInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(plans->txtSecondaryInsuredID->text(), QString("INS001B"));
+    EXPECT_EQ(info->cmbPayerInfoRend->currentData().toInt(), 31);
+    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+}
+
+TEST_F(ClaimTabsTest, ProviderListClosedWithoutRefillPutsThePlanBack)
+{
+    loadClaimWithInsured();
+    app::mainViews().showProvidersList = [] {};
+    info->cmbPayers->comboBox()->setCurrentIndex(1);
+    EXPECT_EQ(info->cmbPayers->Value(), QString("10"));
+    EXPECT_EQ(app::currentClaim().strCurPayerPlan, QString("10"));
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
+}
+
+TEST_F(ClaimTabsTest, RefillDropsAPlanWhosePayerChanged)
+{
+    loadClaimWithInsured();
+    app::currentClaim().blnClaimChanged = true;
+    exec("UPDATE PayerInfo SET PayerID = 900 WHERE PayerInfoID = 10");
+    mLoadData::LoadProviderCombos();
+    EXPECT_EQ(info->cmbPayers->Value(), QString("0"));
+    EXPECT_EQ(info->txtPayerID->text(), QString("0"));
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("0"));
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("0"));
+}
