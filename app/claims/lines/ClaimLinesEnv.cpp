@@ -1,0 +1,79 @@
+#include "app/claims/lines/ClaimLinesEnv.h"
+
+#include "app/IMainWindow.h"
+#include "app/claims/lines/ClaimLinesApi.h"
+#include "app/shell/mGlobals.h"
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+
+namespace claimlines {
+
+namespace {
+
+std::function<void(QDialog&)>& modalRunner()
+{
+    static std::function<void(QDialog&)> runner;
+    return runner;
+}
+
+} // namespace
+
+db::Connection& connection()
+{
+    if (!oConnection || !oConnection->isOpen())
+        throw MvError(91, QStringLiteral("ClaimLines"),
+                      QStringLiteral("The database connection is not open."));
+    return *oConnection;
+}
+
+bool isActualServices()
+{
+    if (const auto& actual = linesEnv().actualServices)
+        return actual();
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget* w : widgets)
+        if (w->objectName() == QLatin1String("optTransType(0)"))
+            if (auto* option = qobject_cast<QRadioButton*>(w))
+                return option->isChecked();
+    return true;
+}
+
+qint32 payerIdOfPlan(const QString& plan)
+{
+    if (const auto& payerOf = linesEnv().payerIdOfPlan)
+        return payerOf(plan);
+    bool ok = false;
+    const qint32 planID = plan.trimmed().toInt(&ok);
+    if (!ok || planID == 0)
+        return 0;
+    const QVariant payer = connection().scalar(
+        QStringLiteral("SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?"), {planID});
+    return payer.isValid() && !payer.isNull() ? payer.toInt() : 0;
+}
+
+void runModal(QDialog& dialog)
+{
+    if (modalRunner())
+        modalRunner()(dialog);
+    else
+        dialog.exec();
+}
+
+void setModalRunner(std::function<void(QDialog&)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+QString mainWindowCaption()
+{
+    if (app::IMainWindow* main = app::mainWindow())
+        if (QWidget* w = main->widget(); w && !w->windowTitle().isEmpty())
+            return w->windowTitle();
+    return kAppTitle;
+}
+
+} // namespace claimlines

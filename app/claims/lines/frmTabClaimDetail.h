@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+namespace db {
+class Connection;
+}
+namespace grid {
+class DataGrid;
+struct CellUpdate;
+struct RowUpdate;
+} // namespace grid
+
+// The claim detail tab ("Claim Detail"): missing teeth, the service-line grid "jsDetail"
+// of up to 50 lines with its cell and row checks, and the amounts. Line edits stay in the
+// grid until the claim save writes them (writeClaimLines) inside its transaction. Grid
+// columns are the 0-based indexes of LineColumns.h.
+class frmTabClaimDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmTabClaimDetail(QWidget* parent = nullptr);
+    ~frmTabClaimDetail() override;
+
+    static constexpr int kMaxLines = 50;
+    static constexpr int kPermanentTeeth = 32;
+    static constexpr int kPrimaryTeeth = 20;
+
+    QGroupBox* fraPermanent;
+    QCheckBox* chkPermanentMissingTeeth[kPermanentTeeth];
+    QGroupBox* fraPrimary;
+    QCheckBox* chkPrimaryMissingTeeth[kPrimaryTeeth];
+    QWidget* fraGridHeader; // the band of header labels above the grid
+    QLabel* lblServiceDate;
+    QLabel* lblOralArea;
+    QLabel* lblTooth;
+    QLabel* lblToothSurface;
+    QLabel* lblProcedure;
+    QLabel* lblModifiers;
+    QLabel* lblPlacementStatus;
+    QLabel* lblQuantity;
+    QLabel* lblRate;
+    QLabel* lblCharges;
+    grid::DataGrid* jsDetail;
+    QGroupBox* fraAmounts;
+    QLineEdit* txtTotalCharge;
+    QLineEdit* txtOtherFee;
+    QLineEdit* txtAmountPaid;
+    QLineEdit* txtBalanceDue;
+
+    // True when the row check refused the last row write.
+    bool blnCancelGridUpdate = false;
+
+    // The lines of the current claim (lngCurClaimID) from the database; the total follows.
+    void LoadClaimLines();
+    void ClearClaimLines();
+    // Writes the row in edit into the grid's rows; false when its row check refused it.
+    bool CommitClaimLines();
+    // Writes the pending line changes on the caller's connection, inside its transaction,
+    // with the lines numbered 1..n. MvError on failure; nothing is accepted meanwhile.
+    void WriteClaimLines(db::Connection& conn);
+    // The caller's transaction committed: nothing pending; rate ids gone when learned.
+    void ClaimLinesSaved(bool ratesLearned);
+    void RecalcTotalCharge();
+
+    QString PermanentMissingTeeth() const;
+    QString PrimaryMissingTeeth() const;
+    void SetPermanentMissingTeeth(const QString& list);
+    void SetPrimaryMissingTeeth(const QString& list);
+    void LockClaimDetail(bool readOnly);
+
+    // The cell of the current row in `column` takes the named style ("Red", "" clears).
+    void SetLineCellStyle(int column, const QString& styleName);
+    // A new current row gets its ClaimID and the next LineID.
+    void AssignLineKeys();
+    // The procedure-code ("P") or modifier ("M") picker for the current cell.
+    void ShowProcCodeLookup(const QString& procType);
+    void SetLineColumnsSizable(bool sizable);
+    // Prices the current line from the fee schedule.
+    void ApplyProcedureRate();
+
+    // Event handlers, public so the tests drive them as the events do.
+    void jsDetail_KeyDown(int key);
+    void jsDetail_ButtonClick(int row, int column);
+    void txtAmountPaid_LostFocus();
+    void txtOtherFee_LostFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildTeeth();
+    void buildGrid();
+    void buildAmounts();
+    void connectHandlers();
+    void placeHeaderLabels();
+
+    void CheckLineCell(grid::CellUpdate& u);
+    void CheckLineRow(grid::RowUpdate& u);
+    void OnLineCellUpdated(int row, int column);
+    void assignLineKeys(int row);
+    void applyProcedureRate(int row);
+    void setCellStyle(int row, int column, const QString& styleName);
+    void renumberLines();
+    bool amountCheck(QLineEdit* box);
+    int targetRow() const;
+
+    bool blnApplyingRate = false;
+    bool inAmountCheck_ = false;
+    bool columnsSizable_ = false;
+};
