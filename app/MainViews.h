@@ -85,6 +85,8 @@ struct MainViews
     std::function<void(qint32 claimId)> printClaim; // 0: the tracking grid's current row
     std::function<bool(bool sync)> sendReceiveBatches;
     std::function<bool(qint32 syncOption)> isScheduleDue;
+    // The question before a scheduled send/receive: true to run one; No clears syncDue.
+    std::function<bool(qint32 sendRecvOption, bool& syncDue)> askSendPendingClaims;
 
     // Pickers and master-data windows, all modal.
     std::function<QString(const QString& stateCode)> pickState; // frmStates; returns StateCode
@@ -110,6 +112,13 @@ struct MainViews
     // Brand addresses with their built-in defaults (status-bar link and its tool tip).
     std::function<QString()> websiteAddressOrDefault;
     std::function<QString()> hipaaAddressOrDefault;
+    // The password confirmation window (frmChangePwd), modal, after the clearinghouse
+    // refused the account: true once a new password was confirmed and stored, so the
+    // caller repeats its request.
+    std::function<bool(QWidget* owner)> confirmAccountPassword;
+    // The connected-state test before a synchronisation or a send/receive: true, or
+    // MvError (source "InternetConnect") with the reason.
+    std::function<bool(QWidget* owner)> ensureInternetConnection;
 
     // The field validator of the claim screens (ValidateTextField): box, field name, kind
     // (1 text, 2 number, 3 date), maximum length, required, claim tab index (-1 none).

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace mWeb {
+
+inline const QString kAccessTokenPage = QStringLiteral("/QlvHIPAAEng/CreateAccessToken.asp");
+
+// Signs the user in on the clearinghouse's site with a one-time access token and opens
+// `page` ("homep.asp", "RequestNewPayer.asp") in the browser. A refused account password
+// leads to the confirmation window and, once confirmed, to a new token request. `form`
+// shows the wait cursor. Shows its own errors; raises nothing.
+void LogonToWebSite(const QString& page, QWidget* form);
+
+// The site's home page, signed in; errors are ignored.
+void GotoWebSite();
+
+} // namespace mWeb

@@ -1,0 +1,108 @@
+#include "app/shell/web/InfoBar.h"
+#include "app/shell/web/tests/WebFixture.h"
+#include "platform/net/PageLoader.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// The main window's header band: the picture, and the browser hidden over it.
+class InfoBar : public WebTest
+{
+protected:
+    void SetUp() override
+    {
+        WebTest::SetUp();
+        picTop = new QLabel("header", &band);
+        wbMain = new QTextBrowser(&band);
+        auto* layout = new QVBoxLayout(&band);
+        layout->addWidget(picTop);
+        layout->addWidget(wbMain);
+        wbMain->hide();
+        band.show();
+    }
+
+    void TearDown() override
+    {
+        // Its loader's connection would keep the simulator waiting as it stops.
+        delete wbMain;
+        WebTest::TearDown();
+    }
+
+    QUrl page(const QString& path) const { return QUrl("http://" + sim->serverName() + path); }
+
+    // Until the band's loader has answered.
+    void settle()
+    {
+        auto* loader = wbMain->findChild<net::PageLoader*>("infoBarLoader");
+        ASSERT_NE(loader, nullptr);
+        QDeadlineTimer deadline(5000);
+        while (loader->busy() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+    }
+
+    QWidget band;
+    QLabel* picTop = nullptr;
+    QTextBrowser* wbMain = nullptr;
+};
+
+TEST_F(InfoBar, ArrivedPageReplacesThePicture)
+{
+    mWeb::ShowInfoBar(wbMain, picTop, page("/_control/requests"));
+    settle();
+    EXPECT_TRUE(wbMain->isVisible());
+    EXPECT_FALSE(picTop->isVisible());
+    EXPECT_TRUE(wbMain->toPlainText().startsWith('['));
+}
+
+TEST_F(InfoBar, FailedPageKeepsOrGivesBackThePicture)
+{
+    // A page the site does not serve.
+    mWeb::ShowInfoBar(wbMain, picTop, page("/MarvossClaimInfoBar/MarvossClaimInfoBar.asp"));
+    settle();
+    EXPECT_TRUE(picTop->isVisible());
+    EXPECT_FALSE(wbMain->isVisible());
+
+    // No web address: nothing is fetched and the picture stays.
+    mWeb::ShowInfoBar(wbMain, picTop, QUrl("file:///etc/hostname"));
+    settle();
+    EXPECT_TRUE(picTop->isVisible());
+    EXPECT_FALSE(wbMain->isVisible());
+}
+
+TEST_F(InfoBar, BrowserEvents)
+{
+    mWeb::wbMain_DocumentComplete(wbMain, picTop, QUrl(), "<p>x</p>");
+    EXPECT_TRUE(picTop->isVisible()); // an empty address completes nothing
+
+    mWeb::wbMain_DocumentComplete(wbMain, picTop, QUrl("https://info.example/bar/p.asp"),
+                                  "<a href='next.asp'>n</a><a href='file:///etc/passwd'>f</a>");
+    EXPECT_FALSE(picTop->isVisible());
+    EXPECT_TRUE(wbMain->isVisible());
+
+    mWeb::wbMain_NavigateError(wbMain, picTop, QUrl("http:///"));
+    EXPECT_TRUE(wbMain->isVisible());
+    mWeb::wbMain_NavigateError(wbMain, picTop, QUrl("https://info.example/bar/p.asp"));
+    EXPECT_TRUE(picTop->isVisible());
+    EXPECT_FALSE(wbMain->isVisible());
+}
+
+TEST_F(InfoBar, LinksOpenInTheBrowserOnlyAsWebAddresses)
+{
+    mWeb::ShowInfoBar(wbMain, picTop, QUrl("file:///nothing"));
+    settle();
+    mWeb::wbMain_DocumentComplete(wbMain, picTop, QUrl("https://info.example/bar/p.asp"), "<p/>");
+    emit wbMain->anchorClicked(QUrl("next.asp"));
+    emit wbMain->anchorClicked(QUrl("file:///etc/passwd"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString(), "https://info.example/bar/next.asp");
+}
+
+} // namespace
