@@ -188,7 +188,7 @@ TEST_F(ClaimTabsTest, UserEditsMarkTheClaim)
         {"filing indicator", [&] { info->cmbFilingInds->comboBox()->setCurrentIndex(2); }},
         {"facility", [&] { info->cmbFacilities->comboBox()->setCurrentIndex(1); }},
         {"relationship", [&] { info->cmbPatientInsuredRelation->comboBox()->setCurrentIndex(2); }},
-        {"rendering plan", [&] { info->cmbPayerInfoRend->setCurrentIndex(1); }},
+        {"rendering plan", [&] { info->cmbPayerInfoRend->setCurrentIndex(2); }},
         {"rendering provider",
          [&] { info->cmbRenderingProviders->comboBox()->setCurrentIndex(2); }},
     };
@@ -206,6 +206,6 @@ TEST_F(ClaimTabsTest, RenderingPlanListWidths)
     info->cmbPayerInfoRend->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(info->payerInfoRendWidth(), 3000);
-    info->cmbPayerInfoRend->setCurrentIndex(1);
+    info->cmbPayerInfoRend->setCurrentIndex(2);
     EXPECT_EQ(info->payerInfoRendWidth(), 1335);
 }

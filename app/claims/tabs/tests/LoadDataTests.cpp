@@ -389,3 +389,33 @@ TEST_F(ClaimTabsTest, RefillDropsAPlanWhosePayerChanged)
     EXPECT_EQ(info->txtInsuredMemberID->text(), QString("0"));
     EXPECT_EQ(info->txtPatientMemberID->text(), QString("0"));
 }
+
+TEST_F(ClaimTabsTest, CodeTableSuffixMustBeAName)
+{
+    ucValuedCombo combo;
+    EXPECT_THROW(mLoadData::FillCodeCombo(&combo, "<SEX>", "Sex; DROP TABLE Claims"), MvError);
+    EXPECT_EQ(combo.count(), 0);
+    mLoadData::FillCodeCombo(&combo, "<SEX>", "Sex");
+    EXPECT_EQ(texts(&combo), QStringList({"<SEX>", "F, Female", "M, Male", "U, Unknown"}));
+}
+
+TEST_F(ClaimTabsTest, TabsAreHandedToTheMainWindow)
+{
+    auto& views = app::mainViews();
+    ASSERT_TRUE(views.claimInfoTab && views.otherInfoTab && views.otherPlansTab &&
+                views.loadLookupData);
+    QWidget host;
+    struct Case
+    {
+        const app::MainViews::WidgetFactory& make;
+        const char* name;
+    } cases[] = {{views.claimInfoTab, "frmTabClaimInfo"},
+                 {views.otherInfoTab, "frmTabOtherInfo"},
+                 {views.otherPlansTab, "frmTabOtherPlans"}};
+    for (const auto& c : cases) {
+        QWidget* page = c.make(&host);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->objectName(), QString(c.name));
+        EXPECT_EQ(page->parent(), &host);
+    }
+}
