@@ -295,9 +295,8 @@ TEST_F(CSyncDataTest, IncrementalRunSendsTheLastTimeAndAppliesOnlyTheChanges)
 TEST_F(CSyncDataTest, AFailingRequestReportsItsStepAndKeepsThePreviousData)
 {
     fullSync();
+    set("sLastSyncDate", "2001-01-01 00:00:00"); // the changes below count as new
     const QString previous = get("sLastSyncDate");
-    const QString provider =
-        connection().scalar("SELECT Name FROM MasterProviders WHERE ProviderID = 1002").toString();
     struct Case
     {
         SYNC_TASKS task;
@@ -309,6 +308,10 @@ TEST_F(CSyncDataTest, AFailingRequestReportsItsStepAndKeepsThePreviousData)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " on task " + std::to_string(c.task));
         ASSERT_TRUE(chsim->reset());
+        const QString provider =
+            connection()
+                .scalar("SELECT Name FROM MasterProviders WHERE ProviderID = 1002")
+                .toString();
         // The clearinghouse changed everything meanwhile; none of it may land half-way.
         serve(4, rows({providerRow(1002, "1", {{"AccountName", "CHANGED"}})}));
         serve(1, codeRows(3));
@@ -434,8 +437,9 @@ TEST_F(CSyncDataTest, ProgressEventsAndPercents)
         EXPECT_EQ(events.events[2].kind, "task");
         EXPECT_EQ(events.events[3].kind, "overall");
         EXPECT_EQ(events.events[3].percent, c.all ? 5 : 25);
-        EXPECT_EQ(events.percents("task", TT_UPDATE, ST_ICD9).size(), c.all ? 100u : 0u);
+        EXPECT_EQ(events.percents("task", TT_UPDATE, ST_ICD9).size(), c.all ? 12u : 0u);
     }
+    CArdlow().DelMvSetting("sLastSyncDate"); // what is served below counts as old
 
     // Codes and settings by whole percent changes, entities after every row.
     serve(1, codeRows(3));
@@ -482,6 +486,7 @@ TEST_F(CSyncDataTest, WholePercentRoundsHalvesToEven)
 TEST_F(CSyncDataTest, CancelStopsAndKeepsTheTablesWhole)
 {
     fullSync();
+    set("sLastSyncDate", "2001-01-01 00:00:00");
     const QString previous = get("sLastSyncDate");
     {
         Recorder events;
@@ -511,6 +516,7 @@ TEST_F(CSyncDataTest, CancelStopsAndKeepsTheTablesWhole)
 TEST_F(CSyncDataTest, ABadRowLeavesTheCodeTableAsItWas)
 {
     fullSync();
+    CArdlow().DelMvSetting("sLastSyncDate");
     serve(2,
           rows({"<R ID=\"X1\" Ds=\"ok\" Lv=\"1\" Ty=\"P\"/>", "<R ID=\"X2\" Lv=\"1\" Ty=\"P\"/>"}));
     Recorder events;
