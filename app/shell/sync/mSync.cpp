@@ -1,0 +1,310 @@
+#include "app/shell/sync/mSync.h"
+
+#include "app/IMainWindow.h"
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/shell/AppControl.h"
+#include "app/shell/MessageBoxService.h"
+#include "app/shell/StartupActions.h"
+#include "app/shell/UpdateManager.h"
+#include "app/shell/mCommon.h"
+#include "app/shell/mFormsDentSettings.h"
+#include "app/shell/mGlobals.h"
+#include "platform/com/MvError.h"
+#include "platform/text/TimeStamp.h"
+#include "services/SettingsBracket.h"
+#include "sync/CSyncDataInt.h"
+#include "ui/wexlan/CMsgBox.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <exception>
+#include <optional>
+
+// Referenced by the library's link options, so the program keeps the installation below.
+extern "C" {
+int molvara_shell_sync_anchor = 0;
+}
+
+namespace mSync {
+
+namespace {
+
+std::function<void(QWidget*)>& internetCheck()
+{
+    static std::function<void(QWidget*)> check;
+    return check;
+}
+
+int& completionPauseMs()
+{
+    static int ms = 2000;
+    return ms;
+}
+
+std::function<bool(const QString&)>& installerStarter()
+{
+    static std::function<bool(const QString&)> starter = [](const QString& path) {
+        return QProcess::startDetached(path, {});
+    };
+    return starter;
+}
+
+// Lets the windows repaint while the pause runs.
+void pause(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+std::optional<QString> readLastSyncDate()
+{
+    services::SettingsBracket bracket;
+    try {
+        return services::ReadSetting(QStringLiteral("sLastSyncDate"));
+    } catch (const MvError&) {
+        return std::nullopt;
+    }
+}
+
+bool& syncRunning()
+{
+    static bool running = false;
+    return running;
+}
+
+struct Installer
+{
+    Installer() { install(); }
+};
+const Installer installer;
+
+} // namespace
+
+void setInternetCheck(std::function<void(QWidget*)> check)
+{
+    internetCheck() = std::move(check);
+}
+
+void setCompletionPauseMs(int ms)
+{
+    completionPauseMs() = ms;
+}
+
+void setInstallerStarter(std::function<bool(const QString&)> starter)
+{
+    installerStarter() = starter ? std::move(starter) : [](const QString& path) {
+        return QProcess::startDetached(path, {});
+    };
+}
+
+bool Sync(bool blnSyncAll, QWidget* owner)
+{
+    // The progress handlers yield to the message loop; a second command meanwhile must
+    // not start a run over the first one's reply files.
+    if (syncRunning())
+        return true;
+    syncRunning() = true;
+    struct Done
+    {
+        ~Done() { syncRunning() = false; }
+    } done;
+
+    std::optional<QString> previous;
+    bool deleted = false;
+    const auto restore = [&] {
+        if (!deleted || !previous)
+            return;
+        try {
+            if (!readLastSyncDate()) {
+                services::SettingsBracket bracket;
+                services::WriteSetting(QStringLiteral("sLastSyncDate"), *previous);
+            }
+        } catch (...) {
+        }
+    };
+    try {
+        CSyncDataInt oSyncData;
+        CMsgBox oMsgBox;
+        {
+            services::SettingsBracket bracket;
+            mFormsDentSettings::SetPrivateBrand(QStringLiteral("1"));
+        }
+        if (!owner && app::mainWindow())
+            owner = app::mainWindow()->widget();
+        if (internetCheck())
+            internetCheck()(owner);
+
+        oMsgBox.setDetailsAsMsgBox(true);
+        oMsgBox.setManualProgressBar(true);
+        oMsgBox.setFormTitle(kAppTitle);
+        oMsgBox.Clear(false);
+        oMsgBox.EnableClose();
+
+        // Only now, with the connection up and the downloads about to begin, is the last
+        // time forgotten, so that the server sends everything again.
+        if (blnSyncAll) {
+            previous = readLastSyncDate();
+            mFormsDentSettings::DeleteLastSyncDate();
+            deleted = true;
+        }
+        oSyncData.setLanguage(LNG_ENGLISH);
+        const bool completed = oSyncData.SyncAllData(blnSyncAll);
+        if (completed) {
+            oMsgBox.AddMsg(QStringLiteral("Synchronization completed."), icqNone, 0);
+            pause(completionPauseMs());
+        } else {
+            restore();
+        }
+        oMsgBox.CloseWindow();
+        return true;
+    } catch (const MvError& e) {
+        restore();
+        mCommon::ShowErrorMessage(0, QStringLiteral("Syncrhonizing"), e.description(), QString(),
+                                  msgbox::vbCritical, owner);
+        return false;
+    } catch (const std::exception& e) {
+        restore();
+        mCommon::ShowErrorMessage(0, QStringLiteral("Syncrhonizing"),
+                                  QString::fromLocal8Bit(e.what()), QString(), msgbox::vbCritical,
+                                  owner);
+        return false;
+    }
+}
+
+bool UpdChk(bool ShowNotUpdFoundMessage)
+{
+    using namespace msgbox;
+    try {
+        auto oProdUpMng = createUpdateManager();
+        if (app::currentClaim().blnClaimChanged) {
+            MsgBox(QStringLiteral("Please save the current claim before starting the Upgrade "
+                                  "Application process."),
+                   vbExclamation);
+            return true;
+        }
+        const auto result = oProdUpMng->CheckForUpdates(kAppShortName, strAppVersion);
+        if (result == IUpdateManager::NoUpdate) {
+            if (ShowNotUpdFoundMessage)
+                MsgBox(QStringLiteral("This is the last version of ") + kAppTitle +
+                           QStringLiteral("."),
+                       vbInformation);
+        } else if (result == IUpdateManager::UpdateAvailable ||
+                   result == IUpdateManager::CriticalUpdate) {
+            MsgBox(QStringLiteral("A new version of ") + QStringLiteral("Marvoss Claim Dental") +
+                       QStringLiteral(" is available for download.") + QStringLiteral("\r\n") +
+                       QStringLiteral("Click 'OK' to view details."),
+                   vbInformation);
+            oProdUpMng->ShowUpdates(true);
+            if (result == IUpdateManager::CriticalUpdate && !AppUpgradeDownloaded) {
+                const QString first = QStringLiteral(
+                    "Critical Update(s) was (were) found and has not been installed.\r\n");
+                MsgBox(first + (AppUpgradeAsFirstTime
+                                    ? QStringLiteral("Please install the upgrade before "
+                                                     "continuing installing the application.")
+                                    : QStringLiteral("Please install the upgrade before "
+                                                     "continuing using the application.\r\n"
+                                                     "The application will now be closed (No "
+                                                     "data will be lost).")),
+                       vbExclamation);
+                appcontrol::EndProgram();
+            }
+        }
+        return true;
+    } catch (const MvError& e) {
+        mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"), e.description(),
+                                  QString(), msgbox::vbCritical);
+        return false;
+    } catch (const std::exception& e) {
+        mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"),
+                                  QString::fromLocal8Bit(e.what()), QString(), msgbox::vbCritical);
+        return false;
+    }
+}
+
+void oProdUpMng_OnUpdateDownloaded(bool Errors, const QString& UpdateFullPath)
+{
+    if (Errors)
+        return;
+    AppUpgradeDownloaded = true;
+    const QString tail = QStringLiteral("\r\nPlease run the application again after the upgrade "
+                                        "is completed.");
+    const QString text = AppUpgradeAsFirstTime
+                             ? QStringLiteral("The upgrade has been downloaded successfully.")
+                             : QStringLiteral("The upgrade has been downloaded successfully. \r\n"
+                                              "The ") +
+                                   kAppTitle + QStringLiteral(" will now be closed.");
+    msgbox::MsgBox(text + tail, msgbox::vbInformation);
+    installerStarter()(UpdateFullPath);
+    appcontrol::EndProgram();
+}
+
+bool ScheduleDue(qint32 syncOption, const QString& lastSyncDate, const QDateTime& now)
+{
+    if (syncOption == 0)
+        return false;
+    if (syncOption == 1)
+        return true;
+    if (syncOption < 2 || syncOption > 4)
+        return false;
+    const QString text =
+        lastSyncDate.isEmpty() ? QStringLiteral("2001-01-01 00:00:00") : lastSyncDate;
+    const QDateTime last = text::parseTimeStamp(text);
+    if (!last.isValid())
+        throw MvError(13, QString(), QStringLiteral("Type mismatch: ") + text);
+    if (syncOption == 2)
+        return last.date() != now.date();
+    // Clock-hour boundaries between the two times, not the time elapsed.
+    const auto hourIndex = [](const QDateTime& t) {
+        return static_cast<qint64>(QDate(2001, 1, 1).daysTo(t.date())) * 24 + t.time().hour();
+    };
+    const qint64 boundaries = hourIndex(now) - hourIndex(last);
+    return boundaries >= (syncOption == 3 ? 2 : 4);
+}
+
+void RunScheduledTransfers(qint32 syncOption, qint32 sendRecvOption)
+{
+    auto& views = app::mainViews();
+    bool due = false;
+    if (views.isScheduleDue) {
+        due = views.isScheduleDue(syncOption);
+    } else {
+        try {
+            due = ScheduleDue(syncOption,
+                              syncOption > 1 ? readLastSyncDate().value_or(QString()) : QString(),
+                              QDateTime::currentDateTime());
+        } catch (const MvError& e) {
+            mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical);
+            due = false;
+        }
+    }
+    const bool sendReceive =
+        views.askSendPendingClaims && views.askSendPendingClaims(sendRecvOption, due);
+    if (sendReceive) {
+        if (views.sendReceiveBatches)
+            views.sendReceiveBatches(due);
+    } else if (due) {
+        if (views.sync)
+            views.sync(false, nullptr);
+        else
+            Sync(false, nullptr);
+    }
+}
+
+void install()
+{
+    auto& views = app::mainViews();
+    views.sync = [](bool syncAll, QWidget* owner) { return Sync(syncAll, owner); };
+    views.updChk = [](bool show) { return UpdChk(show); };
+    views.runScheduledTransfers = [](qint32 syncOption, qint32 sendRecvOption) {
+        RunScheduledTransfers(syncOption, sendRecvOption);
+    };
+}
+
+} // namespace mSync
