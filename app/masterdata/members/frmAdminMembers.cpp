@@ -1,0 +1,702 @@
+#include "app/masterdata/members/frmAdminMembers.h"
+
+#include "app/IMainWindow.h"
+#include "app/masterdata/members/MemberChecks.h"
+#include "app/masterdata/members/MemberNumbersGrid.h"
+#include "app/masterdata/members/MemberStore.h"
+#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/PayerTypeAhead.h"
+#include "app/masterdata/members/frmCodeLookUp.h"
+#include "app/masterdata/members/frmMembers.h"
+#include "app/shell/MessageBoxService.h"
+#include "app/shell/mCommon.h"
+#include "app/shell/mGlobals.h"
+#include "platform/com/HandlerGuard.h"
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/DataGrid.h"
+#include "ui/controls/ucValuedCombo.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace members;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QColor kLockedColor(0xEC, 0xEC, 0xEC);
+
+QLineEdit* lineEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QToolButton* pictureButton(QWidget* parent, const char* name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    return b;
+}
+
+void setLockedLook(QLineEdit* box, bool locked)
+{
+    box->setReadOnly(locked);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base,
+               locked ? kLockedColor : box->style()->standardPalette().color(QPalette::Base));
+    box->setPalette(p);
+}
+
+QPointer<frmAdminMembers>& sharedSlot()
+{
+    static QPointer<frmAdminMembers> slot;
+    return slot;
+}
+
+} // namespace
+
+frmAdminMembers& frmAdminMembers::shared()
+{
+    if (!sharedSlot()) {
+        app::IMainWindow* main = app::mainWindow();
+        sharedSlot() = new frmAdminMembers(main ? main->widget() : nullptr);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
+    }
+    return *sharedSlot();
+}
+
+void frmAdminMembers::destroyShared()
+{
+    delete sharedSlot().data();
+}
+
+frmAdminMembers::frmAdminMembers(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAdminMembers"));
+    setWindowTitle(QStringLiteral("Member Management"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    buildControls();
+}
+
+frmAdminMembers::~frmAdminMembers() = default;
+
+void frmAdminMembers::buildControls()
+{
+    auto* main = new QVBoxLayout(this);
+
+    fraClaimInsured = new QGroupBox(QStringLiteral("Insured"), this);
+    fraClaimInsured->setObjectName(QStringLiteral("fraClaimInsured"));
+    auto* gi = new QGridLayout(fraClaimInsured);
+    cmbMemberInsuredRelation = new ucValuedCombo(fraClaimInsured);
+    cmbMemberInsuredRelation->setObjectName(QStringLiteral("cmbMemberInsuredRelation"));
+    txtInsuredID = lineEdit(fraClaimInsured, "txtInsuredID");
+    txtInsuredID->setMaxLength(80);
+    imgLookUpInsuredID = pictureButton(fraClaimInsured, "imgLookUpInsuredID");
+    txtInsuredLastName = lineEdit(fraClaimInsured, "txtInsuredLastName");
+    txtInsuredFirstName = lineEdit(fraClaimInsured, "txtInsuredFirstName");
+    txtInsuredMiddle = lineEdit(fraClaimInsured, "txtInsuredMiddle");
+    txtInsuredMemberID = lineEdit(fraClaimInsured, "txtInsuredMemberID");
+    txtSubsIDPayerID = lineEdit(fraClaimInsured, "txtSubsIDPayerID");
+    txtInsuredMemberID->setVisible(false);
+    txtSubsIDPayerID->setVisible(false);
+    for (QLineEdit* e : {txtInsuredLastName, txtInsuredFirstName, txtInsuredMiddle})
+        setLockedLook(e, true);
+    gi->addWidget(new QLabel(QStringLiteral("Relation to Insured:"), fraClaimInsured), 0, 0);
+    gi->addWidget(cmbMemberInsuredRelation, 0, 1, 1, 3);
+    gi->addWidget(new QLabel(QStringLiteral("Insured ID Number:"), fraClaimInsured), 1, 0);
+    auto* idRow = new QHBoxLayout;
+    idRow->addWidget(txtInsuredID);
+    idRow->addWidget(imgLookUpInsuredID);
+    gi->addLayout(idRow, 1, 1, 1, 3);
+    gi->addWidget(new QLabel(QStringLiteral("Name (Last/Org, First, Middle):"), fraClaimInsured), 2,
+                  0);
+    gi->addWidget(txtInsuredLastName, 2, 1);
+    gi->addWidget(txtInsuredFirstName, 2, 2);
+    gi->addWidget(txtInsuredMiddle, 2, 3);
+    main->addWidget(fraClaimInsured);
+
+    fraMember = new QGroupBox(QStringLiteral("Member:"), this);
+    fraMember->setObjectName(QStringLiteral("fraMember"));
+    auto* gm = new QGridLayout(fraMember);
+    txtMemberLastName = lineEdit(fraMember, "txtMemberLastName");
+    txtMemberFirstName = lineEdit(fraMember, "txtMemberFirstName");
+    txtMemberMiddleName = lineEdit(fraMember, "txtMemberMiddleName");
+    txtMemberAddress1 = lineEdit(fraMember, "txtMemberAddress1");
+    txtMemberAddress2 = lineEdit(fraMember, "txtMemberAddress2");
+    txtMemberCity = lineEdit(fraMember, "txtMemberCity");
+    txtMemberState = lineEdit(fraMember, "txtMemberState");
+    imgLookUpMemberState = pictureButton(fraMember, "imgLookUpMemberState");
+    txtMemberZipCode = lineEdit(fraMember, "txtMemberZipCode");
+    txtMemberBirthDate = lineEdit(fraMember, "txtMemberBirthDate");
+    imgLookUpMemberBirthDate = pictureButton(fraMember, "imgLookUpMemberBirthDate");
+    cmbMemberSex = new ucValuedCombo(fraMember);
+    cmbMemberSex->setObjectName(QStringLiteral("cmbMemberSex"));
+    txtWeight = lineEdit(fraMember, "txtWeight");
+    chkPregnant = new QCheckBox(QStringLiteral("Is Pregnant?"), fraMember);
+    chkPregnant->setObjectName(QStringLiteral("chkPregnant"));
+    txtSSN = lineEdit(fraMember, "txtSSN");
+    cmbEntityType = new ucValuedCombo(fraMember);
+    cmbEntityType->setObjectName(QStringLiteral("cmbEntityType"));
+    chkInfoRelease = new QCheckBox(QStringLiteral("Authorizes Information Release"), fraMember);
+    chkInfoRelease->setObjectName(QStringLiteral("chkInfoRelease"));
+    chkActive = new QCheckBox(QStringLiteral("Active"), fraMember);
+    chkActive->setObjectName(QStringLiteral("chkActive"));
+    txtNotes = new QPlainTextEdit(fraMember);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setFixedHeight(60);
+
+    int r = 0;
+    gm->addWidget(new QLabel(QStringLiteral("Name (Last/Org, First, Middle):"), fraMember), r, 0);
+    gm->addWidget(txtMemberLastName, r, 1);
+    gm->addWidget(txtMemberFirstName, r, 2);
+    gm->addWidget(txtMemberMiddleName, r, 3);
+    gm->addWidget(new QLabel(QStringLiteral("Address 1:"), fraMember), ++r, 0);
+    gm->addWidget(txtMemberAddress1, r, 1, 1, 3);
+    gm->addWidget(new QLabel(QStringLiteral("Address 2:"), fraMember), ++r, 0);
+    gm->addWidget(txtMemberAddress2, r, 1, 1, 3);
+    gm->addWidget(new QLabel(QStringLiteral("City, State, Zip Code:"), fraMember), ++r, 0);
+    gm->addWidget(txtMemberCity, r, 1);
+    auto* stateRow = new QHBoxLayout;
+    stateRow->addWidget(txtMemberState);
+    stateRow->addWidget(imgLookUpMemberState);
+    gm->addLayout(stateRow, r, 2);
+    gm->addWidget(txtMemberZipCode, r, 3);
+    gm->addWidget(new QLabel(QStringLiteral("Birth Date (mm/dd/yyyy) :"), fraMember), ++r, 0);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(txtMemberBirthDate);
+    dateRow->addWidget(imgLookUpMemberBirthDate);
+    gm->addLayout(dateRow, r, 1);
+    gm->addWidget(new QLabel(QStringLiteral("Sex:"), fraMember), r, 2);
+    gm->addWidget(cmbMemberSex, r, 3);
+    gm->addWidget(new QLabel(QStringLiteral("Weight:"), fraMember), ++r, 0);
+    auto* weightRow = new QHBoxLayout;
+    weightRow->addWidget(txtWeight);
+    weightRow->addWidget(new QLabel(QStringLiteral("Lbs."), fraMember));
+    gm->addLayout(weightRow, r, 1);
+    gm->addWidget(chkPregnant, r, 2, 1, 2);
+    gm->addWidget(new QLabel(QStringLiteral("Social Security Number:"), fraMember), ++r, 0);
+    gm->addWidget(txtSSN, r, 1);
+    gm->addWidget(new QLabel(QStringLiteral("Entity Type:"), fraMember), r, 2);
+    gm->addWidget(cmbEntityType, r, 3);
+    gm->addWidget(chkInfoRelease, ++r, 0, 1, 2);
+    gm->addWidget(chkActive, r, 2, 1, 2);
+    gm->addWidget(new QLabel(QStringLiteral("Notes/Observations:"), fraMember), ++r, 0);
+    gm->addWidget(txtNotes, r, 1, 1, 3);
+    main->addWidget(fraMember);
+
+    fraPayersMemberNos = new QGroupBox(QStringLiteral("Member Number for Payers:"), this);
+    fraPayersMemberNos->setObjectName(QStringLiteral("fraPayersMemberNos"));
+    auto* gp = new QVBoxLayout(fraPayersMemberNos);
+    numbers_ = new MemberNumbersGrid([this] { return MemberID; }, fraPayersMemberNos);
+    numbers_->setMinimumHeight(110);
+    gp->addWidget(numbers_);
+    main->addWidget(fraPayersMemberNos);
+
+    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    main->addLayout(buttons);
+
+    // Change handling
+    connect(cmbMemberInsuredRelation, &ucValuedCombo::ValueChanged, this,
+            [this](const QString& v) { guardHandler(this, [&] { relationChanged(v); }); });
+    connect(cmbMemberSex, &ucValuedCombo::ValueChanged, this,
+            [this](const QString& v) { guardHandler(this, [&] { sexChanged(v); }); });
+    connect(txtInsuredID, &QLineEdit::textChanged, this, [this] {
+        if (!filling_)
+            insuredNumberTyped();
+    });
+    connect(imgLookUpInsuredID, &QToolButton::clicked, this,
+            [this] { guardHandler(this, [&] { insuredLookUp(); }); });
+    connect(imgLookUpMemberState, &QToolButton::clicked, this,
+            [this] { guardHandler(this, [&] { stateLookUp(); }); });
+    connect(imgLookUpMemberBirthDate, &QToolButton::clicked, this,
+            [this] { guardHandler(this, [&] { dateLookUp(); }); });
+    connect(chkActive, &QCheckBox::toggled, this, [this] {
+        if (!filling_)
+            activeClicked();
+    });
+    connect(btnOk, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { okClicked(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    for (QLineEdit* e : {txtInsuredID, txtMemberState, txtMemberBirthDate})
+        e->installEventFilter(this);
+}
+
+bool frmAdminMembers::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == txtInsuredID && (enter || key == Qt::Key_F5)) {
+            guardHandler(this, [&] { insuredLookUp(); });
+            return true;
+        }
+        if (watched == txtMemberState && (enter || key == Qt::Key_F5)) {
+            guardHandler(this, [&] { stateLookUp(); });
+            return true;
+        }
+        if (watched == txtMemberBirthDate && key == Qt::Key_F5) {
+            guardHandler(this, [&] { dateLookUp(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAdminMembers::resetControls()
+{
+    filling_ = true;
+    for (QGroupBox* frame : {fraClaimInsured, fraMember})
+        for (QLineEdit* e : frame->findChildren<QLineEdit*>()) {
+            const QSignalBlocker block(e);
+            e->clear();
+        }
+    {
+        const QSignalBlocker block(numbers_->typeAhead()->keyLogBox());
+        numbers_->typeAhead()->keyLogBox()->clear();
+    }
+    txtNotes->clear();
+    txtInsuredMemberID->setText(QStringLiteral("0"));
+    txtSubsIDPayerID->setText(QStringLiteral("0"));
+    setLockedLook(txtInsuredID, true);
+    imgLookUpInsuredID->setEnabled(false);
+    chkPregnant->setChecked(false);
+    chkInfoRelease->setChecked(true);
+    chkInfoRelease->setEnabled(false);
+    chkActive->setChecked(true);
+    btnOk->setText(QStringLiteral("&Ok"));
+    filling_ = false;
+}
+
+void frmAdminMembers::load()
+{
+    resetControls();
+    loaded_ = true;
+    try {
+        btnOk->setText(QStringLiteral("&Ok"));
+        AssingingInsured = false;
+        discardPendingNumbers(sharedConnection());
+        numbers_->FilterPayerDropDown(QString());
+        FillCodeCombo(cmbMemberSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
+        FillCodeCombo(cmbEntityType, QStringLiteral("<ENTITY TYPE>"),
+                      QStringLiteral("EntityTypes"));
+        FillCodeCombo(cmbMemberInsuredRelation, QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
+                      QStringLiteral("PatientRelationShipToInsured"));
+        cmbEntityType->setValue(QStringLiteral("1"));
+        // The rows come first: attaching a new dependant's insured adds its "?" rows to
+        // them.
+        BindMemberNumbersGrid();
+        if (MemberID > 0) {
+            LoadMember();
+        } else if (InsuredID != 0) {
+            cmbMemberInsuredRelation->setValue(QString(""));
+            AssingingInsured = true;
+            LoadEditorInsured(InsuredID, 0);
+            AssingingInsured = false;
+        } else {
+            cmbMemberInsuredRelation->setValue(QStringLiteral("18"));
+        }
+    } catch (const std::exception& e) {
+        AssingingInsured = false;
+        const auto* mv = dynamic_cast<const MvError*>(&e);
+        mCommon::ShowErrorMessage(0, QStringLiteral("Loading Edit Member Form"),
+                                  mv ? mv->description() : QString::fromLocal8Bit(e.what()),
+                                  QString(), msgbox::vbCritical, this);
+    }
+}
+
+void frmAdminMembers::showModal()
+{
+    if (!loaded_)
+        load();
+    members::runModal(*this);
+    unload();
+}
+
+void frmAdminMembers::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+}
+
+void frmAdminMembers::unload()
+{
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    hide();
+    AssingingInsured = false;
+    try {
+        discardPendingNumbers(sharedConnection());
+    } catch (const MvError&) {
+        // Nothing to tidy without a database; the next opening tidies again.
+    }
+    numbers_->grid()->clear();
+}
+
+void frmAdminMembers::BindMemberNumbersGrid()
+{
+    numbers_->BindMemberNumbersGrid();
+}
+
+void frmAdminMembers::LoadMember()
+{
+    try {
+        const auto m = loadMember(sharedConnection(), MemberID);
+        if (!m)
+            return;
+        txtInsuredMemberID->setText(QString::number(m->subsId));
+        txtSubsIDPayerID->setText(QString::number(m->subsIdPayerId));
+        LoadEditorInsured(m->subsId, m->subsIdPayerId);
+        cmbMemberInsuredRelation->setValue(m->relCond);
+        txtSSN->setText(m->ssn);
+        cmbEntityType->setValue(QString::number(m->entityType));
+        txtMemberFirstName->setText(m->firstName);
+        txtMemberLastName->setText(m->lastName);
+        txtMemberMiddleName->setText(m->middleName);
+        txtMemberBirthDate->setText(m->birthDate.isValid() ? m->birthDate.toString("MM/dd/yyyy")
+                                                           : QString());
+        cmbMemberSex->setValue(m->sex);
+        txtWeight->setText(m->weight.isNull() ? QString() : m->weight.toString());
+        chkPregnant->setChecked(m->pregnancyInd == QLatin1String("Y"));
+        txtMemberAddress1->setText(m->addressLine1);
+        txtMemberAddress2->setText(m->addressLine2);
+        txtMemberCity->setText(m->city);
+        txtMemberState->setText(m->state);
+        txtMemberZipCode->setText(m->zipCode);
+        chkInfoRelease->setChecked(m->infoReleaseCode == QLatin1String("Y"));
+        blnLoadingMember = true;
+        chkActive->setChecked(m->active);
+        blnLoadingMember = false;
+        txtNotes->setPlainText(m->notes);
+    } catch (const MvError& e) {
+        blnLoadingMember = false;
+        mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
+                                  this);
+    }
+}
+
+void frmAdminMembers::relationChanged(const QString& value)
+{
+    if (value == QLatin1String("18")) {
+        txtInsuredMemberID->setText(QStringLiteral("0"));
+        txtSubsIDPayerID->setText(QStringLiteral("0"));
+        txtInsuredFirstName->clear();
+        txtInsuredLastName->clear();
+        txtInsuredMiddle->clear();
+        setLockedLook(txtInsuredID, true);
+        imgLookUpInsuredID->setEnabled(false);
+    } else {
+        setLockedLook(txtInsuredID, false);
+        imgLookUpInsuredID->setEnabled(true);
+    }
+}
+
+void frmAdminMembers::sexChanged(const QString& value)
+{
+    const bool female = value == QLatin1String("F");
+    chkPregnant->setEnabled(female);
+    if (!female)
+        chkPregnant->setChecked(false);
+}
+
+void frmAdminMembers::insuredNumberTyped()
+{
+    // A typed number counts only once a look-up has found its member.
+    txtInsuredMemberID->setText(QStringLiteral("0"));
+    txtSubsIDPayerID->setText(QStringLiteral("0"));
+    txtInsuredFirstName->clear();
+    txtInsuredLastName->clear();
+    txtInsuredMiddle->clear();
+}
+
+void frmAdminMembers::insuredLookUp()
+{
+    AssingingInsured = true;
+    try {
+        frmMembers picker(this);
+        picker.MemberType = 5;
+        picker.MemberNo = txtInsuredID->text();
+        picker.memberEditor = this;
+        picker.showModal();
+    } catch (...) {
+        AssingingInsured = false;
+        throw;
+    }
+    // The "?" rows went into the grid's copy, next to the rows typed so far.
+    AssingingInsured = false;
+}
+
+void frmAdminMembers::LoadEditorInsured(qint32 memberId, qint32 payerId)
+{
+    if (memberId < 1)
+        return;
+    db::Connection& c = sharedConnection();
+    const auto insured = readInsured(c, memberId, payerId);
+    if (!insured) {
+        warn(QStringLiteral("Insured ID#: ") + QString::number(memberId) +
+                 QStringLiteral(" information not found in database."),
+             this);
+        return;
+    }
+    // The number first: typing into it resets the ids and names below.
+    txtInsuredID->setText(insured->memberNo);
+    txtInsuredMemberID->setText(QString::number(insured->memberId));
+    txtSubsIDPayerID->setText(QString::number(payerId));
+    txtInsuredFirstName->setText(insured->firstName);
+    txtInsuredLastName->setText(insured->lastName);
+    txtInsuredMiddle->setText(insured->middleName);
+    if (!AssingingInsured)
+        return;
+    bool useAddress = true;
+    if (!txtMemberAddress1->text().trimmed().isEmpty())
+        useAddress =
+            msgbox::MsgBox(QStringLiteral("Do you want to use the insured address for "
+                                          "this dependent?"),
+                           msgbox::vbYesNo | msgbox::vbQuestion, kAppTitle, this) == msgbox::vbYes;
+    if (useAddress) {
+        txtMemberAddress1->setText(insured->addressLine1);
+        txtMemberAddress2->setText(insured->addressLine2);
+        txtMemberCity->setText(insured->city);
+        txtMemberState->setText(insured->state);
+        txtMemberZipCode->setText(insured->zipCode);
+    }
+    numbers_->addPendingPayers(memberPayers(c, memberId));
+}
+
+void frmAdminMembers::stateLookUp()
+{
+    txtMemberState->setText(StatesLookUp(txtMemberState->text(), this));
+}
+
+void frmAdminMembers::dateLookUp()
+{
+    if (app::IMainWindow* main = app::mainWindow())
+        main->PickDate(txtMemberBirthDate);
+}
+
+void frmAdminMembers::activeClicked()
+{
+    try {
+        btnOk->setText(QStringLiteral("&Ok"));
+        if (MemberID == 0 || blnLoadingMember || chkActive->isChecked())
+            return;
+        const MemberLinks links = memberLinks(sharedConnection(), MemberID);
+        QStringList lines;
+        int style = msgbox::vbQuestion;
+        if (!links.any()) {
+            lines << QStringLiteral("No claims were found for this member.") << QString()
+                  << QStringLiteral("Click 'Yes' to keep this member as Inactive, ")
+                  << QStringLiteral("Click 'No' to completely remove this member ")
+                  << QStringLiteral("from the database and click 'Cancel' to keep ")
+                  << QStringLiteral("this record as Active.");
+            style |= msgbox::vbYesNoCancel;
+        } else {
+            if (links.claims > 0)
+                lines << QStringLiteral("Number of claims found for this member: ") +
+                             QString::number(links.claims);
+            else
+                lines << QStringLiteral("Number of dependents found for this member: ") +
+                             QString::number(links.dependants);
+            lines << QString() << QStringLiteral("Click 'Yes' to keep this member as Inactive, ")
+                  << QStringLiteral("Click 'No' to keep this record as Active. ") << QString()
+                  << QStringLiteral("This member cannot be removed from the database");
+            lines << (links.claims > 0
+                          ? QStringLiteral("while some claims are associated to his/her.")
+                          : QStringLiteral("while some dependents have him/her as their insured."));
+            style |= msgbox::vbYesNo;
+        }
+        const int answer =
+            msgbox::MsgBox(lines.join(kCrLf), style, QStringLiteral("Deactivate or remove?"), this);
+        if (answer == msgbox::vbYes)
+            return;
+        if (answer == msgbox::vbNo && !links.any()) {
+            btnOk->setText(QStringLiteral("&Delete"));
+            return;
+        }
+        chkActive->setChecked(true);
+    } catch (const MvError& e) {
+        mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbExclamation,
+                                  this);
+    }
+}
+
+void frmAdminMembers::okClicked()
+{
+    if (btnOk->text() == QLatin1String("&Delete")) {
+        if (!DeleteMember())
+            return;
+        msgbox::MsgBox(QStringLiteral("Member Deleted Successfully."), msgbox::vbInformation,
+                       QString(), this);
+        frmMembers::writeSharedFilters(QString(""), QString(""));
+    } else {
+        if (!numbers_->commitRow() || numbers_->rowInvalid())
+            return;
+        if (!ValidateMember() || !SaveMember())
+            return;
+        msgbox::MsgBox(QStringLiteral("Member Saved Successfully."), msgbox::vbInformation,
+                       QString(), this);
+        frmMembers::writeSharedFilters(txtMemberFirstName->text().toUpper(),
+                                       txtMemberLastName->text().toUpper());
+    }
+    frmMembers::writeSharedMemberNo(QString(""));
+    close();
+    unload();
+}
+
+bool frmAdminMembers::check(bool ok, const QString& message, QWidget* focus)
+{
+    if (ok)
+        return true;
+    warn(message, this);
+    focus->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(focus))
+        e->selectAll();
+    return false;
+}
+
+bool frmAdminMembers::ValidateMember()
+{
+    if (!ValidateTextField(txtMemberLastName, "Member Last Name", kText, 35, true) ||
+        !ValidateTextField(txtMemberAddress1, "Member Address 1", kText, 55, true) ||
+        !ValidateTextField(txtMemberAddress2, "Member Address 2", kText, 55, false) ||
+        !ValidateTextField(txtMemberCity, "Member City", kText, 30, true) ||
+        !ValidateTextField(txtMemberState, "Member State", kText, 2, true))
+        return false;
+    const int states =
+        sharedConnection()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM Codes_States WHERE Code = ?"),
+                    {txtMemberState->text()})
+            .toInt();
+    if (!check(states != 0, QStringLiteral("Please select a valid Member State."), txtMemberState))
+        return false;
+    if (!ValidateTextField(txtMemberZipCode, "Member Zip Code", kNumber, 9, true))
+        return false;
+    // Digits only: a sign, a point or an exponent passes the number check.
+    const QString zip = txtMemberZipCode->text();
+    if (!check((zip.size() == 5 || zip.size() == 9) && isAllDigits(zip),
+               QStringLiteral("The member Zip Code field length must be 5 or 9 digits."),
+               txtMemberZipCode))
+        return false;
+    if (!ValidateTextField(txtMemberBirthDate, "Member Birthdate", kDate, 10, true))
+        return false;
+    if (!check(!cmbMemberSex->ValueText().isEmpty(),
+               QStringLiteral("Please select the member sex."), cmbMemberSex))
+        return false;
+    if (!ValidateTextField(txtWeight, "Member Weight", kNumber, 3, false) ||
+        !ValidateTextField(txtSSN, "Member Social Security Number", kNumber, 9, false))
+        return false;
+    const QString ssn = txtSSN->text();
+    if (!check(ssn.isEmpty() || (ssn.size() == 9 && isAllDigits(ssn)),
+               QStringLiteral("The member Member Social Security Number field length must be 9 "
+                              "digits."),
+               txtSSN))
+        return false;
+    if (!check(!cmbEntityType->ValueText().isEmpty(),
+               QStringLiteral("Please select the member entity type."), cmbEntityType))
+        return false;
+    if (cmbEntityType->ValueText() == QLatin1String("2")) {
+        txtMemberFirstName->clear();
+        txtMemberMiddleName->clear();
+    } else if (!ValidateTextField(txtMemberFirstName, "Member First Name", kText, 25, true) ||
+               !ValidateTextField(txtMemberMiddleName, "Member Middle Name", kText, 25, false)) {
+        return false;
+    }
+    if (!check(!cmbMemberInsuredRelation->ValueText().isEmpty(),
+               QStringLiteral("Please select the member relationship to the insured."),
+               cmbMemberInsuredRelation))
+        return false;
+    if (!check(cmbMemberInsuredRelation->ValueText() == QLatin1String("18") ||
+                   txtInsuredMemberID->text() != QLatin1String("0"),
+               QStringLiteral("Please select the insured for this member."), txtInsuredID))
+        return false;
+    if (!ValidateTextField(txtNotes, "Notes/Observations", kText, 1000, false))
+        return false;
+    if (!check(numbers_->rowCount() > 0,
+               QStringLiteral("Please specify at least a Member No. with one Payer."),
+               numbers_->grid()))
+        return false;
+    if (!check(!numbers_->hasUnnumberedRow(),
+               QStringLiteral("Please specify the Member No. for each Payer."), numbers_->grid()))
+        return false;
+    if (txtSubsIDPayerID->text().toInt() == 0)
+        txtSubsIDPayerID->setText(QString::number(numbers_->firstPayer()));
+    return true;
+}
+
+bool frmAdminMembers::SaveMember()
+{
+    try {
+        MemberRecord m;
+        m.memberId = MemberID;
+        m.subsId = txtInsuredMemberID->text().toInt();
+        m.subsIdPayerId = txtSubsIDPayerID->text().toInt();
+        m.relCond = cmbMemberInsuredRelation->ValueText();
+        m.ssn = txtSSN->text();
+        m.entityType = cmbEntityType->ValueText().toInt();
+        m.firstName = txtMemberFirstName->text();
+        m.lastName = txtMemberLastName->text();
+        m.middleName = txtMemberMiddleName->text();
+        m.birthDate = DateFromMDY(txtMemberBirthDate->text());
+        m.sex = cmbMemberSex->ValueText();
+        bool numeric = false;
+        const double weight = txtWeight->text().toDouble(&numeric);
+        if (numeric)
+            m.weight = weight == qRound(weight) ? QVariant(qRound(weight)) : QVariant(weight);
+        m.pregnancyInd = chkPregnant->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        m.addressLine1 = txtMemberAddress1->text();
+        m.addressLine2 = txtMemberAddress2->text();
+        m.city = txtMemberCity->text();
+        m.state = txtMemberState->text();
+        m.zipCode = txtMemberZipCode->text();
+        m.country = QString("");
+        m.infoReleaseCode = chkInfoRelease->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        m.active = chkActive->isChecked();
+        m.notes = txtNotes->toPlainText();
+        saveMember(sharedConnection(), m, numbers_->pendingChanges());
+        MemberID = m.memberId;
+        numbers_->acceptChanges();
+        return true;
+    } catch (const MvError& e) {
+        mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
+                                  this);
+        return false;
+    }
+}
+
+bool frmAdminMembers::DeleteMember()
+{
+    try {
+        deleteMember(sharedConnection(), MemberID);
+        return true;
+    } catch (const MvError& e) {
+        mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
+                                  this);
+        return false;
+    }
+}

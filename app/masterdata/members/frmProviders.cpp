@@ -1,0 +1,277 @@
+#include "app/masterdata/members/frmProviders.h"
+
+#include "app/IMainWindow.h"
+#include "app/IMasterData.h"
+#include "app/masterdata/members/MembersEnv.h"
+#include "platform/com/HandlerGuard.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace members;
+
+namespace {
+
+QPointer<frmProviders>& sharedSlot()
+{
+    static QPointer<frmProviders> slot;
+    return slot;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frmProviders& frmProviders::shared()
+{
+    if (!sharedSlot()) {
+        app::IMainWindow* main = app::mainWindow();
+        sharedSlot() = new frmProviders(main ? main->widget() : nullptr);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
+    }
+    return *sharedSlot();
+}
+
+void frmProviders::destroyShared()
+{
+    delete sharedSlot().data();
+}
+
+void frmProviders::writeSharedFilters(const QString& firstName, const QString& lastName)
+{
+    frmProviders* list = sharedSlot();
+    if (!list || !list->loaded_)
+        return;
+    list->txtFirstName->setText(firstName);
+    list->txtLastName->setText(lastName);
+    list->txtProviderETIN->setText(QString(""));
+}
+
+frmProviders::frmProviders(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmProviders"));
+    setWindowTitle(QStringLiteral("Referring Providers"));
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setStyleSheet(QStringLiteral("frmProviders { background-color: #ECECEC; } "
+                                 "QPushButton { background-color: #C7D1DE; }"));
+    resize(479, 367); // 7185 x 5505 twips
+
+    auto* main = new QVBoxLayout(this);
+    lblMessage =
+        new QLabel(QStringLiteral("Please select the desired referring from the list: "), this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    main->addWidget(lblMessage);
+
+    auto* filters = new QGridLayout;
+    auto addFilter = [&](int col, const char* label, const char* labelName, const char* boxName) {
+        auto* l = new QLabel(QString::fromLatin1(label), this);
+        l->setObjectName(QString::fromLatin1(labelName));
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(boxName));
+        filters->addWidget(l, 0, col);
+        filters->addWidget(e, 1, col);
+        return e;
+    };
+    txtProviderETIN = addFilter(0, "Ref. Provider No:", "lblProviderETIN", "txtProviderETIN");
+    txtLastName = addFilter(1, "Last Name:", "lblLastName", "txtLastName");
+    txtFirstName = addFilter(2, "First Name:", "lblFirstName", "txtFirstName");
+    btnClearFields = button(this, "btnClearFields", QStringLiteral("&Clear Fields"));
+    filters->addWidget(btnClearFields, 1, 3);
+    main->addLayout(filters);
+
+    jsProviders = new grid::DataGrid(this);
+    jsProviders->setObjectName(QStringLiteral("jsProviders"));
+    jsProviders->setColumns({{.key = "ProviderID", .caption = "ProviderID", .visible = false},
+                             {.key = "ETIN", .caption = "Provider No.", .width = 106},
+                             {.key = "LastName", .caption = "Last Name", .width = 156},
+                             {.key = "FirstName", .caption = "First Name", .width = 157},
+                             {.key = "MiddleName", .caption = "Middle Name", .visible = false}});
+    jsProviders->setReadOnly(true);
+    jsProviders->setSortable(true);
+    jsProviders->setAlternateRowColor(QColor(0xF4, 0xF4, 0xF4));
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSize(8);
+    jsProviders->setFont(verdana);
+    main->addWidget(jsProviders, 1);
+
+    auto* bottom = new QHBoxLayout;
+    btnNew = button(this, "btnNew", QStringLiteral("Create &New Ref. Provider"));
+    btnEdit = button(this, "btnEdit", QStringLiteral("&Edit Ref. Provider"));
+    btnOk = button(this, "btnOk", QStringLiteral("&Ok"));
+    btnOk->setDefault(true);
+    btnCancel = button(this, "btnCancel", QStringLiteral("&Cancel"));
+    bottom->addWidget(btnNew);
+    bottom->addWidget(btnEdit);
+    bottom->addStretch();
+    bottom->addWidget(btnOk);
+    bottom->addWidget(btnCancel);
+    main->addLayout(bottom);
+
+    connect(txtProviderETIN, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (loaded_)
+            guardHandler(this, [&] { numberChanged(t); });
+    });
+    for (QLineEdit* box : {txtFirstName, txtLastName})
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (loaded_)
+                guardHandler(this, [&] { RefreshReferringProviderList(); });
+        });
+    connect(jsProviders, &grid::DataGrid::rowDoubleClicked, this,
+            [this] { guardHandler(this, [&] { ChooseReferringProvider(); }); });
+    connect(jsProviders, &grid::DataGrid::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, const QString&) {
+                if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                    guardHandler(this, [&] { ChooseReferringProvider(); });
+            });
+    connect(btnOk, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { ChooseReferringProvider(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnEdit, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { editProvider(); }); });
+    connect(btnNew, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { newProvider(); }); });
+    connect(btnClearFields, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { clearFields(); }); });
+}
+
+frmProviders::~frmProviders() = default;
+
+bool frmProviders::browseMode() const
+{
+    return browse_;
+}
+
+void frmProviders::load()
+{
+    {
+        const QSignalBlocker b0(txtProviderETIN), b1(txtLastName), b2(txtFirstName);
+        txtProviderETIN->clear();
+        txtLastName->setText(QStringLiteral("  "));
+        txtFirstName->setText(QStringLiteral("  "));
+    }
+    btnOk->setVisible(true);
+    btnCancel->setText(QStringLiteral("&Cancel"));
+    jsProviders->clear();
+    chosen_ = false;
+    browse_ = false;
+    loaded_ = true;
+    const int refreshesBefore = refreshes_;
+
+    if (ProviderID == QLatin1String("@")) {
+        ProviderID = QString("");
+        btnOk->setVisible(false);
+        btnCancel->setText(QStringLiteral("&Close"));
+        browse_ = true;
+    }
+    txtProviderETIN->setText(ProviderID);
+    const app::ClaimTabHooks& claim = app::masterData().claim;
+    const app::ClaimPickerContext ctx = claim.context ? claim.context() : app::ClaimPickerContext{};
+    txtFirstName->setText(ctx.referringProviderFirstName);
+    txtLastName->setText(ctx.referringProviderLastName);
+    if (refreshes_ == refreshesBefore)
+        RefreshReferringProviderList();
+}
+
+void frmProviders::showModal()
+{
+    load();
+    txtProviderETIN->setFocus();
+    txtProviderETIN->selectAll();
+    runModal(*this);
+    loaded_ = false;
+    jsProviders->clear();
+}
+
+void frmProviders::numberChanged(const QString& text)
+{
+    if (text.isEmpty()) {
+        txtFirstName->setText(QString(""));
+        txtLastName->setText(QString(""));
+    }
+    RefreshReferringProviderList();
+}
+
+void frmProviders::RefreshReferringProviderList()
+{
+    for (QLineEdit* box : {txtProviderETIN, txtFirstName, txtLastName}) {
+        const QString clean = cleanFilter(box->text());
+        if (clean != box->text()) {
+            box->setText(clean);
+            return;
+        }
+    }
+    ++refreshes_;
+    const db::Recordset rs = sharedConnection().query(
+        QStringLiteral("SELECT ProviderID, ETIN, FirstName, LastName FROM MasterProviders "
+                       "WHERE ETIN LIKE ? AND FirstName LIKE ? AND LastName LIKE ? AND "
+                       "IsReferring <> 0 AND Active <> 0 ORDER BY LastName ASC"),
+        {containsPattern(txtProviderETIN->text().trimmed()),
+         startsWithPattern(txtFirstName->text().trimmed()),
+         startsWithPattern(txtLastName->text().trimmed())});
+    jsProviders->setRows(rs.fieldNames(), rs.rows());
+    if (jsProviders->rowCount() > 0)
+        jsProviders->setCurrentCell(0, 1);
+}
+
+QString frmProviders::currentProviderId() const
+{
+    const int row = jsProviders->currentRow();
+    return row < 0 ? QString() : jsProviders->text(row, 0).trimmed();
+}
+
+void frmProviders::ChooseReferringProvider()
+{
+    if (!loaded_ || chosen_)
+        return;
+    if (browse_) {
+        editProvider();
+        return;
+    }
+    const QString id = currentProviderId();
+    if (id.isEmpty())
+        return;
+    chosen_ = true;
+    ProviderID = id;
+    if (const auto& loader = app::masterData().claim.loadClaimReferrer)
+        loader(id.toInt());
+    close();
+}
+
+void frmProviders::editProvider()
+{
+    const QString id = currentProviderId();
+    if (id.isEmpty())
+        return;
+    if (const auto& edit = app::masterData().editReferringProvider)
+        edit(id.toInt());
+}
+
+void frmProviders::newProvider()
+{
+    if (const auto& edit = app::masterData().editReferringProvider)
+        edit(0);
+}
+
+void frmProviders::clearFields()
+{
+    txtProviderETIN->setText(QString(""));
+    txtFirstName->setText(QString(""));
+    txtLastName->setText(QString(""));
+    txtProviderETIN->setFocus();
+}
