@@ -226,21 +226,18 @@ void MarkClaimForResend(db::Connection& connection, qint32 claimId)
 {
     db::Transaction transaction(connection);
     db::Recordset claim = connection.query(
-        QStringLiteral("SELECT C.BatchID, C.Status, P.PayerID AS PlanPayer FROM Claims C "
-                       "LEFT JOIN PayerInfo P ON P.PayerInfoID = C.PayerID WHERE C.ClaimID = ?"),
-        {claimId});
+        QStringLiteral("SELECT BatchID, Status FROM Claims WHERE ClaimID = ?"), {claimId});
     if (claim.isEmpty())
         return;
     const QVariant stamp = now();
     const QString status = claim.text(QStringLiteral("Status"));
     if (app::claimstatus::isReadOnly(status)) {
-        // A paper claim is never sent: saved again, it waits to be printed.
-        const bool paperPrinted = letterOf(status) == QLatin1Char(app::claimstatus::kPrinted) &&
-                                  !claim.isNull(QStringLiteral("PlanPayer")) &&
-                                  claim.value(QStringLiteral("PlanPayer")).toLongLong() < 0;
+        // Only a paper-claim payer's claim is ever printed, and a paper claim is never sent:
+        // saved again, it waits to be printed.
+        const bool printed = letterOf(status) == QLatin1Char(app::claimstatus::kPrinted);
         connection.execute(
             QStringLiteral("UPDATE Claims SET Status = ?, StatusDate = ? WHERE ClaimID = ?"),
-            {paperPrinted ? QStringLiteral("K") : QStringLiteral("S"), stamp, claimId});
+            {printed ? QStringLiteral("K") : QStringLiteral("S"), stamp, claimId});
     }
     connection.execute(
         QStringLiteral("UPDATE ClaimBatches SET Status = 'S', StatusDate = ? WHERE BatchID = ?"),

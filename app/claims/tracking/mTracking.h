@@ -60,7 +60,7 @@ DeleteResult DeleteClaim(db::Connection& connection, qint32 claimId);
 std::optional<qint32> OpenClaimStatuses(db::Connection& connection, qint32 claimId);
 
 // Returns a claim in P, M, D, W or V to saved and its batch to S, both stamped now. A
-// printed claim of a paper-claims payer becomes K, the saved state of paper claims.
+// printed claim (always a paper-claims payer's) becomes K, the saved state of paper claims.
 void MarkClaimForResend(db::Connection& connection, qint32 claimId);
 
 // The claim errors that the claim-error window lists, in stored order, with the fields

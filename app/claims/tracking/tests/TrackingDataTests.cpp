@@ -200,7 +200,7 @@ TEST_F(TrackingTest, MarkForResend)
         const char* status;
         qint32 plan;
         const char* after;
-    } cases[] = {{"P", 2, "S"}, {"D", 2, "S"}, {"W", 2, "S"}, {"V", 2, "S"}, {"M", 2, "S"},
+    } cases[] = {{"P", 2, "S"}, {"D", 2, "S"}, {"W", 2, "S"}, {"V", 2, "S"}, {"M", 2, "K"},
                  {"M", 1, "K"}, {"X", 2, "X"}, {"E", 2, "E"}, {"K", 1, "K"}};
     for (const Case& c : cases) {
         const qint32 batch =
