@@ -10,7 +10,9 @@
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
 #include "app/shell/mGlobals.h"
+#include "connector/CSettings.h"
 #include "platform/com/MvError.h"
+#include "platform/com/ObjectRegistry.h"
 #include "platform/text/TimeStamp.h"
 #include "services/SettingsBracket.h"
 #include "sync/CSyncDataInt.h"
@@ -18,8 +20,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
 
 #include <exception>
 #include <optional>
@@ -32,12 +36,6 @@ int molvara_shell_sync_anchor = 0;
 namespace mSync {
 
 namespace {
-
-std::function<void(QWidget*)>& internetCheck()
-{
-    static std::function<void(QWidget*)> check;
-    return check;
-}
 
 int& completionPauseMs()
 {
@@ -73,6 +71,14 @@ std::optional<QString> readLastSyncDate()
     }
 }
 
+// A clearinghouse on this machine (the local simulator) is reached without the internet.
+bool serverOnThisMachine()
+{
+    const auto settings = CreateObject<CSettings>(QStringLiteral("Trelkon.CSettings"));
+    const QString host = QUrl(QStringLiteral("http://") + settings->ServerName()).host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
 bool& syncRunning()
 {
     static bool running = false;
@@ -86,11 +92,6 @@ struct Installer
 const Installer installer;
 
 } // namespace
-
-void setInternetCheck(std::function<void(QWidget*)> check)
-{
-    internetCheck() = std::move(check);
-}
 
 void setCompletionPauseMs(int ms)
 {
@@ -138,8 +139,9 @@ bool Sync(bool blnSyncAll, QWidget* owner)
         }
         if (!owner && app::mainWindow())
             owner = app::mainWindow()->widget();
-        if (internetCheck())
-            internetCheck()(owner);
+        const auto& ensureInternetConnection = app::mainViews().ensureInternetConnection;
+        if (ensureInternetConnection && !serverOnThisMachine())
+            ensureInternetConnection(owner);
 
         oMsgBox.setDetailsAsMsgBox(true);
         oMsgBox.setManualProgressBar(true);

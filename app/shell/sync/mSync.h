@@ -15,9 +15,10 @@ namespace mSync {
 
 // A reference-data synchronisation in the shared progress window. True unless an error
 // was raised (shown in the standard error box); a failed or cancelled synchronisation
-// reports itself in the window and still returns true. A full synchronisation asks for
-// everything again; when it does not complete, the previous sLastSyncDate is put back,
-// so an installation that worked before still starts without the clearinghouse.
+// reports itself in the window and still returns true. The connection is checked first
+// through app::mainViews().ensureInternetConnection when the program has one. A full
+// synchronisation asks for everything again; when it does not complete, the previous sLastSyncDate
+// is put back, so an installation that worked before still starts without the clearinghouse.
 bool Sync(bool blnSyncAll, QWidget* owner);
 
 // Asks the update manager for a newer version. False only when an error was raised.
@@ -39,9 +40,6 @@ bool ScheduleDue(qint32 syncOption, const QString& lastSyncDate, const QDateTime
 // Fills app::mainViews().sync, updChk and runScheduledTransfers.
 void install();
 
-// The internet connection check before a synchronisation; raises MvError when there is
-// none. None is made until the web part installs one (or a test does).
-void setInternetCheck(std::function<void(QWidget* owner)> check);
 // The pause after "Synchronization completed." (2000 ms); tests shorten it.
 void setCompletionPauseMs(int ms);
 // Starts the downloaded installer; tests replace it.

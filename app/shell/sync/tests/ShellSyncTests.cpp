@@ -89,7 +89,7 @@ protected:
     {
         server.reset();
         qunsetenv("WEXLAN_SERVER_NAME");
-        mSync::setInternetCheck(nullptr);
+        app::mainViews().ensureInternetConnection = nullptr;
         mSync::setInstallerStarter(nullptr);
         mSync::install();
         auto& v = app::mainViews();
@@ -208,13 +208,24 @@ TEST_F(ShellSyncTest, AFailedFullSyncKeepsTheLastSyncDate)
 TEST_F(ShellSyncTest, NoConnectionShowsTheErrorAndForgetsNothing)
 {
     CArdlow().SetMvSetting("sLastSyncDate", "2026-05-05 10:00:00");
-    mSync::setInternetCheck([](QWidget*) {
+    int checks = 0;
+    app::mainViews().ensureInternetConnection = [&](QWidget*) -> bool {
+        ++checks;
         throw MvError(kObjectErrorBase, "InternetConnect", "No LAN Internet connection found");
-    });
+    };
+    // The local simulator needs no internet connection.
+    CArdlow().SetMvSetting("sLastSyncDate", "2026-05-05 10:00:00");
+    ASSERT_TRUE(simulator().setFault("*", "500"));
+    EXPECT_TRUE(mSync::Sync(true, nullptr));
+    EXPECT_EQ(checks, 0);
+    ASSERT_TRUE(simulator().reset());
+
+    CreateObject<CSettings>("Trelkon.CSettings")->setServerName("clearinghouse.example");
     EXPECT_FALSE(mSync::Sync(true, nullptr));
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Source: Syncrhonizing\r\n"));
     EXPECT_TRUE(boxes->boxes[0].text.contains("No LAN Internet connection found"));
+    EXPECT_EQ(checks, 1);
     EXPECT_EQ(get("sLastSyncDate"), "2026-05-05 10:00:00");
     EXPECT_EQ(simulator().requests().size(), 0);
 }
