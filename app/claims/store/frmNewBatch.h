@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Create a new batch number": the user types a batch number or has one generated; Save
+// creates the batch with its first claim.
+class frmNewBatch : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmNewBatch(QWidget* parent = nullptr);
+
+    QLabel* lblNewBatch;
+    QLabel* lblBatchNo;
+    QLineEdit* txtBatchNumber;
+    QPushButton* btnGenerate;
+    QCheckBox* chkAutoGenBatchNo;
+    QPushButton* btnSave;
+    QPushButton* btnCancel;
+
+    // The check of btnSave: the box's text trimmed and rewritten as the whole number it
+    // stands for; false with `extra` set for a number that a batch already carries.
+    bool IsValidBatchNumber(QString& extra);
+
+    void btnGenerate_Click();
+    void btnSave_Click();
+
+private:
+    void chkAutoGenBatchNo_Click(bool ticked);
+    bool filling_ = false;
+};

@@ -1,0 +1,372 @@
+#include "app/claims/store/mBatches.h"
+
+#include "app/IMainWindow.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/store/ClaimControls.h"
+#include "app/shell/MessageBoxService.h"
+#include "app/shell/mCommon.h"
+#include "app/shell/mFormsDentSettings.h"
+#include "app/shell/mGlobals.h"
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Values.h"
+
+#ifdef MV_CLAIM_TABS
+#include "app/claims/tabs/mLoadData.h"
+#endif
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace mBatches {
+
+namespace {
+
+QDateTime& clock()
+{
+    static QDateTime fixed;
+    return fixed;
+}
+
+db::Connection& shared()
+{
+    if (!oConnection || !oConnection->isOpen())
+        throw MvError(db::kDatabaseError, QStringLiteral("Database"),
+                      QStringLiteral("The database connection is not open."));
+    return *oConnection;
+}
+
+QString signedInUser()
+{
+    app::IMainWindow* main = app::mainWindow();
+    return main ? main->strUsername : QString();
+}
+
+// One settings bracket around a group of reads and writes.
+struct SettingsScope
+{
+    SettingsScope() { mFormsDentSettings::OpenSettings(); }
+    ~SettingsScope()
+    {
+        try {
+            mFormsDentSettings::CloseSettings();
+        } catch (...) {
+        }
+    }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+};
+
+// A claim id as stored from a combo value; "" and text that is no number are 0.
+QVariant idValue(const QString& value)
+{
+    bool ok = false;
+    const qint64 id = value.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant(qint64(0));
+}
+
+void showError(const QString& description)
+{
+    mCommon::ShowErrorMessage(0, QString(), description, QString(), msgbox::vbCritical,
+                              app::mainWindow() ? app::mainWindow()->widget() : nullptr);
+}
+
+} // namespace
+
+void setNow(const QDateTime& now)
+{
+    clock() = now;
+}
+
+QDateTime now()
+{
+    const QDateTime t = clock().isValid() ? clock() : QDateTime::currentDateTime();
+    // Stored to the second; the roll-up compares the stored texts.
+    return t.addMSecs(-t.time().msec());
+}
+
+// ---- Database side ---------------------------------------------------------------------
+
+std::optional<OpenBatch> FindOpenBatch(db::Connection& c)
+{
+    const db::Recordset rs =
+        c.query(QStringLiteral("SELECT BatchID, BatchNumber FROM ClaimBatches WHERE Status = ? AND "
+                               "(InterchangeControlNumber IS NULL OR InterchangeControlNumber = ?) "
+                               "ORDER BY BatchID DESC LIMIT 1"),
+                {QStringLiteral("N"), QString("")});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return OpenBatch{rs.value(QStringLiteral("BatchID")).toInt(),
+                     rs.text(QStringLiteral("BatchNumber"))};
+}
+
+qint32 ClaimCount(db::Connection& c, qint32 batchId)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Claims WHERE BatchID = ?"), {batchId})
+        .toInt();
+}
+
+bool BatchNumberExists(db::Connection& c, const QString& batchNumber)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ClaimBatches WHERE BatchNumber = ?"),
+                    {db::textValue(batchNumber)})
+               .toInt() > 0;
+}
+
+qint32 InsertBatch(db::Connection& c, const QString& batchNumber, const QString& userName,
+                   const QDateTime& now)
+{
+    db::Transaction t(c);
+    c.execute(QStringLiteral("UPDATE ClaimBatches SET Status = ?, StatusDate = ? WHERE Status = ?"),
+              {QStringLiteral("S"), db::dateTimeValue(now), QStringLiteral("N")});
+    c.execute(QStringLiteral("INSERT INTO ClaimBatches (BatchNumber, CreationDate, Status, "
+                             "Username) VALUES (?, ?, ?, ?)"),
+              {db::textValue(batchNumber.toUpper()), db::dateTimeValue(now), QStringLiteral("N"),
+               db::textValue(userName.toUpper())});
+    const auto id = static_cast<qint32>(c.lastInsertId());
+    t.commit();
+    return id;
+}
+
+qint32 InsertClaim(db::Connection& c, const NewClaim& claim, const QDateTime& now)
+{
+    if (claim.batchId <= 0)
+        throw MvError(kObjectErrorBase, QStringLiteral("CreateClaim"),
+                      QStringLiteral("There is no open batch for a new claim."));
+    db::Transaction t(c);
+    c.execute(QStringLiteral("UPDATE Claims SET Status = ?, StatusDate = ? WHERE Status = ?"),
+              {QStringLiteral("O"), db::dateTimeValue(now), QStringLiteral("E")});
+    c.execute(QStringLiteral("INSERT INTO Claims (BatchID, BatchNumber, ClaimNumber, PayerID, "
+                             "BillingProviderID, RenderingProviderID, FilingIndicator, Facility, "
+                             "InsuredID, PatientID, InsuredPatientRelation, Username, Status, "
+                             "CreationDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)"),
+              {claim.batchId, db::textValue(claim.batchNumber), db::textValue(claim.claimNumber),
+               idValue(claim.payerId), idValue(claim.billingProviderId),
+               idValue(claim.renderingProviderId), db::textValue(claim.filingIndicator),
+               db::textValue(claim.facility), QString(""), db::textValue(claim.userName.toLower()),
+               QStringLiteral("E"), db::dateTimeValue(now)});
+    const auto id = static_cast<qint32>(c.lastInsertId());
+    t.commit();
+    return id;
+}
+
+QString GenerateBatchNumber(db::Connection& c, const std::function<QString()>& next)
+{
+    for (int attempt = 0; attempt < kBatchNumberTries; ++attempt) {
+        const QString number = next();
+        if (!number.isEmpty() && !BatchNumberExists(c, number))
+            return number;
+    }
+    throw MvError(kErrNoBatchNumber, QStringLiteral("GenerateBatchNumber"),
+                  QStringLiteral("Unable to Generate Batch Number"));
+}
+
+void MarkClaimForResend(db::Connection& c, qint32 claimId, const QDateTime& now)
+{
+    db::Transaction t(c);
+    const QVariant stamp = db::dateTimeValue(now);
+    // A printed claim belongs to a paper-claim payer and is printed again, never sent: it
+    // returns to "Not Printed", which keeps it out of the batch's claim file.
+    c.execute(QStringLiteral("UPDATE Claims SET Status = CASE WHEN Status = ? THEN ? ELSE ? END, "
+                             "StatusDate = ? WHERE ClaimID = ? AND Status IN (?, ?, ?, ?, ?)"),
+              {QStringLiteral("M"), QStringLiteral("K"), QStringLiteral("S"), stamp, claimId,
+               QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("W"),
+               QStringLiteral("V")});
+    c.execute(QStringLiteral("UPDATE ClaimBatches SET Status = ?, StatusDate = ? WHERE BatchID = "
+                             "(SELECT BatchID FROM Claims WHERE ClaimID = ?)"),
+              {QStringLiteral("S"), stamp, claimId});
+    t.commit();
+}
+
+bool RollUpBatchStatuses(db::Connection& c, const QString& since, const QDateTime& now)
+{
+    struct Step
+    {
+        QStringList claims;
+        int interchange; // 0 any, 1 none, 2 one
+        const char* status;
+    };
+    const Step steps[] = {
+        {{"M"}, 0, "M"},
+        {{"P", "D"}, 0, "P"},
+        {{"N", "E", "O", "S"}, 1, "N"},
+        {{"N", "E", "O", "S"}, 2, "V"},
+        {{"W", "V", "K"}, 0, "V"},
+        {{"X"}, 0, "X"},
+    };
+    try {
+        db::Transaction t(c);
+        const QVariant stamp = db::dateTimeValue(now);
+        for (const Step& step : steps) {
+            QString sql = QStringLiteral(
+                "UPDATE ClaimBatches SET Status = ?, StatusDate = ? WHERE "
+                "(StatusDate > ? OR StatusDate IS NULL OR StatusDate = ?) AND EXISTS (SELECT 1 "
+                "FROM Claims WHERE Claims.BatchID = ClaimBatches.BatchID AND Claims.Status IN (");
+            QVariantList params{QString::fromLatin1(step.status), stamp, db::textValue(since),
+                                QString("")};
+            for (qsizetype i = 0; i < step.claims.size(); ++i) {
+                sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+                params << step.claims.at(i);
+            }
+            sql += QStringLiteral("))");
+            if (step.interchange == 1)
+                sql += QStringLiteral(" AND (InterchangeControlNumber IS NULL OR "
+                                      "InterchangeControlNumber = ?)");
+            else if (step.interchange == 2)
+                sql += QStringLiteral(" AND InterchangeControlNumber IS NOT NULL AND "
+                                      "InterchangeControlNumber <> ?");
+            if (step.interchange)
+                params << QString("");
+            c.execute(sql, params);
+        }
+        t.commit();
+        return true;
+    } catch (const MvError&) {
+        return false;
+    }
+}
+
+std::optional<QString> NormalizeBatchNumber(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double value = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    const double whole = std::nearbyint(std::fabs(value)); // halves to even by default
+    return QString::number(whole, 'f', 0);
+}
+
+// ---- The program's routines ------------------------------------------------------------
+
+QString GenerateBatchNumber()
+{
+    return GenerateBatchNumber(shared(), [] {
+        SettingsScope settings;
+        return mFormsDentSettings::NextBatchNumber(true);
+    });
+}
+
+qint32 GetOpenBatch(bool blnNewClaim)
+{
+    try {
+        auto& claim = app::currentClaim();
+        if (const auto open = FindOpenBatch(shared())) {
+            claim.strOpenBatchNumber = open->batchNumber;
+            return open->batchId;
+        }
+        CreateBatch(GenerateBatchNumber(), blnNewClaim);
+        return claim.lngCurBatchID;
+    } catch (const MvError& e) {
+        showError(e.description());
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    return 0;
+}
+
+bool OpenBatchHasRoom()
+{
+    const qint32 batchId = GetOpenBatch(false);
+    // Without an open batch the error has been shown; the claim creation tries again
+    // rather than calling a batch full that does not exist.
+    if (batchId == 0)
+        return true;
+    return ClaimCount(shared(), batchId) < kMaxClaimsPerBatch;
+}
+
+void CreateBatch(const QString& batchNumber, bool blnNewClaim)
+{
+    auto& claim = app::currentClaim();
+    claim.lngCurBatchID = InsertBatch(shared(), batchNumber, signedInUser(), now());
+    claim.strOpenBatchNumber = batchNumber;
+    const claimstore::ClaimControls controls;
+    controls.setText(QStringLiteral("txtBatchNumber"), batchNumber);
+    if (blnNewClaim)
+        CreateClaim();
+}
+
+void CreateClaim()
+{
+    auto& claim = app::currentClaim();
+#ifdef MV_CLAIM_TABS
+    mLoadData::LoadProviderCombos();
+#endif
+    QString claimNumber;
+    {
+        SettingsScope settings;
+        claimNumber = mFormsDentSettings::NextClaimNumber(true);
+    }
+    const qint32 batchId = GetOpenBatch(false);
+    if (batchId == 0)
+        return; // the error box has been shown; a claim never lives outside a batch
+    claim.lngCurBatchID = batchId;
+
+    const claimstore::ClaimControls controls;
+    NewClaim values;
+    values.batchId = batchId;
+    values.batchNumber = claim.strOpenBatchNumber;
+    values.claimNumber = claimNumber;
+    values.payerId = controls.value(QStringLiteral("cmbPayers"));
+    values.billingProviderId = controls.value(QStringLiteral("cmbBillingProviders"));
+    values.renderingProviderId = controls.value(QStringLiteral("cmbRenderingProviders"));
+    values.filingIndicator = controls.value(QStringLiteral("cmbFilingInds"));
+    values.facility = controls.value(QStringLiteral("cmbFacilities"));
+    values.userName = signedInUser();
+    const QDateTime created = now();
+    claim.lngCurClaimID = InsertClaim(shared(), values, created);
+
+    {
+        app::FlagScope loading(claim.blnLoading, true);
+        controls.setText(QStringLiteral("txtBatchNumber"), claim.strOpenBatchNumber);
+        controls.setText(QStringLiteral("txtClaimNumber"), claimNumber);
+        controls.setText(QStringLiteral("txtClaimDate"),
+                         QLocale::system().toString(created, QLocale::ShortFormat));
+    }
+    claim.blnClaimChanged = false;
+    if (app::IMainWindow* main = app::mainWindow())
+        main->SetItemType(app::kViewClaimForm);
+    claim.blnClaimChanged = true;
+}
+
+void MarkClaimForResend(qint32 claimId)
+{
+    MarkClaimForResend(shared(), claimId, now());
+}
+
+void RollUpBatchStatuses()
+{
+    try {
+        SettingsScope settings;
+        const QString since = mFormsDentSettings::GetLastBatchStatusUpd();
+        const QDateTime t = now();
+        if (RollUpBatchStatuses(shared(), since, t))
+            mFormsDentSettings::SetLastBatchStatusUpd(
+                t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    } catch (...) {
+        // Retried with the same batches at the next start.
+    }
+}
+
+bool ConfirmLeaveUnsavedClaim()
+{
+    if (!app::currentClaim().blnClaimChanged)
+        return true;
+    app::IMainWindow* main = app::mainWindow();
+    const int answer = msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"
+                                                     "If you choose NO, all changes will be lost."),
+                                      msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(),
+                                      main ? main->widget() : nullptr);
+    if (answer == msgbox::vbCancel)
+        return false;
+    if (answer == msgbox::vbYes)
+        return main && main->SaveClaim();
+    return true;
+}
+
+} // namespace mBatches

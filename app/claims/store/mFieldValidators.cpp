@@ -1,0 +1,213 @@
+#include "app/claims/store/mFieldValidators.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+
+namespace mFormValidation {
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+bool digitAt(const QString& text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && isDigit(text.at(i));
+}
+
+// The text without a leading or trailing currency sign, as the regional number test
+// accepted it.
+QString withoutCurrency(QString text)
+{
+    QStringList signs{QStringLiteral("$")};
+    const QString regional = QLocale::system().currencySymbol();
+    if (!regional.isEmpty())
+        signs << regional;
+    for (const QString& sign : signs) {
+        if (text.startsWith(sign))
+            text = text.mid(sign.size()).trimmed();
+        else if (text.endsWith(sign))
+            text.chop(sign.size());
+        // "-$5" keeps its sign in front of the amount.
+        else if ((text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) &&
+                 text.mid(1).startsWith(sign))
+            text = text.left(1) + text.mid(1 + sign.size());
+    }
+    return text.trimmed();
+}
+
+std::optional<double> parseNumber(const QString& input)
+{
+    const QString text = withoutCurrency(input.trimmed());
+    if (text.isEmpty())
+        return std::nullopt;
+    // Only what a typed number holds; keeps out "inf", "nan" and hexadecimal forms.
+    for (const QChar c : text)
+        if (!isDigit(c) && !QStringLiteral("+-.,eE").contains(c) &&
+            c != QLocale::system().decimalPoint().front() &&
+            c != QLocale::system().groupSeparator().front())
+            return std::nullopt;
+    for (const QLocale& locale : {QLocale::system(), QLocale::c()}) {
+        bool ok = false;
+        const double value = locale.toDouble(text, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// One blank, or failing that one hyphen, found from the second character on.
+QString withoutOneSeparator(const QString& text)
+{
+    for (const QChar sep : {QLatin1Char(' '), QLatin1Char('-')}) {
+        const qsizetype at = text.indexOf(sep, 1);
+        if (at > 0)
+            return text.left(at) + text.mid(at + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+bool HasOnlyAllowedChars(const QString& text)
+{
+    static const QString signs = QStringLiteral(" =/.,:;()-_+%$@");
+    for (const QChar c : text) {
+        if (signs.contains(c))
+            continue;
+        const char16_t u = c.unicode();
+        if (u < 48 || (u >= 58 && u <= 64) || (u >= 91 && u <= 96) || u > 122)
+            return false;
+    }
+    static const QStringList refused{
+        QStringLiteral("--"),  QStringLiteral("%2D%2D"), QStringLiteral("%22"),
+        QStringLiteral("%3C"), QStringLiteral("%3E"),    QStringLiteral("%2F"),
+        QStringLiteral("%21"), QStringLiteral("%3F"),    QStringLiteral("%27"),
+        QStringLiteral("%28"), QStringLiteral("%29"),    QStringLiteral("%5B"),
+        QStringLiteral("%5D"), QStringLiteral("%7B"),    QStringLiteral("%7D"),
+        QStringLiteral("%7C"), QStringLiteral("%5E"),    QStringLiteral("%60"),
+        QStringLiteral("%7E")};
+    for (const QString& sequence : refused)
+        if (text.contains(sequence, Qt::CaseSensitive))
+            return false;
+    return true;
+}
+
+QDate DateFromMDY(const QString& input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return {};
+    const qsizetype first = text.indexOf(QLatin1Char('/'));
+    const qsizetype second = first < 0 ? -1 : text.indexOf(QLatin1Char('/'), first + 1);
+    if (second < 0 || text.size() < 4)
+        return {};
+    const QString month = text.left(first);
+    const QString day = text.mid(first + 1, second - first - 1);
+    const QString year = text.right(4);
+    if (!allDigits(month) || !allDigits(day) || !allDigits(year) || month.size() > 2 ||
+        day.size() > 2)
+        return {};
+    return QDate(2004, 1, 1)
+        .addYears(year.toInt() - 2004)
+        .addMonths(month.toInt() - 1)
+        .addDays(day.toInt() - 1);
+}
+
+bool IsValidNPI(const QString& input)
+{
+    const QString text = withoutOneSeparator(input);
+    if ((text.size() != 10 && text.size() != 15) || !allDigits(text))
+        return false;
+    int sum = 0;
+    qsizetype i = text.size() - 1;
+    for (; i >= 1; i -= 2) {
+        sum += text.at(i).digitValue();
+        const int twice = 2 * text.at(i - 1).digitValue();
+        sum += twice / 10 + twice % 10;
+    }
+    if (i == 0)
+        sum += text.at(0).digitValue();
+    if (text.size() == 10)
+        sum += 24;
+    return sum % 10 == 0;
+}
+
+bool IsNumberText(const QString& text)
+{
+    return parseNumber(text).has_value();
+}
+
+double NumberFromText(const QString& text)
+{
+    return parseNumber(text).value_or(0.0);
+}
+
+bool IsDateText(const QString& input)
+{
+    const QStringList parts = input.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return false;
+    const QString& m = parts[0];
+    const QString& d = parts[1];
+    const QString& y = parts[2];
+    if (!allDigits(m) || !allDigits(d) || !allDigits(y) || m.size() > 2 || d.size() > 2 ||
+        (y.size() != 2 && y.size() != 4))
+        return false;
+    int year = y.toInt();
+    // Two-digit years as the usual window reads them: 00-29 this century, else the last.
+    if (y.size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    return QDate(year, m.toInt(), d.toInt()).isValid();
+}
+
+QString FieldReason(QString& text, int kind, int maxLength, bool required)
+{
+    text = text.trimmed();
+    if (required && text.isEmpty())
+        return QStringLiteral("is required.");
+    if (text.size() > maxLength)
+        return QStringLiteral("maximun length exceed: ") + QString::number(maxLength);
+    if (text.isEmpty())
+        return {};
+    switch (kind) {
+    case kText:
+        text.replace(QLatin1Char('\''), QLatin1Char(' '));
+        if (!HasOnlyAllowedChars(text))
+            return QStringLiteral("invalid characters were found.");
+        break;
+    case kNumber:
+        if (!IsNumberText(text))
+            return QStringLiteral("invalid number.");
+        break;
+    case kDate:
+        if (!IsDateText(text))
+            return QStringLiteral("invalid date.");
+        if (!digitAt(text, 0) || !digitAt(text, 1))
+            return QStringLiteral("invalid date month. Please use two (2) digits.");
+        if (!digitAt(text, 3) || !digitAt(text, 4))
+            return QStringLiteral("invalid date day. Please use two (2) digits.");
+        if (!allDigits(QStringView(text).right(4)))
+            return QStringLiteral("invalid date year. Please use four (4) digits.");
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+} // namespace mFormValidation

@@ -1,0 +1,299 @@
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/store/frmNewBatch.h"
+#include "app/claims/store/mBatches.h"
+#include "app/claims/store/tests/StoreFixture.h"
+#include "app/shell/mFormsDentSettings.h"
+#include "app/shell/mGlobals.h"
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace mBatches;
+
+class BatchTest : public StoreTest
+{
+};
+
+TEST_F(BatchTest, GeneratedNumbersCountPerDayAndSkipNumbersInUse)
+{
+    addBatch("20261219002", "S");
+    EXPECT_EQ(GenerateBatchNumber(), "20261219001");
+    EXPECT_EQ(GenerateBatchNumber(), "20261219003"); // 002 is taken
+    mFormsDentSettings::setToday(QDate(2026, 12, 20));
+    EXPECT_EQ(GenerateBatchNumber(), "20261220001");
+}
+
+TEST_F(BatchTest, GeneratorGivesUpAfterAHundredTakenNumbers)
+{
+    addBatch("TAKEN", "S");
+    int tries = 0;
+    try {
+        GenerateBatchNumber(*oConnection, [&] {
+            ++tries;
+            return QStringLiteral("TAKEN");
+        });
+        FAIL() << "no error";
+    } catch (const MvError& e) {
+        EXPECT_EQ(e.number(), 9);
+        EXPECT_EQ(e.source(), "GenerateBatchNumber");
+        EXPECT_EQ(e.description(), "Unable to Generate Batch Number");
+    }
+    EXPECT_EQ(tries, 100);
+}
+
+TEST_F(BatchTest, OpenBatchFailureIsShownAndGivesNoBatch)
+{
+    // Every number of the day is taken.
+    for (int i = 1; i <= 100; ++i)
+        addBatch(QStringLiteral("20261219%1").arg(i, 3, 10, QLatin1Char('0')), "S");
+    EXPECT_EQ(GetOpenBatch(false), 0);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_TRUE(boxes->boxes[0].text.contains("Unable to Generate Batch Number"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches WHERE Status = 'N'").toInt(), 0);
+}
+
+TEST_F(BatchTest, OpenBatchIsTheNewestUnsentNewBatch)
+{
+    const qint32 older = addBatch("B1", "N");
+    const qint32 queued = addBatch("B2", "N", QString(), "000000012");
+    addBatch("B3", "S");
+    EXPECT_EQ(GetOpenBatch(false), older);
+    EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "B1");
+    EXPECT_NE(older, queued);
+}
+
+TEST_F(BatchTest, RoomEndsAtAHundredClaims)
+{
+    const qint32 batch = addBatch("B1", "N");
+    for (int i = 0; i < 99; ++i)
+        addClaim(batch, QString::number(i), "S");
+    EXPECT_TRUE(OpenBatchHasRoom());
+    addClaim(batch, "LAST", "S");
+    EXPECT_FALSE(OpenBatchHasRoom());
+}
+
+TEST_F(BatchTest, RoomCheckMakesAnOpenBatchWhenNoneIsOpen)
+{
+    addBatch("OLD", "P");
+    EXPECT_TRUE(OpenBatchHasRoom());
+    EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches WHERE Status = 'N'").toString(),
+              "20261219001");
+    EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "20261219001");
+}
+
+TEST_F(BatchTest, NewBatchClosesTheOthersAndStartsUnstamped)
+{
+    const qint32 empty = addBatch("EMPTY", "N");
+    const qint32 sent = addBatch("SENT", "W");
+    CreateBatch("abc12", false);
+    const qint32 id = app::currentClaim().lngCurBatchID;
+    EXPECT_EQ(batchStatus(empty), "S");
+    EXPECT_EQ(scalar("SELECT StatusDate FROM ClaimBatches WHERE BatchID = ?", {empty}).toString(),
+              "2026-12-19 10:30:00");
+    EXPECT_EQ(batchStatus(sent), "W");
+    EXPECT_EQ(batchStatus(id), "N");
+    EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches WHERE BatchID = ?", {id}).toString(),
+              "ABC12");
+    EXPECT_EQ(scalar("SELECT Username FROM ClaimBatches WHERE BatchID = ?", {id}).toString(),
+              "ANNA");
+    EXPECT_TRUE(scalar("SELECT StatusDate FROM ClaimBatches WHERE BatchID = ?", {id}).isNull());
+    EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "abc12");
+}
+
+TEST_F(BatchTest, NewClaimJoinsTheOpenBatchAsEditing)
+{
+    const qint32 batch = addBatch("B1", "N");
+    const qint32 editing = addClaim(batch, "OLD", "E");
+    setSetting("ClaimNoIndex", "41");
+    bool changedAtSwitch = true;
+    main.onSetItemType = [&](qint32) { changedAtSwitch = app::currentClaim().blnClaimChanged; };
+
+    CreateClaim();
+
+    const auto& claim = app::currentClaim();
+    EXPECT_EQ(claimStatus(editing), "O");
+    EXPECT_EQ(claim.lngCurBatchID, batch);
+    const db::Recordset rs =
+        oConnection->query("SELECT * FROM Claims WHERE ClaimID = ?", {claim.lngCurClaimID});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("ClaimNumber"), "0000000041");
+    EXPECT_EQ(rs.value("BatchID").toInt(), batch);
+    EXPECT_EQ(rs.text("BatchNumber"), "B1");
+    EXPECT_EQ(rs.text("Status"), "E");
+    EXPECT_EQ(rs.text("Username"), "anna");
+    EXPECT_EQ(rs.value("InsuredID").toInt(), 0);
+    EXPECT_EQ(rs.value("PatientID").toInt(), 0);
+    EXPECT_EQ(rs.text("InsuredPatientRelation"), "");
+    EXPECT_TRUE(rs.isNull("StatusDate"));
+    EXPECT_EQ(main.switches, std::vector<qint32>{app::kViewClaimForm});
+    EXPECT_FALSE(changedAtSwitch);
+    EXPECT_TRUE(claim.blnClaimChanged);
+}
+
+TEST_F(BatchTest, NoClaimWithoutABatch)
+{
+    NewClaim values;
+    values.claimNumber = "X";
+    EXPECT_THROW(InsertClaim(*oConnection, values, now()), MvError);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 0);
+
+    // Nor through the program when no open batch can be made.
+    for (int i = 1; i <= 100; ++i)
+        addBatch(QStringLiteral("20261219%1").arg(i, 3, 10, QLatin1Char('0')), "S");
+    CreateClaim();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 0);
+    EXPECT_TRUE(main.switches.empty());
+}
+
+TEST_F(BatchTest, ResendByStatus)
+{
+    struct Case
+    {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"P", "S"}, {"D", "S"}, {"W", "S"}, {"V", "S"},
+        {"M", "K"}, // a printed paper claim is printed again, never sent
+        {"X", "X"}, {"E", "E"}, {"K", "K"}, {"S", "S"},
+    };
+    for (const auto& c : cases) {
+        const qint32 batch = addBatch(QStringLiteral("R") + c.before, "P");
+        const qint32 id = addClaim(batch, QStringLiteral("C") + c.before, c.before);
+        MarkClaimForResend(id);
+        EXPECT_EQ(claimStatus(id), c.after) << c.before;
+        EXPECT_EQ(batchStatus(batch), "S") << c.before;
+    }
+}
+
+TEST_F(BatchTest, RollUpFromClaimStatuses)
+{
+    struct Case
+    {
+        QStringList claims;
+        const char* interchange;
+        const char* statusDate; // "" never stamped
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {{"M"}, "", "", "N", "M"},
+        {{"P", "D"}, "000000001", "", "W", "P"},
+        {{"S", "E"}, "", "", "S", "N"},
+        {{"S", "P"}, "000000002", "", "W", "V"},
+        {{"S", "P"}, "", "", "W", "N"},
+        {{"M", "K"}, "", "", "N", "V"},
+        {{"W"}, "000000003", "", "N", "V"},
+        {{"P", "X"}, "000000004", "", "V", "X"},
+        {{}, "", "", "S", "S"},                       // an empty batch keeps its status
+        {{"P"}, "", "2026-01-01 08:00:00", "W", "W"}, // changed before the last roll-up
+        {{"P"}, "", "2026-06-01 08:00:01", "W", "P"}, // changed since
+    };
+    std::vector<qint32> ids;
+    int n = 0;
+    for (const auto& c : cases) {
+        const qint32 batch =
+            addBatch(QStringLiteral("RB%1").arg(++n), c.before, c.statusDate, c.interchange);
+        for (const QString& status : c.claims)
+            addClaim(batch, QStringLiteral("C%1%2").arg(n).arg(status), status);
+        ids.push_back(batch);
+    }
+    setSetting("LastBatchStatusUpd", "2026-06-01 08:00:00");
+
+    RollUpBatchStatuses();
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(batchStatus(ids[i]), cases[i].after) << "case " << i + 1;
+    EXPECT_EQ(setting("LastBatchStatusUpd"), "2026-12-19 10:30:00");
+    EXPECT_EQ(scalar("SELECT StatusDate FROM ClaimBatches WHERE BatchID = ?", {ids[0]}).toString(),
+              "2026-12-19 10:30:00");
+}
+
+TEST_F(BatchTest, FailedRollUpChangesNothing)
+{
+    const qint32 batch = addBatch("RB", "N");
+    addClaim(batch, "C1", "M");
+    setSetting("LastBatchStatusUpd", "2000-01-01");
+    // A trigger refuses the fifth update, after the first has run.
+    exec("CREATE TRIGGER refuse BEFORE UPDATE OF Status ON ClaimBatches WHEN NEW.Status = 'X' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    addClaim(batch, "C2", "X");
+
+    RollUpBatchStatuses();
+
+    EXPECT_EQ(batchStatus(batch), "N");
+    EXPECT_EQ(setting("LastBatchStatusUpd"), "2000-01-01");
+    EXPECT_TRUE(boxes->boxes.empty());
+}
+
+TEST(BatchNumberText, TypedNumbers)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* stored; // nullptr: invalid
+    } cases[] = {
+        {"  123  ", "123"}, {"12.5", "12"}, {"13.5", "14"},   {"-7", "7"},
+        {"0", "0"},         {"", nullptr},  {"   ", nullptr}, {"12AB", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto stored = NormalizeBatchNumber(QString::fromLatin1(c.typed));
+        if (!c.stored)
+            EXPECT_FALSE(stored.has_value()) << c.typed;
+        else
+            EXPECT_EQ(stored.value_or("?"), QString::fromLatin1(c.stored)) << c.typed;
+    }
+}
+
+class NewBatchWindowTest : public StoreTest
+{
+};
+
+TEST_F(NewBatchWindowTest, TypedNumberMakesTheBatchAndItsFirstClaim)
+{
+    frmNewBatch dlg;
+    dlg.txtBatchNumber->setText("  12.5 ");
+    dlg.btnSave->click();
+    EXPECT_TRUE(boxes->boxes.empty());
+    EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches WHERE Status = 'N'").toString(), "12");
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM Claims WHERE BatchID = ?", {app::currentClaim().lngCurBatchID})
+            .toInt(),
+        1);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(NewBatchWindowTest, RefusedNumbersKeepTheDialogOpen)
+{
+    addBatch("77", "S");
+    struct Case
+    {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"seven", "Invalid Bacth Number."},
+        {"77", "Invalid Bacth Number: Batch number already exists."},
+    };
+    for (const auto& c : cases) {
+        boxes->boxes.clear();
+        frmNewBatch dlg;
+        dlg.txtBatchNumber->setText(c.typed);
+        dlg.btnSave->click();
+        ASSERT_EQ(boxes->boxes.size(), 1u) << c.typed;
+        EXPECT_EQ(boxes->boxes[0].text, c.message);
+        EXPECT_EQ(boxes->boxes[0].title, "Create a new batch number");
+        EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
+        EXPECT_EQ(dlg.txtBatchNumber->selectedText(), dlg.txtBatchNumber->text());
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(), 1);
+}
+
+TEST_F(NewBatchWindowTest, EmptyBoxGeneratesAndTheTickIsStoredAtOnce)
+{
+    frmNewBatch dlg;
+    dlg.chkAutoGenBatchNo->setChecked(true);
+    EXPECT_EQ(setting("AutoGenBatchNo"), "1");
+    dlg.btnSave->click();
+    EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches").toString(), "20261219001");
+}
