@@ -194,6 +194,33 @@ TEST_F(ChangePassword, LoadFailureIsShownAndNotConfirmed)
     EXPECT_EQ(boxes->boxes[0].style, msgbox::vbCritical);
 }
 
+TEST_F(ChangePassword, HttpsTrustsOnlyTheConfiguredAuthority)
+{
+    chsimtest::ChsimOptions options;
+    options.accountsFile = dir.filePath("accounts.json");
+    QString error;
+    ASSERT_TRUE(
+        chsimtest::makeSelfSignedCert(dir.path(), &options.certFile, &options.keyFile, &error))
+        << error.toStdString();
+    chsimtest::ChsimProcess secure(options);
+    ASSERT_TRUE(secure.isRunning()) << secure.error().toStdString();
+    set("sServer", secure.serverName());
+    set("bSSL", "True");
+    addUser(kUser, kOldPassword);
+
+    auto w = load();
+    confirm(*w, QString(), kServerPassword);
+    EXPECT_FALSE(w->blnResult) << "a certificate nobody vouches for was accepted";
+    EXPECT_EQ(accountPassword(), kOldPassword);
+
+    boxes->boxes.clear();
+    set("sCAFile", options.certFile);
+    auto again = load();
+    confirm(*again, QString(), kServerPassword);
+    EXPECT_TRUE(again->blnResult) << allBoxText().toStdString();
+    EXPECT_EQ(accountPassword(), kServerPassword);
+}
+
 class ResetWindow : public WebTest
 {
 protected:

@@ -5,13 +5,18 @@
 #include "app/shell/web/WebBrowser.h"
 #include "app/shell/web/WebInstall.h"
 #include "app/shell/web/WebLogon.h"
+#include "app/shell/web/frmForgotPwd.h"
 #include "app/shell/web/tests/WebFixture.h"
 #include "connector/CSettings.h"
 #include "platform/com/MvError.h"
 #include "platform/net/Connectivity.h"
 #include "services/SharedServices.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -194,6 +199,21 @@ TEST_F(Install, FillsTheRegistryAndTheLoginLink)
                 v.ensureInternetConnection);
     EXPECT_EQ(v.hipaaAddressOrDefault(), mWeb::kBuiltInHIPAAAddress);
     EXPECT_EQ(v.websiteAddressOrDefault(), mWeb::kBuiltInWebsiteAddress);
+
+    // "Forgot your password?" on the login opens the reset window.
+    bool resetShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* w = qobject_cast<frmForgotPwd*>(QApplication::activeModalWidget())) {
+            resetShown = true;
+            w->findChild<QPushButton*>("btnCancel")->click();
+        }
+    });
+    frmLogin login;
+    login.show();
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(login.findChild<QWidget*>("lblForgotPwd"), &click);
+    EXPECT_TRUE(resetShown);
 }
 
 } // namespace
