@@ -6,6 +6,7 @@
 #include "platform/com/HandlerGuard.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
@@ -103,4 +104,12 @@ void frmStatusDesc::Form_Load()
         lblStatusName->setText(text->name);
         lblStatusDesc->setText(text->description);
     }
+}
+
+void frmStatusDesc::showEvent(QShowEvent* event)
+{
+    // Centred on the screen rather than on the main window.
+    QDialog::showEvent(event);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }

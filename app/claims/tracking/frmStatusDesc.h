@@ -30,6 +30,9 @@ public:
     // Fills the caption, the link and the status texts (the site name from the settings).
     void Form_Load();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* lblStatusName;
     QLabel* lblStatusDesc;

@@ -76,7 +76,7 @@ protected:
     // Answers the popup with the entry of the given id, remembering what it offered.
     void choose(int id)
     {
-        TrackingView::setPopupRunner([this, id](QMenu& menu, const QPoint&) -> QAction* {
+        offeredRunner = [this, id](QMenu& menu, const QPoint&) -> QAction* {
             offered.clear();
             QAction* pick = nullptr;
             for (QAction* a : menu.actions()) {
@@ -85,7 +85,8 @@ protected:
                     pick = a;
             }
             return pick;
-        });
+        };
+        TrackingView::setPopupRunner(offeredRunner);
     }
     void rightClick(int row)
     {
@@ -94,6 +95,7 @@ protected:
 
     std::unique_ptr<TrackingView> view;
     std::map<int, bool> offered;
+    TrackingView::PopupRunner offeredRunner;
 };
 
 TEST_F(TrackingViewTest, GroupsByBatchNewestFirstWithCaptions)
@@ -212,6 +214,12 @@ TEST_F(TrackingViewTest, PopupActsOnTheRightClickedRow)
     grid()->setCurrentCell(rowOf(open), TrackingView::colClaimNumber);
 
     choose(app::cmd::kMarkClaimSaved);
+    // The cursor moves on while the menu is open: the command still takes the clicked row.
+    auto chooser = std::exchange(offeredRunner, {});
+    TrackingView::setPopupRunner([&](QMenu& menu, const QPoint& pos) {
+        grid()->setCurrentCell(rowOf(open), TrackingView::colClaimNumber);
+        return chooser(menu, pos);
+    });
     rightClick(rowOf(dup));
     EXPECT_TRUE(offered[app::cmd::kClaimErrors]); // UNKNOWN counts in the grid
     EXPECT_TRUE(offered[app::cmd::kMarkClaimSaved]);
