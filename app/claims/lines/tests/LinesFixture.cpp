@@ -51,6 +51,8 @@ void LinesTest::SetUp()
 
     tab = std::make_unique<frmTabClaimDetail>();
     tab->resize(900, 600);
+    // As the main window binds the lines: while the program fills the tabs.
+    app::FlagScope loading(app::currentClaim().blnLoading, true);
     tab->LoadClaimLines();
 }
 

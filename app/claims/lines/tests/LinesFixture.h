@@ -3,7 +3,10 @@
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/shell/MessageBoxService.h"
 #include "database/TestDatabase.h"
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -11,10 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-namespace db {
-class Connection;
-}
 
 // A fresh database with a few procedure codes, modifiers and plans, one claim on plan 10
 // (payer 500) as the current claim, and the claim detail tab bound to its lines. Boxes

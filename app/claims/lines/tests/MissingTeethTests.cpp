@@ -1,1 +1,64 @@
-#include <gtest/gtest.h>
+#include "app/claims/lines/mMissingTeeth.h"
+#include "app/claims/lines/tests/LinesFixture.h"
+
+#include "app/claims/CurrentClaim.h"
+
+#include <QCheckBox>
+
+TEST(MissingTeeth, IndexesToListAndBack)
+{
+    struct Case
+    {
+        QList<int> indexes;
+        const char* list;
+    } cases[] = {{{}, ""}, {{0, 15, 31}, "0,15,31"}, {{31, 0}, "0,31"}, {{7}, "7"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(mMissingTeeth::indexesToList(c.indexes), c.list);
+        QList<int> sorted = c.indexes;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(mMissingTeeth::listToIndexes(QString::fromLatin1(c.list), 32), sorted) << c.list;
+    }
+}
+
+TEST(MissingTeeth, StoredListsFromElsewhereNeverFail)
+{
+    // Out of range, not a number, blanks and repeats: what names a box is kept.
+    EXPECT_EQ(mMissingTeeth::listToIndexes(" 3, x,40,-1,3,,19", 20), (QList<int>{3, 19}));
+}
+
+class MissingTeethBoxes : public LinesTest
+{
+};
+
+TEST_F(MissingTeethBoxes, BoxesToListAndBack)
+{
+    EXPECT_EQ(tab->PermanentMissingTeeth(), "");
+    tab->chkPermanentMissingTeeth[0]->setChecked(true);
+    tab->chkPermanentMissingTeeth[15]->setChecked(true);
+    tab->chkPermanentMissingTeeth[31]->setChecked(true);
+    tab->chkPrimaryMissingTeeth[0]->setChecked(true);
+    tab->chkPrimaryMissingTeeth[19]->setChecked(true);
+    EXPECT_EQ(tab->PermanentMissingTeeth(), "0,15,31");
+    EXPECT_EQ(tab->PrimaryMissingTeeth(), "0,19");
+    EXPECT_EQ(tab->chkPermanentMissingTeeth[31]->text(), "32.");
+    EXPECT_EQ(tab->chkPrimaryMissingTeeth[19]->text(), "T.");
+
+    tab->SetPermanentMissingTeeth("4,8");
+    tab->SetPrimaryMissingTeeth("");
+    EXPECT_EQ(tab->PermanentMissingTeeth(), "4,8");
+    EXPECT_TRUE(tab->chkPermanentMissingTeeth[4]->isChecked());
+    EXPECT_FALSE(tab->chkPermanentMissingTeeth[0]->isChecked());
+    EXPECT_EQ(tab->PrimaryMissingTeeth(), "");
+}
+
+TEST_F(MissingTeethBoxes, TickingMarksTheClaimChangedUnlessLoading)
+{
+    auto& claim = app::currentClaim();
+    {
+        app::FlagScope loading(claim.blnLoading, true);
+        tab->SetPermanentMissingTeeth("1");
+    }
+    EXPECT_FALSE(claim.blnClaimChanged);
+    tab->chkPrimaryMissingTeeth[3]->setChecked(true);
+    EXPECT_TRUE(claim.blnClaimChanged);
+}
