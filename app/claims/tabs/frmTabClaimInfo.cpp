@@ -186,6 +186,11 @@ void frmTabClaimInfo::buildPatient()
     cmbPatientSex = valuedCombo(fraClaimPatient, QStringLiteral("cmbPatientSex"));
     cmbPatientInsuredRelation =
         valuedCombo(fraClaimPatient, QStringLiteral("cmbPatientInsuredRelation"));
+    // Both come from the patient's member record.
+    for (auto* c : {cmbPatientSex, cmbPatientInsuredRelation}) {
+        c->setLocked(true);
+        c->setBackColor(kLockedBack);
+    }
 
     auto* g = new QGridLayout(fraClaimPatient);
     g->addWidget(label(fraClaimPatient, QStringLiteral("lblPatientID"), tr("Patient ID Number:")),
@@ -218,7 +223,7 @@ void frmTabClaimInfo::connectHandlers()
     };
     connect(txtClaimNumber, &QLineEdit::textChanged, this,
             guarded([](const QString&) { markClaimChanged(); }));
-    for (auto* c : {cmbFilingInds, cmbFacilities, cmbPatientSex, cmbPatientInsuredRelation})
+    for (auto* c : {cmbFilingInds, cmbFacilities})
         connect(c, &ucValuedCombo::ValueChanged, this,
                 guarded([](const QString&) { markClaimChanged(); }));
     connect(cmbBillingProviders, &ucValuedCombo::ValueChanged, this,

@@ -410,6 +410,7 @@ void LoadClaimInsured(qint32 MemberID, qint32 PayerID)
     info->txtInsuredMiddle->setText(row.text(QStringLiteral("MiddleName")));
     // A new tick copies the insured into the patient by itself (nested loader).
     info->chkIsPatient->setChecked(true);
+    // A nested loader clears the flag at its end; what follows is still this loader's.
     state.blnFillingMember = true;
     info->lockPatientID(true);
     info->txtPatientMemberID->setText(id);

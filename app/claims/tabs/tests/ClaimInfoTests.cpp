@@ -187,7 +187,6 @@ TEST_F(ClaimTabsTest, UserEditsMarkTheClaim)
         {"claim number", [&] { QTest::keyClicks(info->txtClaimNumber, "7"); }},
         {"filing indicator", [&] { info->cmbFilingInds->comboBox()->setCurrentIndex(2); }},
         {"facility", [&] { info->cmbFacilities->comboBox()->setCurrentIndex(1); }},
-        {"relationship", [&] { info->cmbPatientInsuredRelation->comboBox()->setCurrentIndex(2); }},
         {"rendering plan", [&] { info->cmbPayerInfoRend->setCurrentIndex(2); }},
         {"rendering provider",
          [&] { info->cmbRenderingProviders->comboBox()->setCurrentIndex(2); }},
