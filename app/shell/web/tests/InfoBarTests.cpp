@@ -1,16 +1,55 @@
+#include "app/IMainWindow.h"
+#include "app/shell/mGlobals.h"
 #include "app/shell/web/InfoBar.h"
+#include "app/shell/web/WebLogon.h"
 #include "app/shell/web/tests/WebFixture.h"
 #include "platform/net/PageLoader.h"
+#include "services/SharedServices.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
+
+// The main window as the web routines see it: its header band and its user.
+class BandWindow : public app::IMainWindow
+{
+public:
+    BandWindow(QWidget* w, QLabel* p, QTextBrowser* b) : window(w), picture(p), browser(b) {}
+    QWidget* widget() override { return window; }
+    bool PrepareForm() override { return true; }
+    void SetItemType(qint32) override {}
+    void StatesLookUp(QLineEdit*) override {}
+    void MembersLookUp(qint32, const QString&) override {}
+    void PickDate(QLineEdit*) override {}
+    void NewBatch() override {}
+    void NewClaim() override {}
+    bool SaveClaim() override { return false; }
+    void PrintClaim(qint32) override {}
+    bool Sync(bool, QWidget*) override { return true; }
+    bool UpdChk(bool) override { return true; }
+    void ShowInfoBar() override {}
+    void GotoWebSite() override {}
+    void LogonToWebSite(const QString&, QWidget*) override {}
+    void SetCommandEnabled(int, bool) override {}
+    bool IsCommandEnabled(int) const override { return true; }
+    void SetStatusPaneText(int, const QString&) override {}
+    QString StatusPaneText(int) const override { return QString(); }
+    int CurrentClaimTab() const override { return 0; }
+    void SelectClaimTab(int) override {}
+    QLabel* headerPicture() override { return picture; }
+    QTextBrowser* infoBar() override { return browser; }
+
+    QWidget* window;
+    QLabel* picture;
+    QTextBrowser* browser;
+};
 
 // The main window's header band: the picture, and the browser hidden over it.
 class InfoBar : public WebTest
@@ -30,6 +69,7 @@ protected:
 
     void TearDown() override
     {
+        app::setMainWindow(nullptr);
         // Its loader's connection would keep the simulator waiting as it stops.
         delete wbMain;
         WebTest::TearDown();
@@ -103,6 +143,37 @@ TEST_F(InfoBar, LinksOpenInTheBrowserOnlyAsWebAddresses)
     emit wbMain->anchorClicked(QUrl("file:///etc/passwd"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toString(), "https://info.example/bar/next.asp");
+}
+
+TEST_F(InfoBar, MainWindowAsksForTheUsersPage)
+{
+    BandWindow main(&band, picTop, wbMain);
+    main.strUsername = "JANE DOE";
+    strCHIdentifier = "611231789";
+    app::setMainWindow(&main);
+    set("InfoBarAddress", page("/site/").toString());
+
+    mWeb::ShowInfoBar();
+    auto* loader = wbMain->findChild<net::PageLoader*>("infoBarLoader");
+    ASSERT_NE(loader, nullptr);
+    QSignalSpy failed(loader, &net::PageLoader::failed);
+    ASSERT_TRUE(failed.wait(5000)); // the simulator has no such page
+    EXPECT_EQ(QString::fromLatin1(failed.at(0).at(0).toUrl().toEncoded()),
+              page("/site/").toString() +
+                  "MarvossClaimInfoBar/MarvossClaimInfoBar.asp?Username=JANE%20DOE&CHID=611231789"
+                  "&AppShort=Molvara&AppVersion=1.0.0");
+    EXPECT_TRUE(picTop->isVisible());
+}
+
+TEST_F(InfoBar, WebSiteLinkSignsInOnTheHomePage)
+{
+    BandWindow main(&band, picTop, wbMain);
+    app::setMainWindow(&main);
+    services::SetAccountPassword(kServerPassword);
+    mWeb::GotoWebSite();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toString().endsWith("&Page=homep.asp"));
+    EXPECT_EQ(band.cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace
