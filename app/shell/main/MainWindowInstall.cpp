@@ -1,8 +1,11 @@
 #include "app/shell/main/MainWindowInstall.h"
 
 #include "app/shell/MainWindowLoader.h"
+#include "app/shell/mGlobals.h"
 #include "app/shell/main/frmMain.h"
+#include "platform/db/Connection.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
@@ -14,8 +17,12 @@ class FrmMainLoader : public IMainWindowLoader
 public:
     void LoadMainWindow(const QString& username) override
     {
-        if (!window_)
+        if (!window_) {
             window_ = new frmMain;
+            // The shared connection closes while the driver still exists, so the
+            // database file is left checkpointed and unlocked.
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { oConnection.reset(); });
+        }
         window_->strUsername = username;
         try {
             window_->Form_Load();

@@ -19,7 +19,7 @@ frmDockEligibility::frmDockEligibility(QWidget* parent) : QWidget(parent)
     jbbMain = new NavButtonBar(QStringLiteral("Eligibility"), this);
     jbbMain->setObjectName(QStringLiteral("jbbMain"));
     jbbMain->addItem(QStringLiteral("Request"), QStringLiteral("3"),
-                     style()->standardIcon(QStyle::SP_DialogHelpButton));
+                     style()->standardIcon(QStyle::SP_FileDialogInfoView));
     layout->addWidget(jbbMain);
     connect(jbbMain, &NavButtonBar::itemClicked, this, [this](const QString& key) {
         guardHandler(this, [&] {
