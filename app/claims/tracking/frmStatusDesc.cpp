@@ -40,6 +40,7 @@ ClickableLabel* linkLabel(const QString& name, const QString& text, QWidget* par
 {
     auto* label = new ClickableLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // the site name comes from the settings
     label->setFont(verdana(8.25, true, true));
     label->setAlignment(Qt::AlignCenter);
     label->setCursor(Qt::PointingHandCursor);
@@ -72,6 +73,7 @@ frmStatusDesc::frmStatusDesc(QWidget* parent) : QDialog(parent)
     lblStatusDesc->setObjectName(QStringLiteral("lblStatusDesc"));
     lblStatusDesc->setFont(verdana(8.25, false));
     lblStatusDesc->setWordWrap(true);
+    lblStatusDesc->setTextFormat(Qt::PlainText);
     lblStatusDesc->setFixedWidth(340);
     lblStatusDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
