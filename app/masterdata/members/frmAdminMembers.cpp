@@ -18,7 +18,6 @@
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -337,11 +336,6 @@ void frmAdminMembers::showModal()
         load();
     members::runModal(*this);
     unload();
-}
-
-void frmAdminMembers::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
 }
 
 void frmAdminMembers::unload()

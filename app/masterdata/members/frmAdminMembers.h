@@ -49,7 +49,6 @@ public:
     members::MemberNumbersGrid* numbersGrid() const { return numbers_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -8,6 +8,8 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -374,4 +376,34 @@ TEST_F(MemberEditorTest, OrganisationIsSavedWithoutFirstAndMiddleNames)
     EXPECT_EQ(scalar("SELECT FirstName || '|' || MiddleName || '|' || EntityType FROM Members")
                   .toString(),
               "||2");
+}
+
+TEST_F(MemberEditorTest, KeysTypedIntoThePayerCellFeedTheKeyLog)
+{
+    frmAdminMembers& ed = editor();
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    grid::DataGrid* g = ed.numbersGrid()->grid();
+    PayerTypeAhead* t = ed.numbersGrid()->typeAhead();
+    g->setCurrentNewRow(kNoPayerID);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_A);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_C);
+    EXPECT_EQ(t->keyLog(), "AC");
+    EXPECT_EQ(t->choices().size(), 2);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(t->keyLog(), "A");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(t->keyLog(), "");
+    EXPECT_EQ(t->choices().size(), 4);
+
+    // A payer typed that is not in the list blocks Ok until the key log changes.
+    boxes->boxes.clear();
+    EXPECT_FALSE(g->editCell(g->rowCount(), kNoPayerID, QString("NO SUCH PAYER")));
+    EXPECT_EQ(boxTexts(), QStringList{"Payer not found, please select one from the list."});
+    EXPECT_TRUE(ed.numbersGrid()->rowInvalid());
+    t->keyLogBox()->setText("B");
+    EXPECT_FALSE(ed.numbersGrid()->rowInvalid());
 }

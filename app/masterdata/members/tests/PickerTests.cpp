@@ -346,3 +346,50 @@ TEST_F(PickerTest, StateAndCodePickersReturnTheChoice)
         EXPECT_EQ(caption, c.caption) << c.type;
     }
 }
+
+TEST_F(PickerTest, SavedMemberShowsInTheOpenList)
+{
+    QString last, first, memberNo, insuredName;
+    QStringList listed;
+    onShow["frmAdminMembers"] = [](QDialog& d) {
+        auto& ed = static_cast<frmAdminMembers&>(d);
+        ed.txtMemberLastName->setText("Lopez");
+        ed.txtMemberFirstName->setText("Al");
+        ed.txtMemberAddress1->setText("1 Main St");
+        ed.txtMemberCity->setText("Austin");
+        ed.txtMemberState->setText("TX");
+        ed.txtMemberZipCode->setText("787011234");
+        ed.txtMemberBirthDate->setText("02/03/1980");
+        ed.cmbMemberSex->setValue(QString("M"));
+        grid::DataGrid* g = ed.findChild<grid::DataGrid*>("jsMembersNoXPayers");
+        ASSERT_TRUE(g->editCell(0, 0, "PAPER PAYER"));
+        ASSERT_TRUE(g->editCell(0, 2, "p9"));
+        ed.btnOk->click();
+    };
+    onShow["frmMembers"] = [&](QDialog& d) {
+        child<QLineEdit>(&d, "txtMemberNo")->setText("B");
+        child<QPushButton>(&d, "btnNew")->click();
+        last = child<QLineEdit>(&d, "txtLastName")->text();
+        first = child<QLineEdit>(&d, "txtFirstName")->text();
+        memberNo = child<QLineEdit>(&d, "txtMemberNo")->text();
+        listed = column(child<grid::DataGrid>(&d, "jsMembers"), 1);
+    };
+    app::masterData().membersLookUp(6, "");
+    EXPECT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
+    // The emptied number box empties the names again, as the list has always done.
+    EXPECT_EQ(memberNo, "");
+    EXPECT_EQ(last, "");
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(listed.size(), 6);
+    EXPECT_EQ(scalar("SELECT MemberNo FROM MemberNoXPayers WHERE PayerID = -5").toString(), "P9");
+
+    onShow["frmMembers"] = [&](QDialog& d) {
+        insuredName = child<QLabel>(&d, "lblInsuredName")->text();
+        listed = column(child<grid::DataGrid>(&d, "jsMembers"), 1);
+    };
+    ctx.insuredMiddleName = "Q";
+    ctx.patientLastName = "LEE";
+    app::masterData().membersLookUp(2, "A");
+    EXPECT_EQ(insuredName, "ANN Q LEE");
+    EXPECT_EQ(listed, QStringList{"A101"}); // only the claim insured's dependants
+}
