@@ -1,34 +1,18 @@
 #pragma once
 
-#include <QDate>
+#include "app/claims/store/mFieldValidators.h"
+
 #include <QString>
 
-class QLineEdit;
-class QPlainTextEdit;
 class ucValuedCombo;
 
-// The field checks and code lists the member windows share with the claim screens.
+// The checks and code lists of the member windows. The field checks are the ones every
+// data-entry screen shares (mFormValidation).
 namespace members {
 
-enum FieldKind { kText = 1, kNumber = 2, kDate = 3 };
-
-// Letters, digits and " =/.,:;()-_+%$@", without "--" or the percent-encoded sequences
-// that reach web pages as markup or quotes. The empty text passes.
-bool HasOnlyAllowedChars(const QString& text);
-
-// The first reason a text fails, "" when it passes; trims the text and, for kind text,
-// turns apostrophes into blanks first (the caller writes it back into its box).
-QString FieldFailure(QString& text, int kind, int maxLength, bool required);
-
-// Checks a box: on failure warns "Field: <name>, <reason>", focuses the box, selects its
-// text and returns false.
-bool ValidateTextField(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required);
-bool ValidateTextField(QPlainTextEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required);
-
-// "MM/DD/YYYY" into a date by arithmetic; an invalid date for "" or other text.
-QDate DateFromMDY(const QString& text);
+using mFormValidation::kDate;
+using mFormValidation::kNumber;
+using mFormValidation::kText;
 
 // Only the digits 0 to 9, at least one.
 bool isAllDigits(const QString& text);

@@ -133,11 +133,11 @@ void MemberNumbersGrid::ValidateMemberNumberRow(grid::RowUpdate& u)
         return refuse(QStringLiteral("Please select a valid Payer."), kNoPayerID);
     if (text(kNoMemberNo).trimmed().isEmpty())
         return refuse(QStringLiteral("Please enter a valid Member No."), kNoMemberNo);
-    if (!HasOnlyAllowedChars(text(kNoMemberNo)))
+    if (!mFormValidation::HasOnlyAllowedChars(text(kNoMemberNo)))
         return refuse(QStringLiteral("Invalid characters were found in Member No."), kNoMemberNo);
-    if (!HasOnlyAllowedChars(text(kNoGroupNo)))
+    if (!mFormValidation::HasOnlyAllowedChars(text(kNoGroupNo)))
         return refuse(QStringLiteral("Invalid characters were found in Group No."), kNoGroupNo);
-    if (!HasOnlyAllowedChars(text(kNoGroupName)))
+    if (!mFormValidation::HasOnlyAllowedChars(text(kNoGroupName)))
         return refuse(QStringLiteral("Invalid characters were found in Group Name."), kNoGroupName);
     if (jsMembersNoXPayers->value(u.row, kNoRecIndex).isNull()) {
         // One more than the rows, and above every index in use, so rows stay apart.

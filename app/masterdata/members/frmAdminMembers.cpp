@@ -576,11 +576,14 @@ bool frmAdminMembers::check(bool ok, const QString& message, QWidget* focus)
 
 bool frmAdminMembers::ValidateMember()
 {
-    if (!ValidateTextField(txtMemberLastName, "Member Last Name", kText, 35, true) ||
-        !ValidateTextField(txtMemberAddress1, "Member Address 1", kText, 55, true) ||
-        !ValidateTextField(txtMemberAddress2, "Member Address 2", kText, 55, false) ||
-        !ValidateTextField(txtMemberCity, "Member City", kText, 30, true) ||
-        !ValidateTextField(txtMemberState, "Member State", kText, 2, true))
+    if (!mFormValidation::ValidateTextField(txtMemberLastName, "Member Last Name", kText, 35, true,
+                                            -1) ||
+        !mFormValidation::ValidateTextField(txtMemberAddress1, "Member Address 1", kText, 55, true,
+                                            -1) ||
+        !mFormValidation::ValidateTextField(txtMemberAddress2, "Member Address 2", kText, 55, false,
+                                            -1) ||
+        !mFormValidation::ValidateTextField(txtMemberCity, "Member City", kText, 30, true, -1) ||
+        !mFormValidation::ValidateTextField(txtMemberState, "Member State", kText, 2, true, -1))
         return false;
     const int states =
         sharedConnection()
@@ -589,7 +592,8 @@ bool frmAdminMembers::ValidateMember()
             .toInt();
     if (!check(states != 0, QStringLiteral("Please select a valid Member State."), txtMemberState))
         return false;
-    if (!ValidateTextField(txtMemberZipCode, "Member Zip Code", kNumber, 9, true))
+    if (!mFormValidation::ValidateTextField(txtMemberZipCode, "Member Zip Code", kNumber, 9, true,
+                                            -1))
         return false;
     // Digits only: a sign, a point or an exponent passes the number check.
     const QString zip = txtMemberZipCode->text();
@@ -597,13 +601,15 @@ bool frmAdminMembers::ValidateMember()
                QStringLiteral("The member Zip Code field length must be 5 or 9 digits."),
                txtMemberZipCode))
         return false;
-    if (!ValidateTextField(txtMemberBirthDate, "Member Birthdate", kDate, 10, true))
+    if (!mFormValidation::ValidateTextField(txtMemberBirthDate, "Member Birthdate", kDate, 10, true,
+                                            -1))
         return false;
     if (!check(!cmbMemberSex->ValueText().isEmpty(),
                QStringLiteral("Please select the member sex."), cmbMemberSex))
         return false;
-    if (!ValidateTextField(txtWeight, "Member Weight", kNumber, 3, false) ||
-        !ValidateTextField(txtSSN, "Member Social Security Number", kNumber, 9, false))
+    if (!mFormValidation::ValidateTextField(txtWeight, "Member Weight", kNumber, 3, false, -1) ||
+        !mFormValidation::ValidateTextField(txtSSN, "Member Social Security Number", kNumber, 9,
+                                            false, -1))
         return false;
     const QString ssn = txtSSN->text();
     if (!check(ssn.isEmpty() || (ssn.size() == 9 && isAllDigits(ssn)),
@@ -617,8 +623,10 @@ bool frmAdminMembers::ValidateMember()
     if (cmbEntityType->ValueText() == QLatin1String("2")) {
         txtMemberFirstName->clear();
         txtMemberMiddleName->clear();
-    } else if (!ValidateTextField(txtMemberFirstName, "Member First Name", kText, 25, true) ||
-               !ValidateTextField(txtMemberMiddleName, "Member Middle Name", kText, 25, false)) {
+    } else if (!mFormValidation::ValidateTextField(txtMemberFirstName, "Member First Name", kText,
+                                                   25, true, -1) ||
+               !mFormValidation::ValidateTextField(txtMemberMiddleName, "Member Middle Name", kText,
+                                                   25, false, -1)) {
         return false;
     }
     if (!check(!cmbMemberInsuredRelation->ValueText().isEmpty(),
@@ -629,7 +637,7 @@ bool frmAdminMembers::ValidateMember()
                    txtInsuredMemberID->text() != QLatin1String("0"),
                QStringLiteral("Please select the insured for this member."), txtInsuredID))
         return false;
-    if (!ValidateTextField(txtNotes, "Notes/Observations", kText, 1000, false))
+    if (!mFormValidation::ValidateTextField(txtNotes, "Notes/Observations", kText, 1000, false, -1))
         return false;
     if (!check(numbers_->rowCount() > 0,
                QStringLiteral("Please specify at least a Member No. with one Payer."),
@@ -656,7 +664,7 @@ bool frmAdminMembers::SaveMember()
         m.firstName = txtMemberFirstName->text();
         m.lastName = txtMemberLastName->text();
         m.middleName = txtMemberMiddleName->text();
-        m.birthDate = DateFromMDY(txtMemberBirthDate->text());
+        m.birthDate = mFormValidation::DateFromMDY(txtMemberBirthDate->text());
         m.sex = cmbMemberSex->ValueText();
         bool numeric = false;
         const double weight = txtWeight->text().toDouble(&numeric);

@@ -114,19 +114,3 @@ TEST_F(MembersTest, DeleteRemovesNumbersAndRefusesLinkedMembers)
     deleteMember(*oConnection, 1); // no dependants left
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 1);
 }
-
-TEST_F(MembersTest, AllowedCharacters)
-{
-    struct Case
-    {
-        const char* text;
-        bool ok;
-    } cases[] = {
-        {"", true},           {"AB 12=/.,:;()-_+%$@", true},
-        {"A#1", false},       {"A--B", false},
-        {"X%27Y", false},     {"X%2d%2dY", true},
-        {"new\nline", false}, {"O'NEIL", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(HasOnlyAllowedChars(c.text), c.ok) << c.text;
-}
