@@ -5,6 +5,7 @@
 #include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/lines/mProcedureRates.h"
+#include "platform/com/HandlerGuard.h"
 
 namespace claimlines {
 
@@ -22,9 +23,10 @@ void installClaimLines(app::MainViews& views)
     views.claimDetailTab = [](QWidget* parent) -> QWidget* {
         return new frmTabClaimDetail(parent);
     };
+    // A failed load shows the standard error box and leaves the grid as it was.
     views.loadClaimLines = [] {
         if (auto* t = tab())
-            t->LoadClaimLines();
+            guardHandler(t, [t] { t->LoadClaimLines(); });
     };
     views.clearClaimLines = [] {
         if (auto* t = tab())
@@ -81,3 +83,12 @@ void installClaimLines(app::MainViews& views)
 }
 
 } // namespace claimlines
+
+// The program names nothing of this library, so the linker is told to keep this object
+// (see CMakeLists.txt); its initializer installs the lines as installClaimLines() does.
+extern "C" {
+int molvara_claims_lines_installed = [] {
+    claimlines::installClaimLines(app::mainViews());
+    return 1;
+}();
+}

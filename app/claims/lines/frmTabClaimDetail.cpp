@@ -341,8 +341,11 @@ void frmTabClaimDetail::buildGrid()
     });
     jsDetail->setCellCheck([this](grid::CellUpdate& u) { CheckLineCell(u); });
     jsDetail->setRowCheck([this](grid::RowUpdate& u) { CheckLineRow(u); });
-    if (QTableView* table = jsDetail->tableView())
+    if (QTableView* table = jsDetail->tableView()) {
         table->horizontalHeader()->setFixedHeight(twips(285));
+        table->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { background-color: #C7D1DE; }"));
+    }
 
     fraGridHeader = new QWidget(this);
     fraGridHeader->setObjectName(QStringLiteral("fraGridHeader"));
@@ -550,7 +553,9 @@ void frmTabClaimDetail::WriteClaimLines(db::Connection& conn)
                 params << db::dateValue(dateOf(v));
                 break;
             case grid::ColumnKind::Text:
-                params << db::textValue(holdsValue(v) ? v.toString().trimmed() : QString(""));
+                // Every text of a line is a code, and codes are kept in capitals.
+                params << db::textValue(holdsValue(v) ? v.toString().trimmed().toUpper()
+                                                      : QString(""));
                 break;
             default:
                 params << (holdsValue(v) && isNumber(v) ? v : db::nullValue());

@@ -354,3 +354,26 @@ TEST_F(LineChecks, ToothListHasTheFixedEntries)
     EXPECT_TRUE(std::any_of(list.begin(), list.end(),
                             [](const grid::ValueItem& i) { return i.value == "MS"; }));
 }
+
+TEST_F(LineChecks, CodesAreStoredInCapitals)
+{
+    conn().execute("INSERT INTO ClaimsDetails (ClaimID, LineID, ServiceDate, ProcedureCode, "
+                   "ProcedureModifier1, Quantity, Rate, Charges) VALUES (?, 1, '2026-11-02 "
+                   "00:00:00', 'd0120', 'ab', 1, 10000, 10000)",
+                   {claimId});
+    tab->LoadClaimLines();
+    type(0, col::kQuantity, "2");
+    type(0, col::kProcedureModifier1 + 1, "cd");
+    ASSERT_TRUE(tab->CommitClaimLines());
+    conn().beginTransaction();
+    tab->WriteClaimLines(conn());
+    conn().commit();
+    const db::Recordset rs = conn().query("SELECT ProcedureCode, ProcedureModifier1, "
+                                          "ProcedureModifier2 FROM ClaimsDetails WHERE ClaimID = ?",
+                                          {claimId});
+    ASSERT_EQ(rs.recordCount(), 1);
+    // Compared as stored: the column itself ignores case.
+    EXPECT_EQ(rs.rows()[0][0].toString(), "D0120");
+    EXPECT_EQ(rs.rows()[0][1].toString(), "AB");
+    EXPECT_EQ(rs.rows()[0][2].toString(), "CD");
+}
