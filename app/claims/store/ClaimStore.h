@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Connection;
+class Recordset;
+} // namespace db
+
+// The database side of a claim: reading its row, and the save that writes the claim, its
+// lines, the learned rates and the batch stamp in one transaction.
+namespace claimstore {
+
+// The Claims columns a save writes, in the order of the claim screens.
+const QStringList& savedClaimColumns();
+
+// Column and value, as the save writes them.
+using ClaimFields = std::vector<std::pair<QString, QVariant>>;
+
+// The row of a claim, all columns; nullopt when there is none.
+std::optional<db::Recordset> readClaim(db::Connection& c, qint32 claimId);
+// The stored status; nullopt when the claim does not exist.
+std::optional<QString> claimStatus(db::Connection& c, qint32 claimId);
+
+// What the save runs inside its transaction besides the claim row.
+struct SaveSteps
+{
+    // The pending line changes; throws to stop the save.
+    std::function<void(db::Connection&)> writeLines;
+    // The fee schedule learns from the written lines; false when it did not (it reports
+    // and undoes that itself), which does not stop the save.
+    std::function<bool(db::Connection&)> learnRates;
+};
+
+enum class SaveOutcome {
+    Saved,
+    ReadOnly, // the stored claim became read-only meanwhile: nothing written
+    Missing,  // the claim row is gone: nothing written
+};
+
+struct SaveResult
+{
+    SaveOutcome outcome = SaveOutcome::Saved;
+    bool ratesLearned = false;
+};
+
+// Writes the lines, then the claim row (only the columns of savedClaimColumns(); an
+// unknown column is refused), then lets the schedule learn, then stamps the batch, all
+// or nothing. Any failure rolls everything back and reaches the caller as MvError.
+SaveResult saveClaimRecord(db::Connection& c, qint32 claimId, qint32 batchId,
+                           const ClaimFields& fields, const SaveSteps& steps, const QDateTime& now);
+
+} // namespace claimstore
