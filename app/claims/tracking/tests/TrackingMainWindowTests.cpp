@@ -1,0 +1,74 @@
+// The view inside the real main window, reached only through the view registry.
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/tracking/TrackingRegistration.h"
+#include "app/claims/tracking/TrackingView.h"
+#include "app/claims/tracking/tests/TrackingFixture.h"
+#include "app/shell/mGlobals.h"
+#include "app/shell/main/frmMain.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/testsupport/TestPaths.h"
+
+#include <QFile>
+#include <QSettings>
+
+class HostedTrackingTest : public TrackingTest
+{
+protected:
+    void SetUp() override
+    {
+        TrackingTest::SetUp();
+        app::setMainWindow(nullptr);
+        QDir().mkpath(dir.filePath("prog/bin"));
+        QDir().mkpath(dir.filePath("qsettings"));
+        setExecutableFolder(dir.filePath("prog/bin"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir.filePath("qsettings"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("qsettings"));
+        ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/app/shell/main/Dental.xcb",
+                                dir.filePath("prog/Dental.xcb")));
+        strAppVersion = "1.0.0";
+        strConnectionString = db->connectionString();
+        saved = app::mainViews();
+        app::mainViews() = app::MainViews{};
+        tracking::registerTrackingViews(app::mainViews());
+    }
+    void TearDown() override
+    {
+        app::mainViews() = saved;
+        oConnection.reset();
+        setExecutableFolder(QString());
+        TrackingTest::TearDown();
+    }
+    app::MainViews saved;
+};
+
+TEST_F(HostedTrackingTest, MainWindowShowsAndRefreshesTheView)
+{
+    const qint32 batch = addBatch("20261201001", "N");
+    addClaim(batch, "C1", "O");
+    addClaim(batch, "C2", "S");
+    frmMain window;
+    ASSERT_TRUE(window.PrepareForm());
+    auto* grid = window.findChild<grid::DataGrid*>("jsBatches");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_TRUE(window.StatusPaneText(app::pane::kClaimCount).startsWith("Claims count: 2 "));
+
+    grid->setGroupExpanded("20261201001", true);
+    addClaim(batch, "C3", "S");
+    window.HandleMainCommand(app::cmd::kTrackingView);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_TRUE(grid->isGroupExpanded("20261201001"));
+
+    // Leaving the view empties the grid; opening a claim switches to the claim form.
+    const int row = grid->findRow(TrackingView::colClaimNumber, "C1");
+    const qint32 claim = grid->value(row, TrackingView::colClaimID).toInt();
+    grid->setCurrentCell(row, TrackingView::colClaimNumber);
+    window.HandleMainCommand(app::cmd::kOpenTrackedClaim);
+    EXPECT_EQ(window.CurItemType, app::kViewClaimForm);
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(app::currentClaim().lngCurClaimID, claim);
+    EXPECT_EQ(claimStatus(claim), "E");
+}
