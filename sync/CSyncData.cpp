@@ -474,8 +474,13 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
         for (const auto& r : ids.rows())
             known.insert(r.value(0).toLongLong());
     }
-    const QString passwordHash =
-        password_.isEmpty() ? QString() : services::EncodePassword(password_);
+    // Hashed once, and only when the reply holds the account's row.
+    QString passwordHash;
+    const auto accountPasswordHash = [&] {
+        if (passwordHash.isEmpty() && !password_.isEmpty())
+            passwordHash = services::EncodePassword(password_);
+        return passwordHash;
+    };
 
     db::Transaction transaction(c);
     int done = 0;
@@ -510,7 +515,7 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
             const QVariant userId = row.number("UserID");
             const QVariant entityId = row.number("EntityID");
             // A login nobody can sign in with, or anyone can, is never written.
-            if (!userName_.isEmpty() && !passwordHash.isEmpty()) {
+            if (!userName_.isEmpty() && !accountPasswordHash().isEmpty()) {
                 const qint64 existing =
                     c.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName = ?"),
                              {userName_})
