@@ -58,3 +58,12 @@ void installMembers()
     };
     hooks.referringProviderSaved = &frmProviders::writeSharedFilters;
 }
+
+// The program names nothing of this library, so its link keeps this object by name (see
+// CMakeLists.txt) and the initializer installs the pickers as installMembers() does.
+extern "C" {
+int molvara_masterdata_members_installed = [] {
+    installMembers();
+    return 1;
+}();
+}
