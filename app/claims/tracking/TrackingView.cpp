@@ -29,6 +29,8 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+
 namespace {
 
 QPointer<TrackingView>& current()
@@ -327,7 +329,7 @@ qint32 TrackingView::batchIdAt(int row) const
 
 void TrackingView::LoadTrackingGrid()
 {
-    WaitCursor wait;
+    std::optional<WaitCursor> wait(std::in_place);
     try {
         const db::Recordset rs = mTracking::LoadTrackingRows(tracking::sharedConnection());
         // Query fields in the grid's column order.
@@ -355,8 +357,10 @@ void TrackingView::LoadTrackingGrid()
                 QStringLiteral("Claims count: ") + QString::number(rs.recordCount()) + u' ' +
                     (main->blnFiltered ? QStringLiteral("(filter is applied)") : QString()));
     } catch (const MvError& e) {
+        wait.reset();
         showError(this, QStringLiteral("Preparing Batches"), e.description());
     } catch (const std::exception& e) {
+        wait.reset();
         showError(this, QStringLiteral("Preparing Batches"), QString::fromLocal8Bit(e.what()));
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QTreeView>
@@ -329,7 +330,15 @@ TEST_F(TrackingViewTest, FailedLoadKeepsTheRowsAndSaysWhy)
     makeView();
     ASSERT_EQ(grid()->rowCount(), 1);
     conn.execute("DROP VIEW ViewClaims2");
+    bool hourglassOverBox = false;
+    auto record = boxes->onShow;
+    boxes->onShow = [&](const msgbox::Recorder::Box& box) {
+        hourglassOverBox = QApplication::overrideCursor() != nullptr;
+        record(box);
+    };
     view->LoadTrackingGrid();
+    EXPECT_FALSE(hourglassOverBox);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(grid()->rowCount(), 1);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Source: Preparing Batches"));
