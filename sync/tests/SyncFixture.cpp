@@ -31,8 +31,25 @@ void SyncTest::SetUpTestSuite()
 
 void SyncTest::TearDownTestSuite()
 {
-    // Kept for the next suite of this program; the process ends with the program.
+    // Kept for the next suite of this program; stopped by the environment below.
 }
+
+namespace {
+
+struct StopSimulator : ::testing::Environment
+{
+    void TearDown() override
+    {
+        delete SyncTest::chsim;
+        SyncTest::chsim = nullptr;
+        delete SyncTest::suiteDir;
+        SyncTest::suiteDir = nullptr;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const stopSimulator =
+    ::testing::AddGlobalTestEnvironment(new StopSimulator);
+
+} // namespace
 
 void SyncTest::SetUp()
 {

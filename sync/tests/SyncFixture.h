@@ -22,6 +22,9 @@ public:
     static constexpr const char* kPassword = "Tooth-Fairy'9";
     static const char* pagePath() { return "/qlvhipaaeng/Nuvrel.asp"; }
 
+    static chsimtest::ChsimProcess* chsim;
+    static QTemporaryDir* suiteDir;
+
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -38,8 +41,6 @@ protected:
     qint64 count(const QString& table);
     db::Connection& connection();
 
-    static chsimtest::ChsimProcess* chsim;
-    static QTemporaryDir* suiteDir;
     QTemporaryDir dir;
     std::unique_ptr<database::TestDatabase> db;
 

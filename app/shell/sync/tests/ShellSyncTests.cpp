@@ -35,18 +35,33 @@ namespace {
 constexpr const char* kUser = "OFFICE7";
 constexpr const char* kPassword = "Molar&Bicuspid";
 
+// One simulator for the program, started by the first test that asks and stopped with
+// the test environment.
+struct Simulator : ::testing::Environment
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<chsimtest::ChsimProcess> process;
+    void TearDown() override
+    {
+        process.reset();
+        dir.reset();
+    }
+};
+Simulator* const environment =
+    static_cast<Simulator*>(::testing::AddGlobalTestEnvironment(new Simulator));
+
 chsimtest::ChsimProcess& simulator()
 {
-    static QTemporaryDir dir;
-    static chsimtest::ChsimProcess* p = [] {
-        const QString accounts = dir.filePath("accounts.json");
+    if (!environment->process) {
+        environment->dir = std::make_unique<QTemporaryDir>();
+        const QString accounts = environment->dir->filePath("accounts.json");
         chsimtest::ChsimProcess::writeAccounts(accounts, {{kUser, kPassword}});
         chsimtest::ChsimOptions options;
         options.accountsFile = accounts;
         options.dataDir = testsupport::sourceDir() + "/tools/chsim/data/demo";
-        return new chsimtest::ChsimProcess(options);
-    }();
-    return *p;
+        environment->process = std::make_unique<chsimtest::ChsimProcess>(options);
+    }
+    return *environment->process;
 }
 
 class ShellSyncTest : public ::testing::Test
