@@ -79,10 +79,19 @@ void MemberNumbersGrid::addPendingPayers(const QList<qint32>& payers)
         row[kNoMemberID] = 0;
         row[kNoMemberNo] = QStringLiteral("?");
         row[kNoGroupNo] = QString("");
-        row[kNoRecIndex] = rowCount() + 1;
+        row[kNoRecIndex] = nextRecIndex();
         row[kNoGroupName] = QString("");
         m->addRow(row);
     }
+}
+
+int MemberNumbersGrid::nextRecIndex() const
+{
+    // One more than the rows, and above every index in use, so the rows stay apart.
+    int next = rowCount() + 1;
+    for (int r = 0; r < rowCount(); ++r)
+        next = std::max(next, jsMembersNoXPayers->value(r, kNoRecIndex).toInt() + 1);
+    return next;
 }
 
 bool MemberNumbersGrid::commitRow()
@@ -139,13 +148,8 @@ void MemberNumbersGrid::ValidateMemberNumberRow(grid::RowUpdate& u)
         return refuse(QStringLiteral("Invalid characters were found in Group No."), kNoGroupNo);
     if (!mFormValidation::HasOnlyAllowedChars(text(kNoGroupName)))
         return refuse(QStringLiteral("Invalid characters were found in Group Name."), kNoGroupName);
-    if (jsMembersNoXPayers->value(u.row, kNoRecIndex).isNull()) {
-        // One more than the rows, and above every index in use, so rows stay apart.
-        int next = rowCount() + 1;
-        for (int r = 0; r < rowCount(); ++r)
-            next = std::max(next, jsMembersNoXPayers->value(r, kNoRecIndex).toInt() + 1);
-        jsMembersNoXPayers->setValue(u.row, kNoRecIndex, next);
-    }
+    if (jsMembersNoXPayers->value(u.row, kNoRecIndex).isNull())
+        jsMembersNoXPayers->setValue(u.row, kNoRecIndex, nextRecIndex());
     // The copy holds every stored row of the member, so it is where a second row for
     // the payer shows, whether stored or added since the editor opened.
     for (int r = 0; r < rowCount(); ++r)

@@ -48,6 +48,7 @@ public:
 
 private:
     void ValidateMemberNumberRow(grid::RowUpdate& u);
+    int nextRecIndex() const;
 
     std::function<qint32()> memberId_;
     grid::DataGrid* jsMembersNoXPayers;

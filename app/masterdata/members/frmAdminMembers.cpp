@@ -220,6 +220,7 @@ void frmAdminMembers::buildControls()
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
 
     // Change handling
     connect(cmbMemberInsuredRelation, &ucValuedCombo::ValueChanged, this,
