@@ -366,7 +366,9 @@ bool CSyncData::apply(SYNC_TASKS id, const QString& fileName)
             openConnection();
         pugi::xml_document doc;
         QString path = fileName;
-        if (path.isEmpty() || !xml::loadFile(doc, path) || !doc.document_element()) {
+        // "False" is what a failed download hands on, never a file of ours.
+        if (path.isEmpty() || path == QLatin1String("False") || !xml::loadFile(doc, path) ||
+            !doc.document_element()) {
             const QString downloaded = download(id);
             path = replyFilePath(t.request);
             QString why;
