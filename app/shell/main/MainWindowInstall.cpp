@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include <memory>
 
@@ -31,6 +32,9 @@ public:
             delete window_;
             throw;
         }
+        // Without a window manager "maximised" means nothing: start at the screen's size.
+        if (const QScreen* screen = window_->screen())
+            window_->setGeometry(screen->availableGeometry());
         window_->showMaximized();
     }
 
