@@ -66,6 +66,7 @@ frmPriorPlacementDate::frmPriorPlacementDate(grid::DataGrid* grid, int row, QWid
     }
     calMain = new QCalendarWidget(fraPlacementStatus);
     calMain->setObjectName(QStringLiteral("calMain"));
+    calMain->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calMain->setGeometry(twips(195), twips(1150), twips(3255), twips(2295));
     connect(calMain, &QCalendarWidget::clicked, this,
             [this] { guardHandler(this, [&] { btnOk_Click(); }); });
@@ -87,7 +88,15 @@ frmPriorPlacementDate::frmPriorPlacementDate(grid::DataGrid* grid, int row, QWid
     connect(btnCancel, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { btnCancel_Click(); }); });
 
-    setFixedSize(twips(kFormWidth), twips(4395));
+    // The longest caption decides the width where the font is wider than at design.
+    formWidth_ = qMax(twips(kFormWidth),
+                      optPlacementStatus[2]->x() + optPlacementStatus[2]->width() + twips(120));
+    fraPlacementStatus->resize(formWidth_, fraPlacementStatus->height());
+    const int shift = (formWidth_ - twips(kFormWidth)) / 2;
+    for (QWidget* w : {static_cast<QWidget*>(calMain), static_cast<QWidget*>(btnOk),
+                       static_cast<QWidget*>(btnCancel)})
+        w->move(w->x() + shift, w->y());
+    setFixedSize(formWidth_, twips(4395));
 }
 
 void frmPriorPlacementDate::Activate()
@@ -111,7 +120,7 @@ void frmPriorPlacementDate::optPlacementStatus_Click(int index)
     calMain->setVisible(replacement);
     btnOk->move(btnOk->x(), twips(okTop));
     btnCancel->move(btnCancel->x(), btnOk->y());
-    setFixedSize(twips(kFormWidth), twips(replacement ? 4395 : 2095));
+    setFixedSize(formWidth_, twips(replacement ? 4395 : 2095));
 }
 
 void frmPriorPlacementDate::btnOk_Click()

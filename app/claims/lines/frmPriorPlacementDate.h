@@ -39,4 +39,5 @@ public:
 private:
     grid::DataGrid* grid_;
     int row_;
+    int formWidth_ = 0;
 };
