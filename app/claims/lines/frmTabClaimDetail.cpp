@@ -18,6 +18,7 @@
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -1002,9 +1003,14 @@ void frmTabClaimDetail::ShowProcCodeLookup(const QString& procType)
     const int row = onNewLine ? jsDetail->rowCount() : jsDetail->currentRow();
     if (row < 0)
         return;
-    const QString current = onNewLine ? QString() : jsDetail->text(row, c);
+    const QString stored = onNewLine ? QString() : jsDetail->text(row, c);
+    // What is being typed into the cell counts, not yet committed as it is.
+    QString current = stored;
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        editor && jsDetail->isAncestorOf(editor))
+        current = editor->text();
     const QString chosen = lookUp(current, procType);
-    if (chosen != current)
+    if (chosen != stored)
         jsDetail->editCell(row, c, chosen);
 }
 

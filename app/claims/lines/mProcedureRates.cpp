@@ -84,11 +84,14 @@ StoredRate lookUp(db::Connection& conn, qint32 payerID, qint32 planID, const QSt
     const QStringList mods = fourModifiers(modifiers);
     const QDate date = serviceDate.isValid() ? serviceDate : learnedEffectiveDate();
     // Several rows may apply: the one that took effect last wins, and among a payer's
-    // rows the one for all its plans before another plan's.
-    StoredRate found =
-        firstRow(conn, QStringLiteral("PlanID"), planID,
-                 QStringLiteral("EffectiveDate DESC, RateID DESC"), procCode, mods, date);
-    if (found.rateID == 0)
+    // rows the one for all its plans before another plan's. Without a plan (0 marks the
+    // all-plans rows of every payer) or a payer nothing applies: another payer's price
+    // must never be offered.
+    StoredRate found;
+    if (planID > 0)
+        found = firstRow(conn, QStringLiteral("PlanID"), planID,
+                         QStringLiteral("EffectiveDate DESC, RateID DESC"), procCode, mods, date);
+    if (found.rateID == 0 && payerID != 0)
         found = firstRow(conn, QStringLiteral("PayerID"), payerID,
                          QStringLiteral("CASE WHEN PlanID = 0 THEN 0 ELSE 1 END, EffectiveDate "
                                         "DESC, RateID DESC"),

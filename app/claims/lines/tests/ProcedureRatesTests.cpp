@@ -32,6 +32,8 @@ TEST_F(RateLookUp, ByPlanThenByPayer)
     EXPECT_EQ(find(10, "D0120").price.raw(), 550000);
 
     EXPECT_EQ(find(12, "D0120").rateID, 0) << "another payer's rates never apply";
+    EXPECT_EQ(lookUp(conn(), 0, 0, "D0120", {}, QDate(2026, 11, 2)).rateID, 0)
+        << "nor any rate without a plan";
     EXPECT_TRUE(find(12, "D0120").price.isZero());
 }
 
