@@ -96,3 +96,29 @@ void installClaimStore()
 }
 
 } // namespace claimstore
+
+#ifdef MV_CLAIM_LINES
+#include "app/claims/lines/ClaimLinesInstall.h"
+#endif
+
+namespace {
+
+const bool installed = [] {
+    auto& views = app::mainViews();
+#ifdef MV_CLAIM_LINES
+    // The claim save writes the service lines through their library; make sure the
+    // program has them even where nothing else installed them yet.
+    if (!views.claimDetailTab)
+        claimlines::installClaimLines(views);
+#endif
+    claimstore::installClaimStore(views);
+    return true;
+}();
+
+} // namespace
+
+// The program's link keeps this object by this name, so the routines above are installed.
+extern "C" bool molvara_install_claims_store()
+{
+    return installed;
+}

@@ -1,4 +1,6 @@
+#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/store/ClaimStoreInstall.h"
 #include "app/claims/store/frmNewBatch.h"
 #include "app/claims/store/mBatches.h"
 #include "app/claims/store/tests/StoreFixture.h"
@@ -296,4 +298,98 @@ TEST_F(NewBatchWindowTest, EmptyBoxGeneratesAndTheTickIsStoredAtOnce)
     EXPECT_EQ(setting("AutoGenBatchNo"), "1");
     dlg.btnSave->click();
     EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches").toString(), "20261219001");
+}
+
+class ClaimSlotsTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        claimstore::installClaimStore(views);
+    }
+    void TearDown() override
+    {
+        claimstore::setModalRunner(nullptr);
+        StoreTest::TearDown();
+    }
+    int batches() { return scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(); }
+
+    app::MainViews views;
+};
+
+TEST_F(ClaimSlotsTest, NewBatchAsksAboutUnsavedChangesFirst)
+{
+    struct Case
+    {
+        int answer;
+        bool saves;
+        int newBatches;
+        int saveCalls;
+    } cases[] = {
+        {msgbox::vbCancel, true, 0, 0},
+        {msgbox::vbYes, false, 0, 1}, // the save failed: the claim stays
+        {msgbox::vbYes, true, 1, 1},
+        {msgbox::vbNo, true, 1, 0},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const int before = batches();
+        boxes->boxes.clear();
+        boxes->answers = {c.answer};
+        main.saves = 0;
+        main.onSaveClaim = [&] { return c.saves; };
+        app::currentClaim().blnClaimChanged = true;
+        views.createBatch(QStringLiteral("NB%1").arg(++number), true);
+        ASSERT_EQ(boxes->boxes.size(), 1u);
+        EXPECT_EQ(boxes->boxes[0].text, "Do you want to save the current claim?\r\n"
+                                        "If you choose NO, all changes will be lost.");
+        EXPECT_EQ(boxes->boxes[0].style, msgbox::vbYesNoCancel | msgbox::vbQuestion);
+        EXPECT_EQ(batches() - before, c.newBatches) << c.answer;
+        EXPECT_EQ(main.saves, c.saveCalls) << c.answer;
+    }
+
+    // Without unsaved changes nothing is asked.
+    boxes->boxes.clear();
+    app::currentClaim().blnClaimChanged = false;
+    views.createBatch("QUIET", true);
+    EXPECT_TRUE(boxes->boxes.empty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims WHERE BatchNumber = 'QUIET'").toInt(), 1);
+}
+
+TEST_F(ClaimSlotsTest, NewBatchWindowIsShownForEachUseAndCancelMakesNothing)
+{
+    int shown = 0;
+    claimstore::setModalRunner([&](QDialog& dlg) {
+        ++shown;
+        auto& w = static_cast<frmNewBatch&>(dlg);
+        EXPECT_TRUE(w.chkAutoGenBatchNo->isChecked() == false);
+        w.btnCancel->click();
+        return 0;
+    });
+    views.loadNewBatchWindow(false);
+    views.showNewBatchWindow();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(batches(), 0);
+    EXPECT_EQ(claimstore::newBatchWindow(), nullptr);
+
+    // Cancel at the unsaved-claim question: the window is not shown.
+    app::currentClaim().blnClaimChanged = true;
+    boxes->answers = {msgbox::vbCancel};
+    views.showNewBatchWindow();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ClaimSlotsTest, SlotsSpeakTheMainWindowsLanguage)
+{
+    app::currentClaim().blnClaimChanged = true;
+    boxes->answers = {msgbox::vbCancel};
+    EXPECT_FALSE(views.confirmDiscardClaim()); // false: stay open
+    app::currentClaim().blnClaimChanged = false;
+    EXPECT_TRUE(views.confirmDiscardClaim());
+
+    QLineEdit box;
+    box.setText("13/45/2026");
+    EXPECT_FALSE(views.validateTextField(&box, "Date", 3, 10, false, -1));
+    EXPECT_EQ(boxes->boxes.back().text, "Field: Date, invalid date.");
 }
