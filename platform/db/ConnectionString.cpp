@@ -5,7 +5,7 @@
 namespace db {
 
 // "Key=Value;Key=Value" as ADO wrote it: keys without regard to case, values may be
-// quoted. The path keeps its backslashes as the specification's separator and they
+// quoted. The path keeps its backslashes as the stored separator and they
 // become '/' here, so a string written on either system opens the same file.
 QString dataSource(const QString& connectionString)
 {
