@@ -1,0 +1,152 @@
+// The claim commands of the real main window with the real claim tabs, service lines and
+// claim store, as the program runs them.
+#include "app/Forms.h"
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/lines/frmTabClaimDetail.h"
+#include "app/claims/store/tests/StoreFixture.h"
+#include "app/claims/tabs/frmTabClaimInfo.h"
+#include "app/claims/tabs/mLoadData.h"
+#include "app/shell/mGlobals.h"
+#include "app/shell/main/frmMain.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/testsupport/TestPaths.h"
+#include "ui/controls/ucValuedCombo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+
+class MainWindowFlowTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        for (const char* sub : {"prog/bin", "qsettings"})
+            QDir().mkpath(dir.filePath(sub));
+        setExecutableFolder(dir.filePath("prog/bin"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir.filePath("qsettings"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("qsettings"));
+        ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/app/shell/main/Dental.xcb",
+                                dir.filePath("prog/Dental.xcb")));
+        strConnectionString = db->connectionString();
+        boxes->fallback = msgbox::vbNo;
+        exec("INSERT INTO MasterProviders (ProviderID, Name, FirstName, LastName, MiddleName, "
+             "ETIN, EntityTypeID, IsBilling, IsRendering, IsReferring, Active) VALUES "
+             "(1, 'ALPHA DENTAL', '', 'ALPHA', '', 'B1', 2, 1, 0, 0, 1),"
+             "(3, 'RENDER ONE', 'ANN', 'ONE', '', 'R3', 1, 0, 1, 0, 1)");
+        exec("INSERT INTO PayerInfo (PayerInfoID, ProviderID, PayerID, PlanID) VALUES "
+             "(10, 1, 100, 'PLAN B'), (30, 3, 100, 'R PLAN 1')");
+        exec("INSERT INTO Members (MemberID, FirstName, LastName, Sex, RelCond) VALUES "
+             "(1, 'JOHN', 'DOE', 'M', '18')");
+        exec("INSERT INTO MemberNoXPayers (PayerID, MemberID, MemberNo) VALUES (100, 1, 'INS001')");
+        app::setMainWindow(nullptr);
+        oConnection.reset(); // the main window opens its own
+        window = std::make_unique<frmMain>();
+        window->strUsername = QStringLiteral("Anna");
+        ASSERT_TRUE(window->PrepareForm()) << boxTexts().join("|").toStdString();
+        boxes->boxes.clear();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        mLoadData::tabsState().reset();
+        setExecutableFolder(QString());
+        StoreTest::TearDown();
+    }
+
+    // What a user picks and types on the tabs for a complete claim with one line.
+    void completeClaim()
+    {
+        frmTabClaimInfo* info = app::forms().claimInfo;
+        ASSERT_NE(info, nullptr);
+        info->cmbBillingProviders->setValue(QStringLiteral("1"));
+        info->cmbPayers->setValue(QStringLiteral("10"));
+        info->cmbRenderingProviders->setValue(QStringLiteral("3"));
+        info->cmbFilingInds->setValue(QStringLiteral("09"));
+        info->cmbFacilities->setValue(QStringLiteral("11"));
+        mLoadData::LoadClaimInsured(1, 100);
+        mLoadData::LoadClaimPatient(1, 100);
+        frmTabClaimDetail* detail = app::forms().claimDetail;
+        ASSERT_NE(detail, nullptr);
+        QVariantList row(25);
+        row[0] = app::currentClaim().lngCurClaimID;
+        row[1] = 1;
+        row[2] = QDate(2026, 12, 1);
+        row[14] = QStringLiteral("D0120");
+        row[21] = 1;
+        row[22] = db::Money::fromCents(5500).toVariant();
+        row[23] = db::Money::fromCents(5500).toVariant();
+        detail->jsDetail->model()->addRow(row);
+        detail->RecalcTotalCharge();
+        app::currentClaim().blnClaimChanged = true;
+    }
+
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(MainWindowFlowTest, NewBatchNewClaimAndSave)
+{
+    setSetting("AutoGenBatchNo", "1");
+    window->HandleMainCommand(app::cmd::kNewBatch);
+    auto& claim = app::currentClaim();
+    ASSERT_GT(claim.lngCurClaimID, 0) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(window->CurItemType, app::kViewClaimForm);
+    EXPECT_EQ(app::forms().claimInfo->txtBatchNumber->text(), "20261219001");
+    EXPECT_TRUE(window->IsCommandEnabled(app::cmd::kSaveClaim));
+    EXPECT_TRUE(claim.blnClaimChanged);
+
+    completeClaim();
+    window->HandleMainCommand(app::cmd::kSaveClaim);
+
+    EXPECT_EQ(boxTexts(), QStringList{"Claim saved successfully."});
+    EXPECT_EQ(window->CurItemType, app::kViewTracking);
+    EXPECT_FALSE(claim.blnClaimChanged);
+    EXPECT_EQ(claimStatus(claim.lngCurClaimID), "S");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimsDetails WHERE ClaimID = ?", {claim.lngCurClaimID})
+                  .toInt(),
+              1);
+
+    // The second claim joins the same batch; the first stays saved.
+    const qint32 first = claim.lngCurClaimID;
+    boxes->boxes.clear();
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    EXPECT_NE(claim.lngCurClaimID, first);
+    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM Claims WHERE BatchID = ?", {claim.lngCurBatchID}).toInt(), 2);
+    EXPECT_TRUE(app::forms().claimInfo->chkIsPatient->isChecked());
+}
+
+TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
+{
+    const qint32 batch = addBatch("B1", "W", QString(), "000000001");
+    const qint32 id = addClaim(batch, "SENT", "W");
+    app::currentClaim().lngCurClaimID = id;
+    window->SetItemType(app::kViewClaimForm);
+    EXPECT_TRUE(app::currentClaim().blnClaimReadOnly);
+    EXPECT_FALSE(window->IsCommandEnabled(app::cmd::kSaveClaim));
+    EXPECT_TRUE(app::forms().claimInfo->txtClaimNumber->isReadOnly());
+    EXPECT_EQ(app::forms().claimInfo->txtClaimNumber->text(), "SENT");
+}
+
+TEST_F(MainWindowFlowTest, FullOpenBatchRefusesANewClaim)
+{
+    const qint32 batch = addBatch("FULL", "N");
+    for (int i = 0; i < 100; ++i)
+        addClaim(batch, QString::number(i), "S");
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    EXPECT_EQ(boxTexts(),
+              QStringList{"You have reached the number of allowed claims in batch. Please, create "
+                          "a new batch."});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 100);
+}
