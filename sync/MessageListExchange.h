@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CEnvelope;
+
+// One receiving run over the clearinghouse's message list ("/qlvhipaaeng/QlvDirList.asp"):
+// each exchange posts the request with the ids taken in the exchange before and reads the
+// next page of messages. The connector engine's file receiving and the message receiving
+// library share it; a policy holds where the two differ.
+namespace msglist {
+
+inline constexpr const char* kPagePath = "/qlvhipaaeng/QlvDirList.asp";
+
+struct Policy
+{
+    QString pageSize;                   // RH's SZ
+    bool readErrorCode = false;         // the reply's EC and ED end the run when EC is not 0
+    bool pendingBeforeHandling = true;  // a message's id is pending before it is handled
+    bool countBeforeReplyEvent = false; // FileCount grows before the after-reply event
+    bool loadAsXml = false;             // CEnvelope::LoadXML, else LoadEnvelope
+    bool acknowledgeOnFailure = false;  // one last request with the handled ids on failure
+    // A server that keeps announcing more messages must not hold the program: the run
+    // fails after this many exchanges.
+    int maxExchanges = 1000;
+    // The error of a failed send.
+    QString sendErrorSource;
+    QString sendErrorText;
+    // The source of the connector's EC error.
+    QString errorCodeSource;
+
+    static Policy connectorEngine();
+    static Policy messageReceiving();
+};
+
+struct Account
+{
+    QString serverName;
+    bool ssl = true;
+    QString userName;
+    QString password;
+    QString caFile;
+};
+
+// The progress points of a run; any that sets cancel ends the run at once.
+class Client
+{
+public:
+    virtual ~Client() = default;
+    virtual void beforeRequest(bool& cancel) = 0;
+    virtual void afterReply(int listed, bool more, bool& cancel) = 0;
+    // One listed message, its envelope loaded. Returns false to end the run (a cancel).
+    // fileName: the local name under which the connector saved it, for the acknowledgement.
+    virtual bool handleMessage(const QString& msgId, CEnvelope& envelope, QString& fileName) = 0;
+    virtual void markedDownloaded(bool& cancel) = 0;
+    virtual void endReceiving() = 0;
+};
+
+// Errors of the exchange (the object-error base plus these).
+inline constexpr int kErrSendFailed = 101;
+inline constexpr int kErrInvalidResponse = 102;
+inline constexpr int kErrInvalidEnvelope = 103;
+inline constexpr int kErrTooManyExchanges = 104;
+
+// True when the run reached its end, false after a cancel. Failures are MvError.
+// pendingIds: ids taken but not yet acknowledged (the connector keeps them across runs);
+// in: sent with the first request, out: what a stopped run left unacknowledged.
+bool run(const Policy& policy, const Account& account, Client& client, int& fileCount,
+         QStringList* pendingIds = nullptr);
+
+// "True"/"False" in any letter case, or a number (not 0: true); false when neither.
+bool parseMoreFlag(const QString& value, bool& more);
+
+} // namespace msglist
