@@ -59,6 +59,8 @@ frmNewBatch::frmNewBatch(QWidget* parent) : QDialog(parent)
     layout->addLayout(numberRow);
     layout->addWidget(chkAutoGenBatchNo);
     layout->addLayout(buttons);
+    // A fixed border: the dialog keeps the size of its contents.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(txtBatchNumber, btnGenerate);
     setTabOrder(btnGenerate, chkAutoGenBatchNo);
     setTabOrder(chkAutoGenBatchNo, btnSave);
