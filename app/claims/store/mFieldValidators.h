@@ -52,9 +52,9 @@ QString FieldReason(QString& text, int kind, int maxLength, bool required);
 // claim tab `claimTab` when it is 0 or more) with its whole text selected and returns
 // false.
 bool ValidateTextField(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required, int claimTab);
+                       bool required, int claimTab = -1);
 bool ValidateTextField(QPlainTextEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required, int claimTab);
+                       bool required, int claimTab = -1);
 
 // Brings a control in front of the user: for a claim tab index of 0 or more the main
 // window shows the claim view (keeping what the tabs hold) and that tab; then the control
