@@ -151,10 +151,3 @@ void CUtils::GenerateXMLX12(int BatchID, const QString& BatchNo, int BatchCount)
     if (lngBatchesPrepared_ == BatchCount)
         oMsgBox_->ChangeLastTo(icqOK);
 }
-
-bool CUtils::SendAndReceive(bool blnSync)
-{
-    Q_UNUSED(blnSync);
-    throw MvError(kErrNotAvailable, QStringLiteral("SendAndReceive"),
-                  QStringLiteral("Sending and receiving is not available in this version."));
-}

@@ -5,18 +5,31 @@
 #include "claimfile/VasquilSettings.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
+#include "sync/CReceiveFiles.h"
 
 #include <QDateTime>
 
 #include <functional>
 #include <memory>
 
+class CWebTransport;
 class ProgressWindow;
+namespace db {
+class Recordset;
+}
 
-// Error number of the send/receive step until it is delivered.
-constexpr int kErrNotAvailable = kObjectErrorBase + 1400;
+// A reply to a post that lacks the attributes that say whether it was accepted.
+constexpr int kErrInvalidPostReply = kObjectErrorBase + 1401;
+// The clearinghouse refused the account password.
+constexpr int kErrRefusedAccount = 401;
+inline constexpr const char* kRefusedAccountSource = "MvBrkComService";
 
-class CUtils : public ICUtils
+// Settings of the pauses while waiting for acknowledgements, in milliseconds.
+inline constexpr const char* kFirstPollWaitKey = "ReceiveFirstWait";
+inline constexpr const char* kNextPollWaitKey = "ReceiveNextWait";
+inline constexpr const char* kStatusUpdateWaitKey = "StatusUpdateWait";
+
+class CUtils : public ICUtils, private CReceiveFilesEvents
 {
 public:
     // Opens the object's own connection (ConnectionString), reads the account user name
@@ -38,10 +51,40 @@ public:
     bool SendAndReceive(bool blnSync) override;
 
     int batchesPrepared() const { return lngBatchesPrepared_; }
+    int docsPosted() const { return lngDocsPosted_; }
+    int acksReceived() const { return lngAcksReceived_; }
+    // The full synchronisation after a transfer; tests put their own in its place (an
+    // empty function restores CSyncDataInt).
+    using Synchronizer = std::function<bool()>;
+    static void setSynchronizer(Synchronizer synchronizer);
     // Tests fix the clock of the documents.
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
 private:
+    void EnsureInternetConnection();
+    bool SendOutbox();
+    bool ParseServerReply(const QString& reply, QString& text);
+    void ReportSendError(int messageNo, qint64 msgId, const QString& docNo,
+                         const QString& description, bool blnSent);
+    bool ReceiveReplies();
+    bool poll();
+    bool SynchronizeReferenceData();
+    void showReceiving(int icon);
+    void afterStatusUpdate();
+    QVariant batchOf(const QString& refControlNumber);
+
+    // The receiving object's events.
+    void OnDownloadData(int FilesFound, bool MoreFiles, bool& Cancel) override;
+    void OnTransAcknowledgement(const QString& ControlNumber, const QString& RefControlNumber,
+                                int Errors, bool& Cancel) override;
+    void OnFxAcknowledgement(const QString& ControlNumber, bool& Cancel) override;
+    void OnNotification(const QString& RefControlNumber, const QString& ReferenceNumber, int Errors,
+                        bool& Cancel) override;
+    void OnFileReceived(const QString& ControlNumber, const QString& TransactionID,
+                        bool& Cancel) override;
+    void OnEndReceiving() override;
+    void countReceived();
+
     int hWnd_ = 0;
     QString strUserName_;
     ClaimVariableMap map_;
@@ -51,5 +94,13 @@ private:
     bool blnCancel_ = false;
     int lngLinePos_ = 0;
     int lngBatchesPrepared_ = 0;
+    int lngStepTotal_ = 0;
+    int lngStepDone_ = 0;
+    int lngDocsPosted_ = 0;
+    int lngAcksReceived_ = 0;
+    int firstPollWait_ = 6000;
+    int nextPollWait_ = 4000;
+    int statusUpdateWait_ = 500;
+    std::unique_ptr<CReceiveFiles> oReceive_;
     std::function<QDateTime()> now_;
 };

@@ -5,6 +5,8 @@
 #include "services/SettingsBracket.h"
 #include "services/SharedServices.h"
 
+#include <algorithm>
+
 VasquilSettings::VasquilSettings() = default;
 
 VasquilSettings::~VasquilSettings()
@@ -53,6 +55,20 @@ int VasquilSettings::GetDocProcAttempts()
     }
     WriteSetting(QStringLiteral("DocProcAttempts"), QStringLiteral("3"));
     return 3;
+}
+
+int VasquilSettings::GetWaitMs(const QString& key, int defaultMs)
+{
+    try {
+        bool ok = false;
+        const int n = ReadSetting(key).trimmed().toInt(&ok);
+        if (ok && n >= 0)
+            return std::min(n, 60000);
+    } catch (const MvError& e) {
+        if (!services::isMissingKey(e.number()))
+            throw;
+    }
+    return defaultMs;
 }
 
 QString VasquilSettings::GetCHIdentifierQual()

@@ -22,6 +22,9 @@ public:
     void WriteSetting(const QString& key, const QString& value);
 
     int GetDocProcAttempts();
+    // A pause of the transmission in milliseconds (the waits for acknowledgements);
+    // missing or unreadable values give the default, and no pause is longer than a minute.
+    int GetWaitMs(const QString& key, int defaultMs);
     // Derived from the clearinghouse's Entities row when missing; never raises.
     QString GetCHIdentifierQual();
     void SetCHIdentifierQual(const QString& value);

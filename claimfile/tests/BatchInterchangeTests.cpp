@@ -367,7 +367,6 @@ TEST_F(Transmission, GenerateQueuesTheDocumentAndMarksTheBatch)
                      {batchID_})
                   .toString(),
               "W000000123null");
-    EXPECT_THROW(utils->SendAndReceive(false), MvError);
 }
 
 TEST_F(Transmission, InconsistentBatchChangesNothing)

@@ -6,6 +6,7 @@
 //   alwaysMore=0|1 every reply says MoreMsgs="True" (a server that never ends)
 //   user=U + body  queue the body (an Envelope element) for account U, ready at once
 //   clear=1        forget every message
+//   release=1      every delayed message is ready now
 // and answers "count <n>" with the number of messages still waiting for every account.
 #include "tools/chsim/Page.h"
 #include "tools/chsim/pages/Mailbox.h"
@@ -93,6 +94,10 @@ chsim::PageReply controlMessages(const chsim::PageRequest& request, chsim::SimSt
             box.alwaysMore = value == "1";
         else if (name == "clear")
             box.messages.clear();
+        else if (name == "release")
+            for (auto& [u, q] : box.messages)
+                for (auto& m : q)
+                    m.readyAt = std::chrono::steady_clock::now();
         else if (name == "user")
             user = chsim::upper(value);
         else

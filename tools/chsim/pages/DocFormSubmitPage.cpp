@@ -5,7 +5,7 @@
 //   rejectInterchange=0|1   the TA1 reports errors
 //   rejected=C1,C2 duplicate=C3 processed=C1   claim results (processed is the default)
 //   refuse=N [refuseText=T]  the next N documents are refused (-1 for ever, 0 off)
-//   notifyDelayMs=N notifyFirst=0|1 notification=0|1
+//   notifyDelayMs=N notifyFirst=0|1 notification=0|1 ack=0|1
 //   reset=1                 switches and messages back to the start
 #include "clearinghouse/EnvelopeFormat.h"
 #include "tools/chsim/Page.h"
@@ -195,21 +195,17 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
         box.nextMessageId++,
         ta1(user, nineDigits(box.nextControlNumber++), icn, box.rejectInterchange), now};
     auto& queue = box.messages[user];
-    if (!box.sendNotification || box.rejectInterchange) {
-        queue.push_back(ack);
-    } else {
+    std::vector<chsim::MailMessage> out;
+    if (box.sendAcknowledgement)
+        out.push_back(ack);
+    if (box.sendNotification && !box.rejectInterchange) {
         chsim::MailMessage note{
             box.nextMessageId++,
             notification(user, nineDigits(box.nextControlNumber++), icn, claims, box),
             now + std::chrono::milliseconds(box.notifyDelayMs)};
-        if (box.notifyFirst) {
-            queue.push_back(note);
-            queue.push_back(ack);
-        } else {
-            queue.push_back(ack);
-            queue.push_back(note);
-        }
+        out.insert(box.notifyFirst ? out.begin() : out.end(), note);
     }
+    queue.insert(queue.end(), out.begin(), out.end());
     return {200, reply("0", "Document received"), "text/xml"};
 }
 
@@ -256,6 +252,8 @@ chsim::PageReply controlDocuments(const chsim::PageRequest& request, chsim::SimS
             box.notifyDelayMs = std::atoi(value.c_str());
         } else if (name == "notifyFirst") {
             box.notifyFirst = value == "1";
+        } else if (name == "ack") {
+            box.sendAcknowledgement = value == "1";
         } else if (name == "notification") {
             box.sendNotification = value == "1";
         } else {

@@ -34,6 +34,7 @@ struct Mailbox
     int notifyDelayMs = 0;    // notification ready this long after the post
     bool notifyFirst = false; // notification queued before the TA1
     bool sendNotification = true;
+    bool sendAcknowledgement = true; // a TA1 for every accepted document
 
     // Message-list switches.
     int pageSize = 0;        // 0: the request's SZ

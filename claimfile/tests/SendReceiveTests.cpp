@@ -1,0 +1,356 @@
+// Send/receive against the loopback clearinghouse: queue, post, acknowledgements and
+// notifications, and the statuses they leave.
+#include "claimfile/CUtils.h"
+#include "claimfile/tests/ClaimFixture.h"
+
+#include "connector/CSettings.h"
+#include "platform/com/MvError.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/net/Connectivity.h"
+#include "services/AccountPassword.h"
+#include "sync/CReceiveFiles.h"
+#include "tools/chsim/ChsimProcess.h"
+#include "ui/wexlan/IconQualifier.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <sodium.h>
+
+namespace {
+
+chsimtest::ChsimProcess* simulator = nullptr;
+QTemporaryDir* simulatorDir = nullptr;
+
+struct StopSimulator : ::testing::Environment
+{
+    void TearDown() override
+    {
+        delete simulator;
+        simulator = nullptr;
+        delete simulatorDir;
+        simulatorDir = nullptr;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const stopSimulator =
+    ::testing::AddGlobalTestEnvironment(new StopSimulator);
+
+const char* kDocumentPage = "/QlvHIPAAEng/QlvDocFormSubmit.asp";
+
+class SendReceive : public ClaimFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (simulator)
+            return;
+        simulatorDir = new QTemporaryDir;
+        const QString accounts = simulatorDir->filePath("accounts.json");
+        chsimtest::ChsimProcess::writeAccounts(accounts, {{"jdoe", "Floss'Daily1"}});
+        chsimtest::ChsimOptions options;
+        options.accountsFile = accounts;
+        simulator = new chsimtest::ChsimProcess(options);
+    }
+
+    void SetUp() override
+    {
+        ClaimFixture::SetUp();
+        ASSERT_TRUE(simulator && simulator->isRunning());
+        ASSERT_TRUE(simulator->reset());
+        ASSERT_TRUE(simulator->controlPost("documents", "reset=1"));
+        ASSERT_TRUE(simulator->controlPost("messages", "pageSize=0&alwaysMore=0&clear=1"));
+        services::setAccountKeyFolder(database_->folder() + "/keys");
+        CReceiveFiles::setRecFilesFolder(database_->folder() + "/RecFiles/");
+        net::setConnectedStateProbe([] { return true; });
+        auto settings = CreateObject<CSettings>("Trelkon.CSettings");
+        settings->setServerName(simulator->serverName());
+        settings->setSSL(false);
+        settings->setUserName("jdoe");
+        settings->setPassword("Floss'Daily1");
+        setSetting(kFirstPollWaitKey, "0");
+        setSetting(kNextPollWaitKey, "0");
+        setSetting(kStatusUpdateWaitKey, "0");
+        // Every status a claim takes, in order.
+        exec("CREATE TABLE StatusTrail (ClaimID INTEGER, Status TEXT)");
+        exec("CREATE TRIGGER ClaimStatusTrail AFTER UPDATE OF Status ON Claims "
+             "BEGIN INSERT INTO StatusTrail VALUES (new.ClaimID, new.Status); END");
+    }
+
+    void TearDown() override
+    {
+        CUtils::setSynchronizer({});
+        net::setConnectedStateProbe({});
+        CReceiveFiles::setRecFilesFolder(QString());
+        services::resetAccountKeyFolder();
+        ClaimFixture::TearDown();
+    }
+
+    // A batch with one saved claim per claim number; returns the batch id.
+    int batch(const QString& number, const QStringList& claims)
+    {
+        if (claimCounter_ > 0 || batchID_ != 1)
+            batchID_ = int(insert("ClaimBatches", {{"BatchNumber", number}, {"Status", "S"}}));
+        else
+            exec("UPDATE ClaimBatches SET BatchNumber = ? WHERE BatchID = ?", {number, batchID_});
+        for (const auto& c : claims)
+            addLine(addClaim({{"ClaimNumber", c}, {"BatchNumber", number}}), 1);
+        return batchID_;
+    }
+
+    bool run(const QList<QPair<int, QString>>& batches, bool sync = false)
+    {
+        CUtils utils;
+        utils.setAppName("Molvara");
+        utils.setAppVersion("1.0.0");
+        for (const auto& b : batches)
+            utils.GenerateXMLX12(b.first, b.second, int(batches.size()));
+        return utils.SendAndReceive(sync);
+    }
+
+    QString status(const QString& claimNumber)
+    {
+        return scalar("SELECT Status FROM Claims WHERE ClaimNumber = ?", {claimNumber}).toString();
+    }
+    QString batchStatus(int id)
+    {
+        return scalar("SELECT Status FROM ClaimBatches WHERE BatchID = ?", {id}).toString();
+    }
+    QString trail(const QString& claimNumber)
+    {
+        QString out = "S";
+        const auto rows = db_->query("SELECT t.Status FROM StatusTrail t JOIN Claims c ON "
+                                     "c.ClaimID = t.ClaimID WHERE c.ClaimNumber = ? ORDER BY "
+                                     "t.rowid",
+                                     {claimNumber});
+        for (int i = 0; i < rows.recordCount(); ++i)
+            out += rows.textAt(i, "Status");
+        return out;
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+    int requestsTo(const QString& path)
+    {
+        int n = 0;
+        for (const auto& r : simulator->requests())
+            if (r.toObject().value("path").toString().compare(path, Qt::CaseInsensitive) == 0)
+                ++n;
+        return n;
+    }
+    bool windowSaid(const QString& text) const
+    {
+        for (const auto& l : window_.lines)
+            if (l.text == text)
+                return true;
+        return false;
+    }
+    bool detailHas(const QString& text) const
+    {
+        for (const auto& c : window_.calls)
+            if (c.startsWith("detail") && c.contains(text))
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SendReceive, TwoBatchesFromQueueToNotification)
+{
+    ASSERT_TRUE(simulator->controlPost("documents", "rejected=CLM2&duplicate=CLM3"));
+    const int first = batch("B1", {"CLM1", "CLM2"});
+    const int second = batch("B2", {"CLM3"});
+
+    EXPECT_TRUE(run({{first, "B1"}, {second, "B2"}}));
+
+    EXPECT_EQ(requestsTo(kDocumentPage), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Message WHERE StatusID = 2 AND IncMsg = 0 AND Body "
+                    "LIKE '<DATA%'"),
+              2);
+    EXPECT_EQ(trail("CLM1"), "SWVP");
+    EXPECT_EQ(trail("CLM2"), "SWVX");
+    EXPECT_EQ(trail("CLM3"), "SWVD");
+    EXPECT_EQ(batchStatus(first), "X");
+    EXPECT_EQ(batchStatus(second), "P");
+
+    // The rejected claim's error and both file reports are kept.
+    const auto errors = db_->query("SELECT ReferenceNumber, ErrorCode, Message, IntCtrlNumber "
+                                   "FROM ErrorLog ORDER BY ReferenceNumber");
+    ASSERT_EQ(errors.recordCount(), 3);
+    EXPECT_EQ(errors.at(1, "ErrorCode").toInt(), 1);
+    EXPECT_EQ(errors.textAt(1, "Message"), "Subscriber s member number is not valid");
+    EXPECT_EQ(errors.at(2, "ErrorCode").toInt(), 2);
+    EXPECT_EQ(errors.textAt(0, "IntCtrlNumber"),
+              scalar("SELECT InterchangeControlNumber FROM ClaimBatches WHERE BatchID = ?", {first})
+                  .toString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ClaimBatches WHERE FileReportXML LIKE '<FileReport>%'"),
+              2);
+
+    EXPECT_TRUE(windowSaid("Transmission Completed."));
+    EXPECT_TRUE(window_.calls.contains("close"));
+}
+
+TEST_F(SendReceive, RejectedInterchangeMarksTheBatchAndItsWaitingClaims)
+{
+    ASSERT_TRUE(simulator->controlPost("documents", "rejectInterchange=1"));
+    const int b = batch("B1", {"CLM1"});
+    addLine(addClaim({{"ClaimNumber", "CLM9"}, {"Status", "K"}}), 1); // a paper claim stays
+    EXPECT_TRUE(run({{b, "B1"}}));
+    EXPECT_EQ(trail("CLM1"), "SWX");
+    EXPECT_EQ(status("CLM9"), "K");
+    EXPECT_EQ(batchStatus(b), "X");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ErrorLog"), 1);
+}
+
+TEST_F(SendReceive, NotificationBeforeItsAcknowledgementNeverGoesBack)
+{
+    ASSERT_TRUE(simulator->controlPost("documents", "notifyFirst=1"));
+    const int b = batch("B1", {"CLM1", "CLM2"});
+    EXPECT_TRUE(run({{b, "B1"}}));
+    EXPECT_EQ(trail("CLM1"), "SWP");
+    EXPECT_EQ(trail("CLM2"), "SWP");
+    EXPECT_EQ(batchStatus(b), "P");
+}
+
+TEST_F(SendReceive, LateNotificationIsTakenByTheNextRun)
+{
+    ASSERT_TRUE(simulator->controlPost("documents", "notifyDelayMs=600000"));
+    const int b = batch("B1", {"CLM1"});
+    EXPECT_TRUE(run({{b, "B1"}}));
+    EXPECT_EQ(status("CLM1"), "V");
+    EXPECT_EQ(batchStatus(b), "V");
+
+    ASSERT_TRUE(simulator->controlPost("messages", "release=1"));
+    EXPECT_TRUE(run({}));
+    EXPECT_EQ(trail("CLM1"), "SWVP");
+    EXPECT_EQ(batchStatus(b), "P");
+    EXPECT_EQ(requestsTo(kDocumentPage), 1);
+}
+
+TEST_F(SendReceive, MissingAcknowledgementsEndAfterFourExtraPolls)
+{
+    ASSERT_TRUE(simulator->controlPost("documents", "ack=0&notification=0"));
+    const int b = batch("B1", {"CLM1"});
+    CUtils utils;
+    utils.GenerateXMLX12(b, "B1", 1);
+    EXPECT_TRUE(utils.SendAndReceive(false));
+    EXPECT_EQ(utils.docsPosted(), 1);
+    EXPECT_EQ(utils.acksReceived(), 0);
+    EXPECT_EQ(requestsTo("/qlvhipaaeng/QlvDirList.asp"), 5);
+    EXPECT_EQ(batchStatus(b), "W");
+}
+
+TEST_F(SendReceive, RefusedDocumentStaysQueuedAndTheOtherIsAnswered)
+{
+    ASSERT_TRUE(simulator->controlPost("documents", "refuse=1&refuseText=Payer%20not%20enrolled"));
+    const int first = batch("B1", {"CLM1"});
+    const int second = batch("B2", {"CLM2"});
+
+    EXPECT_FALSE(run({{first, "B1"}, {second, "B2"}}));
+
+    EXPECT_EQ(batchStatus(first), "W");
+    EXPECT_EQ(status("CLM1"), "W");
+    const auto queued = db_->query("SELECT DocNo, Errors FROM Outbox");
+    ASSERT_EQ(queued.recordCount(), 1);
+    EXPECT_EQ(queued.textAt(0, "DocNo"), "B1");
+    EXPECT_EQ(queued.at(0, "Errors").toInt(), 1);
+    EXPECT_TRUE(windowSaid("Error sending message: 1"));
+    EXPECT_TRUE(detailHas("Error sending messages. Document No.: B1\nDescription: Payer not "
+                          "enrolled"));
+    // Receiving still ran: the accepted batch has its answers.
+    EXPECT_EQ(batchStatus(second), "P");
+    EXPECT_FALSE(window_.calls.contains("close"));
+
+    // The next run sends it again.
+    EXPECT_TRUE(run({}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 0);
+    EXPECT_EQ(batchStatus(first), "P");
+}
+
+TEST_F(SendReceive, DocumentRefusedTooOftenIsNoLongerSent)
+{
+    const int b = batch("B1", {"CLM1"});
+    CUtils utils;
+    utils.GenerateXMLX12(b, "B1", 1);
+    exec("UPDATE Outbox SET Errors = 3");
+    EXPECT_TRUE(utils.SendAndReceive(false));
+    EXPECT_EQ(requestsTo(kDocumentPage), 0);
+    EXPECT_EQ(requestsTo("/qlvhipaaeng/QlvDirList.asp"), 1);
+    EXPECT_TRUE(windowSaid("Message not sent: Document No. B1"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 1);
+}
+
+TEST_F(SendReceive, AcceptedDocumentIsNeverPostedTwice)
+{
+    const int b = batch("B1", {"CLM1"});
+    // Logging the acceptance fails once, after the clearinghouse took the document.
+    exec("CREATE TRIGGER OutboxLocked BEFORE DELETE ON Outbox BEGIN SELECT RAISE(ABORT, 'disk "
+         "full'); END");
+    EXPECT_FALSE(run({{b, "B1"}}));
+    EXPECT_TRUE(detailHas("Message was sent successfully, but there was an error"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 1);
+    exec("DROP TRIGGER OutboxLocked");
+
+    EXPECT_TRUE(run({}));
+    EXPECT_EQ(requestsTo(kDocumentPage), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Message WHERE StatusID = 2 AND Body LIKE '<DATA%'"), 1);
+    EXPECT_EQ(batchStatus(b), "P");
+}
+
+TEST_F(SendReceive, RefusedAccountStopsThePostingAndKeepsTheQueue)
+{
+    ASSERT_TRUE(simulator->setFault(kDocumentPage, "401", 0, 1));
+    const int first = batch("B1", {"CLM1"});
+    const int second = batch("B2", {"CLM2"});
+    try {
+        run({{first, "B1"}, {second, "B2"}});
+        ADD_FAILURE() << "no error";
+    } catch (const MvError& e) {
+        EXPECT_EQ(e.number(), 401);
+        EXPECT_EQ(e.source(), "MvBrkComService");
+        EXPECT_EQ(e.description(), "ErrNo: 401");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Message"), 0);
+    EXPECT_TRUE(window_.calls.contains("close"));
+    EXPECT_EQ(requestsTo("/qlvhipaaeng/QlvDirList.asp"), 0);
+}
+
+TEST_F(SendReceive, DocumentsOfAnotherAccountAreLeftForIt)
+{
+    exec("INSERT INTO Outbox (Username, DocNo, DocID, Body, CreationDate, Errors) VALUES "
+         "('OTHER', 'B7', 1, '<DATA/>', '2026-12-19 10:00:00', 0)");
+    EXPECT_TRUE(run({}));
+    EXPECT_EQ(requestsTo(kDocumentPage), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 1);
+    EXPECT_TRUE(windowSaid("Message not sent: Document No. B7"));
+}
+
+TEST_F(SendReceive, SynchronisationFollowsAndItsFailureFailsTheRun)
+{
+    struct Case
+    {
+        bool synced;
+        bool result;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        CUtils::setSynchronizer([&] {
+            ++calls;
+            return c.synced;
+        });
+        window_ = RecordedWindow{};
+        EXPECT_EQ(run({}, true), c.result);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(windowSaid("Synchronization completed."), c.synced);
+        EXPECT_EQ(window_.calls.contains("close"), c.synced);
+    }
+}
+
+TEST_F(SendReceive, EmptyQueueStillReceives)
+{
+    EXPECT_TRUE(run({}));
+    EXPECT_TRUE(windowSaid("Preparing Batch:  0 / 0"));
+    EXPECT_TRUE(windowSaid("Sending Message:  0 / 0"));
+    EXPECT_EQ(requestsTo("/qlvhipaaeng/QlvDirList.asp"), 1);
+}
