@@ -270,8 +270,19 @@ CREATE TABLE MasterProviders (
     NPINumber          TEXT COLLATE NOCASE,
     UseNPI             INTEGER DEFAULT 0,
     Identifier         TEXT COLLATE NOCASE,
-    IdentifierType     TEXT COLLATE NOCASE
+    IdentifierType     TEXT COLLATE NOCASE,
+    -- 1 for a provider entered at this practice (ids from 1000000000 up), 0 for one
+    -- received from the clearinghouse under its entity id.
+    IsLocal            INTEGER DEFAULT 0
 );
+
+-- A synchronisation writes the columns only it knows (Identifier, IdentifierType,
+-- NamePrefix, NameSuffix); such a write never lands on a provider entered here.
+CREATE TRIGGER MasterProviders_KeepLocal BEFORE UPDATE OF Identifier, IdentifierType, NamePrefix, NameSuffix ON MasterProviders
+WHEN OLD.IsLocal <> 0
+BEGIN
+    SELECT RAISE(IGNORE);
+END;
 
 CREATE TABLE PayerInfo (
     PayerInfoID INTEGER PRIMARY KEY AUTOINCREMENT,

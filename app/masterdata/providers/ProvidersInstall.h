@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Hands the provider list and the referring-provider editor to the rest of the program
+// (app::mainViews() and app::masterData()). Linking the library calls it once at
+// start-up; calling it again is harmless.
+void installProviders();
+
+namespace providers {
+// frmProvidersList, modal: the main window's provider command and the claim's
+// "<CONFIGURE NEW PLAN>".
+void ShowProvidersList();
+// frmAdminRefProv, modal: 0 creates a new referring provider.
+void EditReferringProvider(qint32 providerId);
+} // namespace providers

@@ -1,0 +1,121 @@
+#include "app/masterdata/providers/frmProvidersList.h"
+
+#include "app/IMainWindow.h"
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/tabs/mLoadData.h"
+#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/providers/ProviderStore.h"
+#include "app/masterdata/providers/frmAdminProviders.h"
+#include "platform/com/HandlerGuard.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmProvidersList::frmProvidersList(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmProvidersList"));
+    setWindowTitle(QStringLiteral("Billing and Rendering Providers"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* main = new QVBoxLayout(this);
+    lblMessage =
+        new QLabel(QStringLiteral("Please select the desired provider from the list: "), this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    main->addWidget(lblMessage);
+
+    jsProviders = new grid::DataGrid(this);
+    jsProviders->setObjectName(QStringLiteral("jsProviders"));
+    jsProviders->setMinimumSize(440, 220);
+    jsProviders->setColumns({
+        {.key = "ProviderID",
+         .caption = "ProviderID",
+         .kind = grid::ColumnKind::Number,
+         .visible = false},
+        {.key = "ETIN", .caption = "Provider No.", .width = 106},
+        {.key = "LastName", .caption = "Last Name", .width = 156},
+        {.key = "FirstName", .caption = "First Name", .width = 157},
+    });
+    jsProviders->setReadOnly(true);
+    jsProviders->setKeyColumn(0);
+    main->addWidget(jsProviders);
+
+    btnNew = new QPushButton(QStringLiteral("Create &New Provider"), this);
+    btnNew->setObjectName(QStringLiteral("btnNew"));
+    btnEdit = new QPushButton(QStringLiteral("&Edit Provider"), this);
+    btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnNew);
+    buttons->addWidget(btnEdit);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    main->addLayout(buttons);
+
+    connect(btnNew, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { newProvider(); }); });
+    connect(btnEdit, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { editProvider(); }); });
+    connect(btnClose, &QPushButton::clicked, this,
+            [this] { guardHandler(this, [&] { closeClicked(); }); });
+    connect(jsProviders, &grid::DataGrid::rowDoubleClicked, this,
+            [this] { guardHandler(this, [&] { editProvider(); }); });
+    connect(jsProviders, &grid::DataGrid::keyDown, this, [this](int key) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            guardHandler(this, [&] { editProvider(); });
+    });
+}
+
+frmProvidersList::~frmProvidersList() = default;
+
+void frmProvidersList::showModal()
+{
+    guardHandler(this, [&] { RefreshProviderList(); });
+    members::runModal(*this);
+    jsProviders->clear();
+}
+
+void frmProvidersList::RefreshProviderList()
+{
+    jsProviders->setRows(providers::listProviders(members::sharedConnection()));
+}
+
+void frmProvidersList::editProvider()
+{
+    const int row = jsProviders->currentRow();
+    if (row < 0)
+        return;
+    const QVariant id = jsProviders->value(row, 0);
+    if (id.isNull() || id.toString().trimmed().isEmpty())
+        return;
+    openEditor(id.toInt());
+}
+
+void frmProvidersList::newProvider()
+{
+    openEditor(0);
+}
+
+void frmProvidersList::openEditor(qint32 providerId)
+{
+    frmAdminProviders editor(this);
+    editor.ProviderID = providerId;
+    editor.showModal();
+    RefreshProviderList();
+}
+
+void frmProvidersList::closeClicked()
+{
+    if (app::currentClaim().blnClaimChanged)
+        mLoadData::LoadProviderCombos();
+    if (const auto& prepare = app::mainViews().prepareEligibilityPanel)
+        prepare();
+    close();
+}

@@ -1,0 +1,1 @@
+#include "app/masterdata/providers/tests/ProvidersFixture.h"
