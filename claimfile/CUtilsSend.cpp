@@ -207,7 +207,6 @@ bool CUtils::SendOutbox()
             docNo = all.textAt(i, QStringLiteral("DocNo"));
             accepted = false;
             ++lngStepDone_;
-            ++lngDocsPosted_;
             oMsgBox_->ChangeProgressBar(100.0 * lngStepDone_ / lngStepTotal_);
             lngLinePos_ = oMsgBox_->AddMsg(
                 QStringLiteral("Sending Message: %1 / %2").arg(lngStepDone_).arg(lngStepTotal_),
@@ -254,7 +253,9 @@ bool CUtils::SendOutbox()
                 result = false;
                 continue;
             }
+            // Only accepted documents have acknowledgements to wait for.
             accepted = true;
+            ++lngDocsPosted_;
             db::Transaction transaction(oSessionConnection_);
             oSessionConnection_.execute(
                 QStringLiteral("UPDATE Message SET Body = ?, CreationDate = ?, StatusID = 2, "

@@ -326,6 +326,55 @@ TEST_F(SendReceive, DocumentsOfAnotherAccountAreLeftForIt)
     EXPECT_TRUE(windowSaid("Message not sent: Document No. B7"));
 }
 
+TEST_F(SendReceive, RepliesThatAreNoAcceptance)
+{
+    struct Case
+    {
+        const char* reply;
+        const char* detail; // empty: accepted
+        bool postingGoesOn;
+    } cases[] = {
+        {"<Anything EC=\"0\" ED=\"Received\"/>", "", true},
+        {"", "Description: Blank Server Response.", true},
+        {"<R EC=\" 0\" ED=\"Spaced zero\"/>", "Description: Spaced zero", true},
+        {"<R EC=\"00\" ED=\"Two zeros\"/>", "Description: Two zeros", true},
+        {"not a document", "Description: ", true},
+        {"<R ED=\"No code\"/>", "Description: Invalid Server Response", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(simulator->reset());
+        ASSERT_TRUE(simulator->controlPost("documents", "replyNext=1", c.reply));
+        exec("DELETE FROM Outbox");
+        const int first =
+            batch(QString("A%1").arg(claimCounter_), {QString("C%1").arg(claimCounter_)});
+        const int second =
+            batch(QString("B%1").arg(claimCounter_), {QString("D%1").arg(claimCounter_)});
+        window_ = RecordedWindow{};
+        const bool ok = run({{first, "first"}, {second, "second"}});
+        const bool accepted = QByteArray(c.detail).isEmpty();
+        EXPECT_EQ(ok, accepted) << c.reply;
+        if (!accepted) {
+            EXPECT_TRUE(detailHas("Document No.: first\n" + QString(c.detail))) << c.reply;
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox WHERE DocNo = 'first'"), accepted ? 0 : 1)
+            << c.reply;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox WHERE DocNo = 'second'"),
+                  c.postingGoesOn ? 0 : 1)
+            << c.reply;
+    }
+}
+
+TEST_F(SendReceive, QueueingIsAllOrNothing)
+{
+    const int b = batch("B1", {"CLM1"});
+    exec("CREATE TRIGGER BatchLocked BEFORE UPDATE ON ClaimBatches BEGIN SELECT RAISE(ABORT, "
+         "'locked'); END");
+    CUtils utils;
+    EXPECT_THROW(utils.GenerateXMLX12(b, "B1", 1), MvError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 0);
+    EXPECT_EQ(status("CLM1"), "S");
+}
+
 TEST_F(SendReceive, SynchronisationFollowsAndItsFailureFailsTheRun)
 {
     struct Case

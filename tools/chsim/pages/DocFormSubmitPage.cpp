@@ -7,6 +7,7 @@
 //   refuse=N [refuseText=T]  the next N documents are refused (-1 for ever, 0 off)
 //   notifyDelayMs=N notifyFirst=0|1 notification=0|1 ack=0|1
 //   reset=1                 switches and messages back to the start
+//   replyNext=1 + body      the next document is answered with the body as it stands
 #include "clearinghouse/EnvelopeFormat.h"
 #include "tools/chsim/Page.h"
 #include "tools/chsim/pages/Mailbox.h"
@@ -181,6 +182,10 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
 
     std::lock_guard lock(state.mutex);
     auto& box = state.slot<Mailbox>();
+    if (box.rawReplyNext) {
+        box.rawReplyNext = false;
+        return {200, box.rawReply, "text/xml"};
+    }
     if (box.refuseDocuments != 0) {
         if (box.refuseDocuments > 0)
             --box.refuseDocuments;
@@ -252,6 +257,9 @@ chsim::PageReply controlDocuments(const chsim::PageRequest& request, chsim::SimS
             box.notifyDelayMs = std::atoi(value.c_str());
         } else if (name == "notifyFirst") {
             box.notifyFirst = value == "1";
+        } else if (name == "replyNext") {
+            box.rawReplyNext = value == "1";
+            box.rawReply = request.body;
         } else if (name == "ack") {
             box.sendAcknowledgement = value == "1";
         } else if (name == "notification") {

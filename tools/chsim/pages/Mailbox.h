@@ -35,6 +35,8 @@ struct Mailbox
     bool notifyFirst = false; // notification queued before the TA1
     bool sendNotification = true;
     bool sendAcknowledgement = true; // a TA1 for every accepted document
+    bool rawReplyNext = false;       // the next document is answered with rawReply as is
+    std::string rawReply;
 
     // Message-list switches.
     int pageSize = 0;        // 0: the request's SZ
