@@ -1,19 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "app/shell/main/DockNavPane.h"
 
-class NavButtonBar;
-
-// Navigation window of a docking pane: white, borderless, one button bar jbbMain.
-class frmDockClaims : public QWidget
+// The claims pane: the tracking view and the claim form.
+class frmDockClaims : public DockNavPane
 {
     Q_OBJECT
 public:
     explicit frmDockClaims(QWidget* parent = nullptr);
-
-    NavButtonBar* jbbMain = nullptr;
-
-protected:
-    // A repaint never leaves the button of another view marked.
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -1,19 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "app/shell/main/DockNavPane.h"
 
-class NavButtonBar;
-
-// Navigation window of a docking pane: white, borderless, one button bar jbbMain.
-class frmDockEligibility : public QWidget
+// The eligibility pane: the request view.
+class frmDockEligibility : public DockNavPane
 {
     Q_OBJECT
 public:
     explicit frmDockEligibility(QWidget* parent = nullptr);
-
-    NavButtonBar* jbbMain = nullptr;
-
-protected:
-    // A repaint never leaves the button of another view marked.
-    void paintEvent(QPaintEvent* event) override;
 };
