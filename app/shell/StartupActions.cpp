@@ -15,49 +15,56 @@
 bool AppUpgradeAsFirstTime = false;
 bool AppUpgradeDownloaded = false;
 
+bool reportUpdates(IUpdateManager& manager, bool showNotUpdFoundMessage)
+{
+    using namespace msgbox;
+    const auto result = manager.CheckForUpdates(kAppShortName, strAppVersion);
+    if (result == IUpdateManager::NoUpdate) {
+        if (showNotUpdFoundMessage)
+            MsgBox(QStringLiteral("This is the last version of ") + kAppTitle + QStringLiteral("."),
+                   vbInformation);
+    } else if (result == IUpdateManager::UpdateAvailable ||
+               result == IUpdateManager::CriticalUpdate) {
+        MsgBox(QStringLiteral("A new version of ") + QStringLiteral("Marvoss Claim Dental") +
+                   QStringLiteral(" is available for download.") + QStringLiteral("\r\n") +
+                   QStringLiteral("Click 'OK' to view details."),
+               vbInformation);
+        manager.ShowUpdates(true);
+        if (result == IUpdateManager::CriticalUpdate && !AppUpgradeDownloaded) {
+            const QString first = QStringLiteral(
+                "Critical Update(s) was (were) found and has not been installed.\r\n");
+            MsgBox(first + (AppUpgradeAsFirstTime
+                                ? QStringLiteral("Please install the upgrade before "
+                                                 "continuing installing the application.")
+                                : QStringLiteral("Please install the upgrade before "
+                                                 "continuing using the application.\r\n"
+                                                 "The application will now be closed (No "
+                                                 "data will be lost).")),
+                   vbExclamation);
+            appcontrol::EndProgram();
+            return false;
+        }
+    }
+    return true;
+}
+
+void showUpdateCheckError(const QString& description)
+{
+    mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"), description, QString(),
+                              msgbox::vbCritical);
+}
+
 bool DefaultStartupActions::UpdChk(bool showNotUpdFoundMessage)
 {
     if (const auto& installed = app::mainViews().updChk)
         return installed(showNotUpdFoundMessage);
-    using namespace msgbox;
     try {
-        auto manager = createUpdateManager();
-        const auto result = manager->CheckForUpdates(kAppShortName, strAppVersion);
-        if (result == IUpdateManager::NoUpdate) {
-            if (showNotUpdFoundMessage)
-                MsgBox(QStringLiteral("This is the last version of ") + kAppTitle +
-                           QStringLiteral("."),
-                       vbInformation);
-        } else if (result == IUpdateManager::UpdateAvailable ||
-                   result == IUpdateManager::CriticalUpdate) {
-            MsgBox(QStringLiteral("A new version of ") + QStringLiteral("Marvoss Claim Dental") +
-                       QStringLiteral(" is available for download.") + QStringLiteral("\r\n") +
-                       QStringLiteral("Click 'OK' to view details."),
-                   vbInformation);
-            manager->ShowUpdates(true);
-            if (result == IUpdateManager::CriticalUpdate && !AppUpgradeDownloaded) {
-                const QString first = QStringLiteral(
-                    "Critical Update(s) was (were) found and has not been installed.\r\n");
-                MsgBox(first + (AppUpgradeAsFirstTime
-                                    ? QStringLiteral("Please install the upgrade before "
-                                                     "continuing installing the application.")
-                                    : QStringLiteral("Please install the upgrade before "
-                                                     "continuing using the application.\r\n"
-                                                     "The application will now be closed (No "
-                                                     "data will be lost).")),
-                       vbExclamation);
-                appcontrol::EndProgram();
-                return false;
-            }
-        }
-        return true;
+        return reportUpdates(*createUpdateManager(), showNotUpdFoundMessage);
     } catch (const MvError& e) {
-        mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"), e.description(),
-                                  QString(), msgbox::vbCritical);
+        showUpdateCheckError(e.description());
         return false;
     } catch (const std::exception& e) {
-        mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"),
-                                  QString::fromLocal8Bit(e.what()), QString(), msgbox::vbCritical);
+        showUpdateCheckError(QString::fromLocal8Bit(e.what()));
         return false;
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
+class IUpdateManager;
 class QWidget;
 
 // The main window's update check and synchronisation as the first run calls them. The
@@ -26,6 +29,12 @@ public:
     bool UpdChk(bool showNotUpdFoundMessage) override;
     bool Sync(bool syncAll, QWidget* parent) override;
 };
+
+// Tells the user what the update manager found. False when a critical update that is not
+// installed has ended the program.
+bool reportUpdates(IUpdateManager& manager, bool showNotUpdFoundMessage);
+// The standard box of an update check that failed.
+void showUpdateCheckError(const QString& description);
 
 void setStartupActions(std::shared_ptr<IStartupActions> actions); // nullptr: default
 IStartupActions& startupActions();

@@ -182,50 +182,22 @@ bool Sync(bool blnSyncAll, QWidget* owner)
 
 bool UpdChk(bool ShowNotUpdFoundMessage)
 {
-    using namespace msgbox;
     try {
         auto oProdUpMng = createUpdateManager();
         if (app::currentClaim().blnClaimChanged) {
-            MsgBox(QStringLiteral("Please save the current claim before starting the Upgrade "
-                                  "Application process."),
-                   vbExclamation);
+            msgbox::MsgBox(QStringLiteral("Please save the current claim before starting the "
+                                          "Upgrade Application process."),
+                           msgbox::vbExclamation);
             return true;
         }
-        const auto result = oProdUpMng->CheckForUpdates(kAppShortName, strAppVersion);
-        if (result == IUpdateManager::NoUpdate) {
-            if (ShowNotUpdFoundMessage)
-                MsgBox(QStringLiteral("This is the last version of ") + kAppTitle +
-                           QStringLiteral("."),
-                       vbInformation);
-        } else if (result == IUpdateManager::UpdateAvailable ||
-                   result == IUpdateManager::CriticalUpdate) {
-            MsgBox(QStringLiteral("A new version of ") + QStringLiteral("Marvoss Claim Dental") +
-                       QStringLiteral(" is available for download.") + QStringLiteral("\r\n") +
-                       QStringLiteral("Click 'OK' to view details."),
-                   vbInformation);
-            oProdUpMng->ShowUpdates(true);
-            if (result == IUpdateManager::CriticalUpdate && !AppUpgradeDownloaded) {
-                const QString first = QStringLiteral(
-                    "Critical Update(s) was (were) found and has not been installed.\r\n");
-                MsgBox(first + (AppUpgradeAsFirstTime
-                                    ? QStringLiteral("Please install the upgrade before "
-                                                     "continuing installing the application.")
-                                    : QStringLiteral("Please install the upgrade before "
-                                                     "continuing using the application.\r\n"
-                                                     "The application will now be closed (No "
-                                                     "data will be lost).")),
-                       vbExclamation);
-                appcontrol::EndProgram();
-            }
-        }
+        // The program is already on its way out when a critical update ended it.
+        reportUpdates(*oProdUpMng, ShowNotUpdFoundMessage);
         return true;
     } catch (const MvError& e) {
-        mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"), e.description(),
-                                  QString(), msgbox::vbCritical);
+        showUpdateCheckError(e.description());
         return false;
     } catch (const std::exception& e) {
-        mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"),
-                                  QString::fromLocal8Bit(e.what()), QString(), msgbox::vbCritical);
+        showUpdateCheckError(QString::fromLocal8Bit(e.what()));
         return false;
     }
 }
