@@ -3,6 +3,7 @@
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/PickerParts.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -12,7 +13,6 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/zentiq/ucSearchCombo.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,14 +35,6 @@ QPointer<frmMembers>& sharedSlot()
     return slot;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString joinedName(const QString& first, const QString& middle, const QString& last)
 {
     QString s;
@@ -57,12 +49,7 @@ QString joinedName(const QString& first, const QString& middle, const QString& l
 
 frmMembers& frmMembers::shared()
 {
-    if (!sharedSlot()) {
-        app::IMainWindow* main = app::mainWindow();
-        sharedSlot() = new frmMembers(main ? main->widget() : nullptr);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
-    }
-    return *sharedSlot();
+    return sharedPicker(sharedSlot());
 }
 
 void frmMembers::destroyShared()
@@ -88,12 +75,7 @@ void frmMembers::writeSharedMemberNo(const QString& memberNo)
 
 frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmMembers"));
-    setWindowTitle(QStringLiteral("Members LookUp"));
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setStyleSheet(QStringLiteral("frmMembers { background-color: #ECECEC; } "
-                                 "QPushButton { background-color: #C7D1DE; }"));
+    setUpPicker(this, QStringLiteral("frmMembers"), QStringLiteral("Members LookUp"));
     resize(480, 439); // 7200 x 6585 twips
 
     auto* main = new QVBoxLayout(this);
@@ -128,19 +110,10 @@ frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
     main->addLayout(top);
 
     auto* filters = new QGridLayout;
-    auto addFilter = [&](int col, const char* label, const char* labelName, const char* boxName) {
-        auto* l = new QLabel(QString::fromLatin1(label), this);
-        l->setObjectName(QString::fromLatin1(labelName));
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(boxName));
-        filters->addWidget(l, 0, col);
-        filters->addWidget(e, 1, col);
-        return e;
-    };
-    txtMemberNo = addFilter(0, "Member No:", "lblMemberNo", "txtMemberNo");
-    txtLastName = addFilter(1, "Last Name:", "lblLastName", "txtLastName");
-    txtFirstName = addFilter(2, "First Name:", "lblFirstName", "txtFirstName");
-    btnClearFields = button(this, "btnClearFields", QStringLiteral("&Clear Fields"));
+    txtMemberNo = addFilterBox(filters, this, 0, "Member No:", "lblMemberNo", "txtMemberNo");
+    txtLastName = addFilterBox(filters, this, 1, "Last Name:", "lblLastName", "txtLastName");
+    txtFirstName = addFilterBox(filters, this, 2, "First Name:", "lblFirstName", "txtFirstName");
+    btnClearFields = pickerButton(this, "btnClearFields", QStringLiteral("&Clear Fields"));
     filters->addWidget(btnClearFields, 1, 3);
     main->addLayout(filters);
 
@@ -151,12 +124,7 @@ frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
                            {.key = "LastName", .caption = "Last Name", .width = 156},
                            {.key = "FirstName", .caption = "First Name", .width = 157},
                            {.key = "MiddleName", .caption = "Middle Name", .visible = false}});
-    jsMembers->setReadOnly(true);
-    jsMembers->setSortable(true);
-    jsMembers->setAlternateRowColor(QColor(0xF4, 0xF4, 0xF4));
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSize(8);
-    jsMembers->setFont(verdana);
+    setUpPickerGrid(jsMembers);
     main->addWidget(jsMembers, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -166,12 +134,12 @@ frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
     optActive0->setObjectName(QStringLiteral("optActive(0)"));
     optActive1 = new QRadioButton(QStringLiteral("Inactive"), this);
     optActive1->setObjectName(QStringLiteral("optActive(1)"));
-    btnNew = button(this, "btnNew", QStringLiteral(" &New Member"));
-    btnEdit = button(this, "btnEdit", QStringLiteral("&Edit Member"));
-    btnAddDep = button(this, "btnAddDep", QStringLiteral("&Add Dependent"));
-    btnOk = button(this, "btnOk", QStringLiteral("&Ok"));
+    btnNew = pickerButton(this, "btnNew", QStringLiteral(" &New Member"));
+    btnEdit = pickerButton(this, "btnEdit", QStringLiteral("&Edit Member"));
+    btnAddDep = pickerButton(this, "btnAddDep", QStringLiteral("&Add Dependent"));
+    btnOk = pickerButton(this, "btnOk", QStringLiteral("&Ok"));
     btnOk->setDefault(true);
-    btnCancel = button(this, "btnCancel", QStringLiteral("&Cancel"));
+    btnCancel = pickerButton(this, "btnCancel", QStringLiteral("&Cancel"));
     bottom->addWidget(lblFilter);
     bottom->addWidget(optActive0);
     bottom->addWidget(optActive1);
@@ -200,13 +168,7 @@ frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
             RefreshMemberList();
         });
     });
-    connect(jsMembers, &grid::DataGrid::rowDoubleClicked, this,
-            [this] { guardHandler(this, [&] { ChooseMember(); }); });
-    connect(jsMembers, &grid::DataGrid::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers, const QString&) {
-                if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                    guardHandler(this, [&] { ChooseMember(); });
-            });
+    connectChoose(jsMembers, this, [this] { ChooseMember(); });
     connect(btnOk, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { ChooseMember(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);

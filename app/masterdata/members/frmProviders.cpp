@@ -3,11 +3,11 @@
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/PickerParts.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,24 +27,11 @@ QPointer<frmProviders>& sharedSlot()
     return slot;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 frmProviders& frmProviders::shared()
 {
-    if (!sharedSlot()) {
-        app::IMainWindow* main = app::mainWindow();
-        sharedSlot() = new frmProviders(main ? main->widget() : nullptr);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
-    }
-    return *sharedSlot();
+    return sharedPicker(sharedSlot());
 }
 
 void frmProviders::destroyShared()
@@ -64,12 +51,7 @@ void frmProviders::writeSharedFilters(const QString& firstName, const QString& l
 
 frmProviders::frmProviders(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmProviders"));
-    setWindowTitle(QStringLiteral("Referring Providers"));
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setStyleSheet(QStringLiteral("frmProviders { background-color: #ECECEC; } "
-                                 "QPushButton { background-color: #C7D1DE; }"));
+    setUpPicker(this, QStringLiteral("frmProviders"), QStringLiteral("Referring Providers"));
     resize(479, 367); // 7185 x 5505 twips
 
     auto* main = new QVBoxLayout(this);
@@ -79,19 +61,11 @@ frmProviders::frmProviders(QWidget* parent) : QDialog(parent)
     main->addWidget(lblMessage);
 
     auto* filters = new QGridLayout;
-    auto addFilter = [&](int col, const char* label, const char* labelName, const char* boxName) {
-        auto* l = new QLabel(QString::fromLatin1(label), this);
-        l->setObjectName(QString::fromLatin1(labelName));
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(boxName));
-        filters->addWidget(l, 0, col);
-        filters->addWidget(e, 1, col);
-        return e;
-    };
-    txtProviderETIN = addFilter(0, "Ref. Provider No:", "lblProviderETIN", "txtProviderETIN");
-    txtLastName = addFilter(1, "Last Name:", "lblLastName", "txtLastName");
-    txtFirstName = addFilter(2, "First Name:", "lblFirstName", "txtFirstName");
-    btnClearFields = button(this, "btnClearFields", QStringLiteral("&Clear Fields"));
+    txtProviderETIN =
+        addFilterBox(filters, this, 0, "Ref. Provider No:", "lblProviderETIN", "txtProviderETIN");
+    txtLastName = addFilterBox(filters, this, 1, "Last Name:", "lblLastName", "txtLastName");
+    txtFirstName = addFilterBox(filters, this, 2, "First Name:", "lblFirstName", "txtFirstName");
+    btnClearFields = pickerButton(this, "btnClearFields", QStringLiteral("&Clear Fields"));
     filters->addWidget(btnClearFields, 1, 3);
     main->addLayout(filters);
 
@@ -102,20 +76,15 @@ frmProviders::frmProviders(QWidget* parent) : QDialog(parent)
                              {.key = "LastName", .caption = "Last Name", .width = 156},
                              {.key = "FirstName", .caption = "First Name", .width = 157},
                              {.key = "MiddleName", .caption = "Middle Name", .visible = false}});
-    jsProviders->setReadOnly(true);
-    jsProviders->setSortable(true);
-    jsProviders->setAlternateRowColor(QColor(0xF4, 0xF4, 0xF4));
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSize(8);
-    jsProviders->setFont(verdana);
+    setUpPickerGrid(jsProviders);
     main->addWidget(jsProviders, 1);
 
     auto* bottom = new QHBoxLayout;
-    btnNew = button(this, "btnNew", QStringLiteral("Create &New Ref. Provider"));
-    btnEdit = button(this, "btnEdit", QStringLiteral("&Edit Ref. Provider"));
-    btnOk = button(this, "btnOk", QStringLiteral("&Ok"));
+    btnNew = pickerButton(this, "btnNew", QStringLiteral("Create &New Ref. Provider"));
+    btnEdit = pickerButton(this, "btnEdit", QStringLiteral("&Edit Ref. Provider"));
+    btnOk = pickerButton(this, "btnOk", QStringLiteral("&Ok"));
     btnOk->setDefault(true);
-    btnCancel = button(this, "btnCancel", QStringLiteral("&Cancel"));
+    btnCancel = pickerButton(this, "btnCancel", QStringLiteral("&Cancel"));
     bottom->addWidget(btnNew);
     bottom->addWidget(btnEdit);
     bottom->addStretch();
@@ -132,13 +101,7 @@ frmProviders::frmProviders(QWidget* parent) : QDialog(parent)
             if (loaded_)
                 guardHandler(this, [&] { RefreshReferringProviderList(); });
         });
-    connect(jsProviders, &grid::DataGrid::rowDoubleClicked, this,
-            [this] { guardHandler(this, [&] { ChooseReferringProvider(); }); });
-    connect(jsProviders, &grid::DataGrid::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers, const QString&) {
-                if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                    guardHandler(this, [&] { ChooseReferringProvider(); });
-            });
+    connectChoose(jsProviders, this, [this] { ChooseReferringProvider(); });
     connect(btnOk, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { ChooseReferringProvider(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
