@@ -1,1 +1,237 @@
+#include "app/masterdata/members/PayerTypeAhead.h"
+#include "app/masterdata/providers/ProviderStore.h"
+#include "app/masterdata/providers/frmAdminProviders.h"
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
+#include "app/shell/mGlobals.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/DataGrid.h"
+#include "ui/controls/ucValuedCombo.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+using namespace providers;
+
+namespace {
+
+// A new provider whose every field passes, with one plan row.
+void fillValid(frmAdminProviders& ed)
+{
+    ed.txtLastName->setText("smith");
+    ed.txtFirstName->setText("ann");
+    ed.txtAddress1->setText("1 main st");
+    ed.txtCity->setText("austin");
+    ed.txtState->setText("TX");
+    ed.txtZipCode->setText("78701");
+    ed.txtETIN->setText("123456789");
+    ed.cmbEntityType->setValue("1");
+    ed.txtNPINumber->setText("1234567893");
+}
+
+bool typePlan(frmAdminProviders& ed, const QString& payer, const QString& plan,
+              const QString& identifier = {}, const QString& qualifier = {})
+{
+    grid::DataGrid* g = ed.jsProvidersXPlan;
+    const int row = g->rowCount();
+    if (!payer.isEmpty() && !g->editCell(row, kPlanPayerID, payer))
+        return false;
+    if (!g->editCell(row, kPlanPlanID, plan))
+        return false;
+    if (!identifier.isEmpty() && !g->editCell(row, kPlanIdentifier, identifier))
+        return false;
+    if (!qualifier.isEmpty() && !g->editCell(row, kPlanQualifier, qualifier))
+        return false;
+    return g->commitRow();
+}
+
+} // namespace
+
+TEST_F(ProvidersTest, ProviderChecksStopAtTheFirstFailure)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(frmAdminProviders&)> change;
+        const char* message;
+    } cases[] = {
+        {"no last name", [](auto& ed) { ed.txtLastName->clear(); },
+         "Field: Provider Last Name, is required."},
+        {"unknown state", [](auto& ed) { ed.txtState->setText("ZZ"); },
+         "Please select a valid Provider State."},
+        {"zip of 7", [](auto& ed) { ed.txtZipCode->setText("7870112"); },
+         "The Provider Zip Code field length must be 5 or 9 digits."},
+        {"EIN of 8", [](auto& ed) { ed.txtETIN->setText("12345678"); },
+         "The Provider EIN/SSN field length must be 9 digits."},
+        {"no entity type", [](auto& ed) { ed.cmbEntityType->setValue(""); },
+         "Please select the Provider entity type."},
+        {"non-person with SSN",
+         [](auto& ed) {
+             ed.cmbEntityType->setValue("2");
+             ed.optEtinType1->setChecked(true);
+         },
+         "Must select EIN, not SSN when Entity Type is Non-Person."},
+        {"no first name", [](auto& ed) { ed.txtFirstName->clear(); },
+         "Field: Provider First Name, is required."},
+        {"empty NPI", [](auto& ed) { ed.txtNPINumber->clear(); }, "Invalid NPI Number."},
+        {"bad check digit", [](auto& ed) { ed.txtNPINumber->setText("1234567890"); },
+         "Invalid NPI Number."},
+        {"no plan", [](auto& ed) { ed.jsProvidersXPlan->clear(); },
+         "Please specify at least a Provider No. with one Payer Plan."},
+    };
+    for (const auto& c : cases) {
+        frmAdminProviders ed;
+        ed.load();
+        fillValid(ed);
+        ASSERT_TRUE(typePlan(ed, "ACME DENTAL", "PPO")) << c.what;
+        c.change(ed);
+        boxes->boxes.clear();
+        ed.btnOk->click();
+        EXPECT_EQ(lastBox(), QString(c.message)) << c.what;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM MasterProviders").toInt(), 0) << c.what;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0) << c.what;
+    }
+}
+
+TEST_F(ProvidersTest, PlanRowChecks)
+{
+    struct Case
+    {
+        const char *payer, *plan, *identifier, *qualifier, *message;
+    } cases[] = {
+        {"", "PPO", "", "", "Please select a valid Payer."},
+        {"ACME DENTAL", "  ", "", "", "Please enter a valid Plan Description."},
+        {"ACME DENTAL", "PPO", "", "G2", "Please enter a valid Identifier No."},
+        {"ACME DENTAL", "PPO", "X1", "", "Please select a valid Qualifier for your Identifier No."},
+        {"ACME DENTAL", "PPO", "X1", "(none)",
+         "Please select a valid Qualifier for your Identifier No."},
+        {"ACME DENTAL", "P#O", "", "", "Invalid characters were found in Plan Description."},
+        {"ACME DENTAL", "PPO", "X--1", "G2", "Invalid characters were found in Identifier No."},
+    };
+    for (const auto& c : cases) {
+        frmAdminProviders ed;
+        ed.load();
+        boxes->boxes.clear();
+        EXPECT_FALSE(typePlan(ed, c.payer, c.plan, c.identifier, c.qualifier)) << c.message;
+        EXPECT_EQ(lastBox(), QString(c.message));
+        EXPECT_TRUE(ed.rowInvalid()) << c.message;
+    }
+}
+
+TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
+{
+    {
+        frmAdminProviders ed;
+        ed.load();
+        fillValid(ed);
+        ed.txtLastName->setText("o'hara"); // the apostrophe becomes a blank
+        ed.txtMiddleName->setText("b");
+        ASSERT_TRUE(typePlan(ed, "ACME DENTAL", "ppo", "g2x", "G2, Provider Commercial Number"));
+        ASSERT_TRUE(typePlan(ed, "PAPER PAYER", "paper"));
+        ed.btnOk->click();
+        EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
+        EXPECT_EQ(ed.ProviderID, kLocalProviderIdBase);
+        EXPECT_FALSE(ed.isLoaded());
+    }
+    const auto p = loadProvider(*oConnection, kLocalProviderIdBase);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->lastName, "O HARA");
+    EXPECT_EQ(scalar("SELECT Name FROM MasterProviders").toString(), "ANN B O HARA");
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM PayerInfo WHERE ProviderID = ?", {p->providerId}).toInt(), 2);
+    EXPECT_EQ(
+        scalar("SELECT Identifier || Qualifier FROM PayerInfo WHERE PlanID = 'PAPER'").toString(),
+        "  ");
+
+    frmAdminProviders again;
+    again.ProviderID = p->providerId;
+    again.load();
+    EXPECT_EQ(again.txtLastName->text(), "O HARA");
+    EXPECT_TRUE(again.optEtinType0->isChecked());
+    EXPECT_EQ(again.cmbEntityType->ValueText(), "1");
+    ASSERT_EQ(again.jsProvidersXPlan->rowCount(), 2);
+    EXPECT_EQ(again.jsProvidersXPlan->text(0, kPlanPayerID), "ACME DENTAL");
+    EXPECT_EQ(again.jsProvidersXPlan->text(0, kPlanQualifier), "G2, Provider Commercial Number");
+}
+
+TEST_F(ProvidersTest, NonPersonTakesTheOrganisationName)
+{
+    frmAdminProviders ed;
+    ed.load();
+    fillValid(ed);
+    ed.txtLastName->setText("acme clinic");
+    ed.txtMiddleName->setText("q");
+    ed.cmbEntityType->setValue("2");
+    ASSERT_TRUE(typePlan(ed, "ACME DENTAL", "PPO"));
+    ed.btnOk->click();
+    EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
+    EXPECT_EQ(scalar("SELECT Name || '|' || FirstName || '|' || MiddleName FROM MasterProviders")
+                  .toString(),
+              "ACME CLINIC||");
+}
+
+TEST_F(ProvidersTest, StoredUseNpiIsLoadedAsStored)
+{
+    addProvider(7, "SYNCED", "SAM", true, true, false);
+    exec("UPDATE MasterProviders SET UseNPI = 0, NPINumber = '' WHERE ProviderID = 7");
+    addPlan(7, 10, "PPO");
+    frmAdminProviders ed;
+    ed.ProviderID = 7;
+    ed.load();
+    EXPECT_FALSE(ed.chkUseNPI->isChecked());
+    EXPECT_FALSE(ed.chkUseNPI->isEnabled());
+    ed.btnOk->click();
+    EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
+    EXPECT_EQ(scalar("SELECT UseNPI FROM MasterProviders WHERE ProviderID = 7").toInt(), 0);
+
+    frmAdminProviders fresh;
+    fresh.load();
+    EXPECT_TRUE(fresh.chkUseNPI->isChecked()); // a new provider needs an NPI
+}
+
+TEST_F(ProvidersTest, CancelWritesNothingAndLeavesNoPendingPlans)
+{
+    addProvider(7, "KEPT", "KAY", true, true, false);
+    addPlan(0, 10, "LEFT OVER");
+    {
+        frmAdminProviders ed;
+        ed.ProviderID = 7;
+        ed.load();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0); // opening tidies
+        ASSERT_TRUE(typePlan(ed, "BETA CARE", "HMO"));
+        ed.txtCity->setText("elsewhere");
+        ed.btnCancel->click();
+        EXPECT_FALSE(ed.isLoaded());
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 7").toString(), "AUSTIN");
+}
+
+TEST_F(ProvidersTest, AUsedPlanStaysInTheGridWithTheReason)
+{
+    addProvider(7, "USED", "UMA", true, true, false);
+    const qint64 plan = addPlan(7, 10, "PPO");
+    exec("INSERT INTO Claims (PayerID) VALUES (?)", {plan});
+    frmAdminProviders ed;
+    ed.ProviderID = 7;
+    ed.load();
+    ASSERT_TRUE(ed.jsProvidersXPlan->setCurrentCell(0, kPlanPlanID));
+    EXPECT_FALSE(ed.jsProvidersXPlan->deleteCurrentRow());
+    EXPECT_EQ(lastBox(), "This plan cannot be deleted because it is used by 1 claim.");
+    EXPECT_EQ(ed.jsProvidersXPlan->rowCount(), 1);
+}
+
+TEST_F(ProvidersTest, FormerReferringProviderIsNoLongerOne)
+{
+    addProvider(7, "BOTH", "BO", true, false, true);
+    addPlan(7, 10, "PPO");
+    frmAdminProviders ed;
+    ed.ProviderID = 7;
+    ed.load();
+    ed.btnOk->click();
+    EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
+    EXPECT_EQ(scalar("SELECT IsReferring FROM MasterProviders WHERE ProviderID = 7").toInt(), 0);
+}
