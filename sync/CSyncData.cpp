@@ -124,6 +124,16 @@ template <class F> void forEachRow(const pugi::xml_node& root, F f)
                 return;
 }
 
+// The keys already in a table: a reply row for one of them updates it, any other is inserted.
+QSet<qint64> knownIds(db::Connection& c, const QString& sql)
+{
+    QSet<qint64> known;
+    const auto ids = c.query(sql);
+    for (const auto& r : ids.rows())
+        known.insert(r.value(0).toLongLong());
+    return known;
+}
+
 // A reply value that names a place on this machine.
 bool looksLikeLocalPath(const QString& value)
 {
@@ -216,6 +226,17 @@ bool CSyncData::taskProgress(TASK_TYPE type, SYNC_TASKS id, double percent)
     if (enableEvents_ && listener_)
         listener_->OnTaskProgress(type, id, percent, cancel);
     return enableEvents_ && cancel;
+}
+
+bool CSyncData::wholePercentProgress(SYNC_TASKS id, int done, int total, int& lastPercent)
+{
+    if (!enableEvents_)
+        return false;
+    const int percent = wholePercent(done, total);
+    if (percent == lastPercent)
+        return false;
+    lastPercent = percent;
+    return taskProgress(TT_UPDATE, id, percent);
 }
 
 bool CSyncData::overall(TASK_TYPE type, double percent)
@@ -445,15 +466,9 @@ bool CSyncData::applyCodes(SYNC_TASKS id, const pugi::xml_node& root, int total)
                        db::textValue(row.text("Lv")), db::textValue(type)});
         }
         ++done;
-        if (enableEvents_) {
-            const int percent = wholePercent(done, total);
-            if (percent != lastPercent) {
-                lastPercent = percent;
-                if (taskProgress(TT_UPDATE, id, percent)) {
-                    cancelled = true;
-                    return false;
-                }
-            }
+        if (wholePercentProgress(id, done, total, lastPercent)) {
+            cancelled = true;
+            return false;
         }
         return true;
     });
@@ -470,12 +485,7 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
     CArdlow store;
     // Settings follow the rows they come from, once the rows are in.
     std::vector<std::pair<QString, QString>> settingWrites; // value null: delete the key
-    QSet<qint64> known;
-    {
-        const auto ids = c.query(QStringLiteral("SELECT EntityID FROM Entities"));
-        for (const auto& r : ids.rows())
-            known.insert(r.value(0).toLongLong());
-    }
+    const QSet<qint64> known = knownIds(c, QStringLiteral("SELECT EntityID FROM Entities"));
     // Hashed once, and only when the reply holds the account's row.
     QString passwordHash;
     const auto accountPasswordHash = [&] {
@@ -631,12 +641,8 @@ bool CSyncData::applyProviders(const pugi::xml_node& root, int total)
 {
     const QString source = QStringLiteral("ApplySyncMasterProviders");
     db::Connection& c = *connection_;
-    QSet<qint64> known;
-    {
-        const auto ids = c.query(QStringLiteral("SELECT ProviderID FROM MasterProviders"));
-        for (const auto& r : ids.rows())
-            known.insert(r.value(0).toLongLong());
-    }
+    const QSet<qint64> known =
+        knownIds(c, QStringLiteral("SELECT ProviderID FROM MasterProviders"));
     db::Transaction transaction(c);
     int done = 0;
     bool cancelled = false;
@@ -732,14 +738,8 @@ bool CSyncData::applyChSettings(const pugi::xml_node& root)
         if (!isLocalOnlySetting(key, value))
             store.SetMvSetting(key, value);
         ++done;
-        if (enableEvents_) {
-            const int percent = wholePercent(done, total);
-            if (percent != lastPercent) {
-                lastPercent = percent;
-                if (taskProgress(TT_UPDATE, ST_CH_SETTINGS, percent))
-                    return false;
-            }
-        }
+        if (wholePercentProgress(ST_CH_SETTINGS, done, total, lastPercent))
+            return false;
     }
     return true;
 }

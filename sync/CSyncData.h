@@ -94,6 +94,8 @@ private:
     bool applyChSettings(const pugi::xml_node& root);
 
     bool taskProgress(TASK_TYPE type, SYNC_TASKS id, double percent);
+    // Reports an update's progress only when its whole percent moves; true when cancelled.
+    bool wholePercentProgress(SYNC_TASKS id, int done, int total, int& lastPercent);
     bool overall(TASK_TYPE type, double percent);
     void error(TASK_TYPE type, SYNC_TASKS id, const QString& message);
 
