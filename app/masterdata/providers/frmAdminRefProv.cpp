@@ -377,7 +377,7 @@ void frmAdminRefProv::okClicked()
     msgbox::MsgBox(QStringLiteral("Provider Saved Successfully."), msgbox::vbInformation, QString(),
                    this);
     if (const auto& saved = app::masterData().referringProviderSaved)
-        saved(txtFirstName->text(), txtLastName->text());
+        saved(txtFirstName->text().toUpper(), txtLastName->text().toUpper());
     close();
 }
 
