@@ -196,36 +196,36 @@ bool frmOptions::btnOk_Click()
 {
     try {
         // The numbers are checked before anything is stored, so a refusal changes nothing.
+        const auto nextNumberFree = [this](QLineEdit* box, const QString& number,
+                                           const QString& missing, const QString& column,
+                                           const QString& label) {
+            if (number.isEmpty()) {
+                warn(box, missing, msgbox::vbExclamation);
+                return false;
+            }
+            if (numberInUse(column, number)) {
+                warn(box,
+                     label + QStringLiteral(": '") + number +
+                         QStringLiteral("' already exists in database."),
+                     msgbox::vbCritical);
+                return false;
+            }
+            return true;
+        };
         QLineEdit* icnBox = pageNumbers->txtInterchangeNumber;
         const QString icn = normalisedInterchangeNumber(icnBox->text());
-        if (icn.isEmpty()) {
-            warn(icnBox,
-                 QStringLiteral(
-                     "Please provide the Next Interchange Number. (Numeric values Only)."),
-                 msgbox::vbExclamation);
+        if (!nextNumberFree(
+                icnBox, icn,
+                QStringLiteral(
+                    "Please provide the Next Interchange Number. (Numeric values Only)."),
+                QStringLiteral("InterchangeControlNumber"), QStringLiteral("Interchange Number")))
             return false;
-        }
-        if (numberInUse(QStringLiteral("InterchangeControlNumber"), icn)) {
-            warn(icnBox,
-                 QStringLiteral("Interchange Number: '") + icn +
-                     QStringLiteral("' already exists in database."),
-                 msgbox::vbCritical);
-            return false;
-        }
         QLineEdit* claimBox = pageNumbers->txtClaimNumber;
         const QString claimNo = normalisedClaimNumber(claimBox->text());
-        if (claimNo.isEmpty()) {
-            warn(claimBox, QStringLiteral("Please provide the Next Claim Number."),
-                 msgbox::vbExclamation);
+        if (!nextNumberFree(claimBox, claimNo,
+                            QStringLiteral("Please provide the Next Claim Number."),
+                            QStringLiteral("ClaimNumber"), QStringLiteral("Claim Number")))
             return false;
-        }
-        if (numberInUse(QStringLiteral("ClaimNumber"), claimNo)) {
-            warn(claimBox,
-                 QStringLiteral("Claim Number: '") + claimNo +
-                     QStringLiteral("' already exists in database."),
-                 msgbox::vbCritical);
-            return false;
-        }
 
         const qint32 printType = pagePrint->optPrintType[0]->isChecked() ? 0 : 1;
         const bool askPrint = pagePrint->chkPrintAfterSave->isChecked();
