@@ -89,7 +89,8 @@ QString planDeleteRefusal(const PlanUsage& usage);
 // rate names is kept.
 void discardPendingPlans(db::Connection& c);
 
-// The billing and rendering providers of the provider list.
+// The active billing and rendering providers by last name: ProviderID, ETIN, FirstName,
+// LastName.
 std::vector<QVariantList> listProviders(db::Connection& c);
 
 // The state code is one of Codes_States.

@@ -84,7 +84,10 @@ void frmProvidersList::showModal()
 
 void frmProvidersList::RefreshProviderList()
 {
-    jsProviders->setRows(providers::listProviders(members::sharedConnection()));
+    // The query's fields are matched to the grid's columns by name.
+    jsProviders->setRows({QStringLiteral("ProviderID"), QStringLiteral("ETIN"),
+                          QStringLiteral("FirstName"), QStringLiteral("LastName")},
+                         providers::listProviders(members::sharedConnection()));
 }
 
 void frmProvidersList::editProvider()
