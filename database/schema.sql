@@ -277,9 +277,16 @@ CREATE TABLE MasterProviders (
 );
 
 -- A synchronisation writes the columns only it knows (Identifier, IdentifierType,
--- NamePrefix, NameSuffix); such a write never lands on a provider entered here.
+-- NamePrefix, NameSuffix); such a write, or an insert that would replace the row, never
+-- lands on a provider entered here.
 CREATE TRIGGER MasterProviders_KeepLocal BEFORE UPDATE OF Identifier, IdentifierType, NamePrefix, NameSuffix ON MasterProviders
 WHEN OLD.IsLocal <> 0
+BEGIN
+    SELECT RAISE(IGNORE);
+END;
+
+CREATE TRIGGER MasterProviders_KeepLocalRow BEFORE INSERT ON MasterProviders
+WHEN NEW.IsLocal = 0 AND EXISTS (SELECT 1 FROM MasterProviders WHERE ProviderID = NEW.ProviderID AND IsLocal <> 0)
 BEGIN
     SELECT RAISE(IGNORE);
 END;

@@ -235,3 +235,23 @@ TEST_F(ProvidersTest, FormerReferringProviderIsNoLongerOne)
     EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
     EXPECT_EQ(scalar("SELECT IsReferring FROM MasterProviders WHERE ProviderID = 7").toInt(), 0);
 }
+
+TEST_F(ProvidersTest, KeysTypedIntoThePayerColumnNarrowTheList)
+{
+    frmAdminProviders ed;
+    ed.load();
+    grid::DataGrid* g = ed.jsProvidersXPlan;
+    members::PayerTypeAhead* t = ed.typeAhead();
+    EXPECT_EQ(t->choices().size(), 3);
+    g->setCurrentNewRow(kPlanPlanID);
+    emit g->keyDown(Qt::Key_B, Qt::NoModifier, "b"); // another column: the log stays empty
+    EXPECT_EQ(t->keyLog(), "");
+    g->setCurrentNewRow(kPlanPayerID);
+    emit g->keyDown(Qt::Key_B, Qt::NoModifier, "b");
+    emit g->keyDown(Qt::Key_E, Qt::NoModifier, "e");
+    EXPECT_EQ(t->keyLog(), "BE");
+    ASSERT_EQ(t->choices().size(), 1);
+    EXPECT_EQ(t->choices()[0].text, "BETA CARE");
+    emit g->keyDown(Qt::Key_Escape, Qt::NoModifier, "");
+    EXPECT_EQ(t->choices().size(), 3);
+}

@@ -76,6 +76,10 @@ TEST_F(ProvidersTest, LocalProvidersTakeTheirOwnRangeAndSynchronisationLeavesThe
     EXPECT_TRUE(kept->active);
     EXPECT_EQ(scalar("SELECT Name FROM MasterProviders WHERE ProviderID = 11").toString(),
               "CHANGED");
+    // Nor does a write that replaces whole rows.
+    exec("INSERT OR REPLACE INTO MasterProviders (ProviderID, Name, LastName) VALUES (?, ?, ?)",
+         {p.providerId, "REPLACED", "REPLACED"});
+    EXPECT_EQ(loadProvider(*oConnection, p.providerId)->lastName, "FIRST");
 
     // The editors still change a local provider.
     p.city = "dallas";
