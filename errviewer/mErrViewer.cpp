@@ -102,6 +102,31 @@ QString errorCell(const QString& v)
            QStringLiteral("&nbsp;</TD>");
 }
 
+// One cell per attribute of a node, its heading or its value between `open` and `close`;
+// `blankFirst` puts a blank before the first one.
+QString attributeCells(const pugi::xml_node& node, QString (*text)(const pugi::xml_attribute&),
+                       const QString& open, const QString& close, bool blankFirst = false)
+{
+    QString cells;
+    bool first = true;
+    for (auto a = node.first_attribute(); a; a = a.next_attribute(), first = false)
+        cells +=
+            open + (blankFirst && first ? QStringLiteral("&nbsp;") : QString()) + text(a) + close;
+    return cells;
+}
+
+// The errors table of one level of the file, when that level has errors.
+QString levelErrorsHtml(const pugi::xml_node& node)
+{
+    const auto errors = requiredChild(node, "Errors");
+    return hasChildNodes(errors) ? ErrorsTableHtml(errors, false) : QString();
+}
+
+const char* const kErrorHeadings =
+    "<TR><TD width='10%' height='12' class='ErrorTitle'><b>Name</b></TD>"
+    "<TD width='5%' height='12' class='ErrorTitle'><b>Type</b></TD>"
+    "<TD width='45%' height='12' class='ErrorTitle'><b>Message</b></TD>";
+
 // An item has errors when one of its errors carries a code other than "1".
 bool itemHasErrors(const pugi::xml_node& errors)
 {
@@ -319,9 +344,7 @@ QString GetFileReport(const pugi::xml_node& fileInfo)
             fileInfo, title ? HtmlEscape(QString::fromUtf8(title.value())) : kDefaultTitle);
         if (const auto summary = fileInfo.parent().child("FileSummaryInfo"))
             page += FileSummaryHtml(summary);
-        const auto errors = requiredChild(fileInfo, "Errors");
-        if (hasChildNodes(errors))
-            page += ErrorsTableHtml(errors, false);
+        page += levelErrorsHtml(fileInfo);
         forEachElement(fileInfo, "Interchange",
                        [&](const pugi::xml_node& i) { page += InterchangeHtml(i); });
         return page;
@@ -420,7 +443,6 @@ QString InterchangeHtml(const pugi::xml_node& interchange)
                             ? QStringLiteral("No")
                             : QStringLiteral("Yes");
     const QString usage = req(interchange, "UsageIndicator");
-    const auto errors = requiredChild(interchange, "Errors");
 
     QString h = QStringLiteral(
         "<TABLE><TR><TD><img border='0' src='plz_interchangeinfo.gif'></TD></TR></TABLE>"
@@ -444,18 +466,14 @@ QString InterchangeHtml(const pugi::xml_node& interchange)
     h += centred + ack + close;
     h += QStringLiteral("<TD height='13' class='RowText' align='center'>") + usage + close;
     h += QStringLiteral("</TR></TABLE>") + kCrLf;
-    if (hasChildNodes(errors))
-        h += ErrorsTableHtml(errors, false);
+    h += levelErrorsHtml(interchange);
     forEachElement(interchange, "Group", [&](const pugi::xml_node& g) { h += GroupHtml(g); });
     return h;
 }
 
 QString GroupHtml(const pugi::xml_node& group)
 {
-    QString h = GroupTableHtml(group);
-    const auto errors = requiredChild(group, "Errors");
-    if (hasChildNodes(errors))
-        h += ErrorsTableHtml(errors, false);
+    QString h = GroupTableHtml(group) + levelErrorsHtml(group);
     forEachElement(group, "Transaction", [&](const pugi::xml_node& t) { h += TransactionHtml(t); });
     return h;
 }
@@ -493,10 +511,7 @@ QString GroupTableHtml(const pugi::xml_node& group)
 
 QString TransactionHtml(const pugi::xml_node& transaction)
 {
-    QString h = TransactionTableHtml(transaction);
-    const auto errors = requiredChild(transaction, "Errors");
-    if (hasChildNodes(errors))
-        h += ErrorsTableHtml(errors, false);
+    QString h = TransactionTableHtml(transaction) + levelErrorsHtml(transaction);
     forEachElement(transaction, "Destination",
                    [&](const pugi::xml_node& d) { h += DestinationHtml(d); });
     return h;
@@ -507,13 +522,13 @@ QString TransactionTableHtml(const pugi::xml_node& transaction)
     QString h = QStringLiteral("<TABLE><TR><TD><img border='0' src='plz_Transactioninfo.gif'>"
                                "</TD></TR></TABLE>") +
                 kCrLf + QLatin1String(kAttributeTableOpening);
-    for (auto a = transaction.first_attribute(); a; a = a.next_attribute())
-        h += QStringLiteral("<TD height='12' class='TranTitle'><b>&nbsp;") + heading(a) +
-             QStringLiteral("</b></TD>");
+    h += attributeCells(transaction, heading,
+                        QStringLiteral("<TD height='12' class='TranTitle'><b>&nbsp;"),
+                        QStringLiteral("</b></TD>"));
     h += QStringLiteral("</TR><TR>");
-    for (auto a = transaction.first_attribute(); a; a = a.next_attribute())
-        h += QStringLiteral("<TD height='11' class='RowText'><p align='center'>") + value(a) +
-             QStringLiteral("</TD>");
+    h += attributeCells(transaction, value,
+                        QStringLiteral("<TD height='11' class='RowText'><p align='center'>"),
+                        QStringLiteral("</TD>"));
     return h + QStringLiteral("</TR></TABLE>");
 }
 
@@ -527,14 +542,14 @@ QString ReceiverTableHtml(const pugi::xml_node& destination)
     QString h = QStringLiteral("<TABLE><TR><TD><img border='0' src='plz_receiverinfo.gif'>"
                                "</TD></TR></TABLE>") +
                 kCrLf + QLatin1String(kAttributeTableOpening);
-    for (auto a = destination.first_attribute(); a; a = a.next_attribute())
-        h += QStringLiteral("<TD height='12' class='RecTitle'><b><img border='0' "
-                            "src='plz_l1.gif' width='1' height='12'>") +
-             heading(a) + QStringLiteral("</b></TD>");
+    h += attributeCells(destination, heading,
+                        QStringLiteral("<TD height='12' class='RecTitle'><b><img border='0' "
+                                       "src='plz_l1.gif' width='1' height='12'>"),
+                        QStringLiteral("</b></TD>"));
     h += QStringLiteral("</TR>") + kCrLf + QStringLiteral("<TR>");
-    for (auto a = destination.first_attribute(); a; a = a.next_attribute())
-        h += QStringLiteral("<TD height='11' class='RowText'><p align='center'>") + value(a) +
-             QStringLiteral("</TD>");
+    h += attributeCells(destination, value,
+                        QStringLiteral("<TD height='11' class='RowText'><p align='center'>"),
+                        QStringLiteral("</TD>"));
     return h + QStringLiteral("</TR>") + kCrLf + QStringLiteral("</TABLE>") + kCrLf;
 }
 
@@ -549,17 +564,12 @@ QString ItemsHtml(const pugi::xml_node& destination)
     forEachElement(destination, "Item", [&](const pugi::xml_node& item) {
         const QString columns = QString::number(attributeCount(item));
         h += QStringLiteral("<TR>");
-        bool first = true;
-        for (auto a = item.first_attribute(); a; a = a.next_attribute(), first = false)
-            h += QStringLiteral("<TD height='12' class='ItemTitle'><b>") +
-                 (first ? QStringLiteral("&nbsp;") : QString()) + heading(a) +
-                 QStringLiteral("</b></TD>");
+        h += attributeCells(item, heading, QStringLiteral("<TD height='12' class='ItemTitle'><b>"),
+                            QStringLiteral("</b></TD>"), true);
         h += QStringLiteral("</TR><TR>");
-        first = true;
-        for (auto a = item.first_attribute(); a; a = a.next_attribute(), first = false)
-            h += QStringLiteral("<TD width='98' height='11' class='RowText'>") +
-                 (first ? QStringLiteral("&nbsp;") : QString()) + value(a) +
-                 QStringLiteral("</TD>");
+        h += attributeCells(item, value,
+                            QStringLiteral("<TD width='98' height='11' class='RowText'>"),
+                            QStringLiteral("</TD>"), true);
         h += QStringLiteral("</TR>");
 
         const auto errors = requiredChild(item, "Errors");
@@ -594,21 +604,15 @@ QString ItemDetailsHtml(const pugi::xml_node& item, bool itemHasErrors)
     h += QLatin1Char('>');
 
     h += QStringLiteral("<TR>");
-    bool first = true;
-    for (auto a = item.child("ItemDetails").first_attribute(); a;
-         a = a.next_attribute(), first = false)
-        h += QStringLiteral("<TD height='12' class='ItemDetailTitle'><b>") +
-             (first ? QStringLiteral("&nbsp;") : QString()) + heading(a) +
-             QStringLiteral("</b></TD>");
+    h += attributeCells(item.child("ItemDetails"), heading,
+                        QStringLiteral("<TD height='12' class='ItemDetailTitle'><b>"),
+                        QStringLiteral("</b></TD>"), true);
     h += QStringLiteral("</TR>");
 
     forEachElement(item, "ItemDetails", [&](const pugi::xml_node& detail) {
         h += QStringLiteral("<TR>");
-        bool firstValue = true;
-        for (auto a = detail.first_attribute(); a; a = a.next_attribute(), firstValue = false)
-            h += QStringLiteral("<TD height='11' class='RowDetailText'>") +
-                 (firstValue ? QStringLiteral("&nbsp;") : QString()) + value(a) +
-                 QStringLiteral("</TD>");
+        h += attributeCells(detail, value, QStringLiteral("<TD height='11' class='RowDetailText'>"),
+                            QStringLiteral("</TD>"), true);
         h += QStringLiteral("</TR>");
         const auto errors = detail.child("Errors");
         if (errors && hasChildNodes(errors))
@@ -637,11 +641,8 @@ QString ShownErrorData(const QString& data)
 
 QString ErrorsTableHtml(const pugi::xml_node& errors, bool withoutReference)
 {
-    QString h = QLatin1String(kErrorsTableOpening);
-    h += QStringLiteral("<TR><TD width='10%' height='12' class='ErrorTitle'><b>Name</b></TD>"
-                        "<TD width='5%' height='12' class='ErrorTitle'><b>Type</b></TD>"
-                        "<TD width='45%' height='12' class='ErrorTitle'><b>Message</b></TD>"
-                        "<TD width='20%' height='12' class='ErrorTitle'><b>Data</b></TD>"
+    QString h = QLatin1String(kErrorsTableOpening) + QLatin1String(kErrorHeadings);
+    h += QStringLiteral("<TD width='20%' height='12' class='ErrorTitle'><b>Data</b></TD>"
                         "<TD width='5%' height='12' class='ErrorTitle'><b>Level</b></TD>");
     if (!withoutReference)
         h += QStringLiteral("<TD width='15%' class='ErrorTitle'><b>Reference</b></TD>");
@@ -665,10 +666,8 @@ QString ErrorsTableHtml(const pugi::xml_node& errors, bool withoutReference)
 
 QString ItemErrorsHtml(const pugi::xml_node& errors)
 {
-    QString h = QLatin1String(kErrorsTableOpening);
-    h += QStringLiteral("<TR><TD width='10%' height='12' class='ErrorTitle'><b>Name</b></TD>"
-                        "<TD width='5%' height='12' class='ErrorTitle'><b>Type</b></TD>"
-                        "<TD width='45%' height='12' class='ErrorTitle'><b>Message</b></TD></TR>");
+    QString h = QLatin1String(kErrorsTableOpening) + QLatin1String(kErrorHeadings) +
+                QStringLiteral("</TR>");
     forEachElement(errors, "Error", [&](const pugi::xml_node& e) {
         const QString name = req(e, "Name");
         const QString type = req(e, "ErrorType");
