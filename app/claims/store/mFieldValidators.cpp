@@ -14,16 +14,6 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool allDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (!isDigit(c))
-            return false;
-    return true;
-}
-
 bool digitAt(const QString& text, qsizetype i)
 {
     return i >= 0 && i < text.size() && isDigit(text.at(i));
@@ -119,7 +109,7 @@ QDate DateFromMDY(const QString& input)
     const QString month = text.left(first);
     const QString day = text.mid(first + 1, second - first - 1);
     const QString year = text.right(4);
-    if (!allDigits(month) || !allDigits(day) || !allDigits(year) || month.size() > 2 ||
+    if (!isAllDigits(month) || !isAllDigits(day) || !isAllDigits(year) || month.size() > 2 ||
         day.size() > 2)
         return {};
     return QDate(2004, 1, 1)
@@ -131,7 +121,7 @@ QDate DateFromMDY(const QString& input)
 bool IsValidNPI(const QString& input)
 {
     const QString text = withoutOneSeparator(input);
-    if ((text.size() != 10 && text.size() != 15) || !allDigits(text))
+    if ((text.size() != 10 && text.size() != 15) || !isAllDigits(text))
         return false;
     int sum = 0;
     qsizetype i = text.size() - 1;
@@ -165,7 +155,7 @@ bool IsDateText(const QString& input)
     const QString& m = parts[0];
     const QString& d = parts[1];
     const QString& y = parts[2];
-    if (!allDigits(m) || !allDigits(d) || !allDigits(y) || m.size() > 2 || d.size() > 2 ||
+    if (!isAllDigits(m) || !isAllDigits(d) || !isAllDigits(y) || m.size() > 2 || d.size() > 2 ||
         (y.size() != 2 && y.size() != 4))
         return false;
     int year = y.toInt();
@@ -201,13 +191,23 @@ QString FieldReason(QString& text, int kind, int maxLength, bool required)
             return QStringLiteral("invalid date month. Please use two (2) digits.");
         if (!digitAt(text, 3) || !digitAt(text, 4))
             return QStringLiteral("invalid date day. Please use two (2) digits.");
-        if (!allDigits(QStringView(text).right(4)))
+        if (!isAllDigits(QStringView(text).right(4)))
             return QStringLiteral("invalid date year. Please use four (4) digits.");
         break;
     default:
         break;
     }
     return {};
+}
+
+bool isAllDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
 }
 
 } // namespace mFormValidation

@@ -16,6 +16,9 @@ namespace mFormValidation {
 // Field kinds of ValidateTextField; any other value checks only presence and length.
 enum FieldKind : int { kText = 1, kNumber = 2, kDate = 3 };
 
+// Only the digits 0 to 9, at least one.
+bool isAllDigits(QStringView text);
+
 // Letters, digits and " =/.,:;()-_+%$@" only, and none of the encoded sequences that
 // would smuggle markup or quotes into the claim file. The empty text passes.
 bool HasOnlyAllowedChars(const QString& text);

@@ -6,16 +6,6 @@
 
 namespace members {
 
-bool isAllDigits(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix)
 {
     combo->Clear();

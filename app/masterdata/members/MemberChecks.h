@@ -10,12 +10,10 @@ class ucValuedCombo;
 // data-entry screen shares (mFormValidation).
 namespace members {
 
+using mFormValidation::isAllDigits;
 using mFormValidation::kDate;
 using mFormValidation::kNumber;
 using mFormValidation::kText;
-
-// Only the digits 0 to 9, at least one.
-bool isAllDigits(const QString& text);
 
 // Empties the combo, adds the placeholder with value "", then "Code, Description" per row
 // of Codes_<suffix> by priority, and chooses the placeholder. Database errors go on.
