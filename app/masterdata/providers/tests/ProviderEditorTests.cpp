@@ -255,3 +255,18 @@ TEST_F(ProvidersTest, KeysTypedIntoThePayerColumnNarrowTheList)
     emit g->keyDown(Qt::Key_Escape, Qt::NoModifier, "");
     EXPECT_EQ(t->choices().size(), 3);
 }
+
+TEST_F(ProvidersTest, APayerNotInTheListBlocksOk)
+{
+    frmAdminProviders ed;
+    ed.load();
+    fillValid(ed);
+    grid::DataGrid* g = ed.jsProvidersXPlan;
+    EXPECT_FALSE(g->editCell(g->rowCount(), kPlanPayerID, QString("NO SUCH PAYER")));
+    EXPECT_EQ(lastBox(), "Payer not found, please select one from the list.");
+    EXPECT_TRUE(ed.rowInvalid());
+    const auto before = boxes->boxes.size();
+    ed.btnOk->click();
+    EXPECT_EQ(boxes->boxes.size(), before);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MasterProviders").toInt(), 0);
+}
