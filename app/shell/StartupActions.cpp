@@ -48,25 +48,28 @@ bool reportUpdates(IUpdateManager& manager, bool showNotUpdFoundMessage)
     return true;
 }
 
-void showUpdateCheckError(const QString& description)
+bool guardedUpdateCheck(const std::function<bool()>& check)
 {
-    mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"), description, QString(),
-                              msgbox::vbCritical);
+    const auto fail = [](const QString& description) {
+        mCommon::ShowErrorMessage(0, QStringLiteral("Upgrading Application"), description,
+                                  QString(), msgbox::vbCritical);
+        return false;
+    };
+    try {
+        return check();
+    } catch (const MvError& e) {
+        return fail(e.description());
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 bool DefaultStartupActions::UpdChk(bool showNotUpdFoundMessage)
 {
     if (const auto& installed = app::mainViews().updChk)
         return installed(showNotUpdFoundMessage);
-    try {
-        return reportUpdates(*createUpdateManager(), showNotUpdFoundMessage);
-    } catch (const MvError& e) {
-        showUpdateCheckError(e.description());
-        return false;
-    } catch (const std::exception& e) {
-        showUpdateCheckError(QString::fromLocal8Bit(e.what()));
-        return false;
-    }
+    return guardedUpdateCheck(
+        [&] { return reportUpdates(*createUpdateManager(), showNotUpdFoundMessage); });
 }
 
 bool DefaultStartupActions::Sync(bool syncAll, QWidget* parent)

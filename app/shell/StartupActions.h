@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class IUpdateManager;
@@ -33,8 +34,9 @@ public:
 // Tells the user what the update manager found. False when a critical update that is not
 // installed has ended the program.
 bool reportUpdates(IUpdateManager& manager, bool showNotUpdFoundMessage);
-// The standard box of an update check that failed.
-void showUpdateCheckError(const QString& description);
+// Runs an update check; an error raised on the way is shown in the standard box and
+// gives false.
+bool guardedUpdateCheck(const std::function<bool()>& check);
 
 void setStartupActions(std::shared_ptr<IStartupActions> actions); // nullptr: default
 IStartupActions& startupActions();

@@ -182,7 +182,7 @@ bool Sync(bool blnSyncAll, QWidget* owner)
 
 bool UpdChk(bool ShowNotUpdFoundMessage)
 {
-    try {
+    return guardedUpdateCheck([&] {
         auto oProdUpMng = createUpdateManager();
         if (app::currentClaim().blnClaimChanged) {
             msgbox::MsgBox(QStringLiteral("Please save the current claim before starting the "
@@ -193,13 +193,7 @@ bool UpdChk(bool ShowNotUpdFoundMessage)
         // The program is already on its way out when a critical update ended it.
         reportUpdates(*oProdUpMng, ShowNotUpdFoundMessage);
         return true;
-    } catch (const MvError& e) {
-        showUpdateCheckError(e.description());
-        return false;
-    } catch (const std::exception& e) {
-        showUpdateCheckError(QString::fromLocal8Bit(e.what()));
-        return false;
-    }
+    });
 }
 
 void oProdUpMng_OnUpdateDownloaded(bool Errors, const QString& UpdateFullPath)
