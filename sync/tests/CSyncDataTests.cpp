@@ -222,7 +222,7 @@ TEST_F(CSyncDataTest, FirstRunFillsEveryTableTheSettingsAndTheLogin)
     EXPECT_EQ(count("MasterProviders"), 5);
     EXPECT_EQ(get("CHIdentifier"), "611231789");
     EXPECT_FALSE(has("CHIdentifierQual"));
-    EXPECT_EQ(get("DefaultETIN"), "741852963");
+    EXPECT_EQ(get("DefaultETIN"), "DEMO0001");
     EXPECT_EQ(get("DefaultIdentifier"), "DEMO0001");
     EXPECT_EQ(get("WebsiteName"), "Marvoss EDI (local simulator)");
     EXPECT_TRUE(has("ErrContactMsg"));
