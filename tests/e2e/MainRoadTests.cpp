@@ -1,0 +1,385 @@
+// The program's main road with every part it links: first run against the loopback
+// clearinghouse, login, a provider and a member, a claim in a new batch, Send/Receive.
+#include "app/Forms.h"
+#include "app/IMainWindow.h"
+#include "app/IMasterData.h"
+#include "app/MainViews.h"
+#include "app/claims/CurrentClaim.h"
+#include "app/claims/lines/frmTabClaimDetail.h"
+#include "app/claims/store/ClaimStoreInstall.h"
+#include "app/claims/tabs/frmTabClaimInfo.h"
+#include "app/claims/tabs/mLoadData.h"
+#include "app/claims/tracking/TrackingView.h"
+#include "app/masterdata/members/MemberNumbersGrid.h"
+#include "app/masterdata/members/MemberStore.h"
+#include "app/masterdata/members/MembersInstall.h"
+#include "app/masterdata/members/frmAdminMembers.h"
+#include "app/masterdata/members/frmMembers.h"
+#include "app/masterdata/providers/ProviderStore.h"
+#include "app/masterdata/providers/frmAdminProviders.h"
+#include "app/shell/AccountFile.h"
+#include "app/shell/AppControl.h"
+#include "app/shell/MessageBoxService.h"
+#include "app/shell/StartupActions.h"
+#include "app/shell/frmAboutSvc.h"
+#include "app/shell/frmLogin.h"
+#include "app/shell/mGlobals.h"
+#include "app/shell/main/frmMain.h"
+#include "app/shell/sync/mSync.h"
+#include "claimfile/CUtils.h"
+#include "database/TestDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridMessages.h"
+#include "platform/testsupport/TestPaths.h"
+#include "services/AccountPassword.h"
+#include "services/SettingsBracket.h"
+#include "services/SharedServices.h"
+#include "settings/CArdlow.h"
+#include "sync/CReceiveFiles.h"
+#include "sync/CSyncData.h"
+#include "tools/chsim/ChsimProcess.h"
+#include "ui/controls/ucValuedCombo.h"
+#include "ui/wexlan/MsgBoxServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join("|").toStdString() << '}';
+}
+
+namespace {
+
+// Test values of the simulator's demonstration data set.
+constexpr const char* kUser = "DEMODENT";
+constexpr const char* kPassword = "Demo-Smile-2024";
+constexpr const char* kPayerName = "NORTHWIND DENTAL PLAN";
+constexpr int kPayerId = 201;
+
+class MainRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* sub :
+             {"lib", "user", "prog/bin", "qsettings", "replies", "RecFiles", "data/sync", "w"})
+            QDir().mkpath(dir.filePath(sub));
+        const QString demo = testsupport::sourceDir() + "/tools/chsim/data/demo";
+        for (const QString& f : QDir(demo + "/sync").entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(demo + "/sync/" + f, dir.filePath("data/sync/" + f)));
+
+        chsimtest::ChsimOptions options;
+        options.accountsFile = demo + "/accounts.json";
+        options.dataDir = dir.filePath("data");
+        simulator = std::make_unique<chsimtest::ChsimProcess>(options);
+        ASSERT_TRUE(simulator->isRunning()) << simulator->error().toStdString();
+        writeWebAddresses();
+
+        CArdlow::setDefaultRoots(dir.filePath("lib"), dir.filePath("user"));
+        services::setAccountKeyFolder(dir.filePath("keys"));
+        services::setPasswordHashLimits(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        setExecutableFolder(dir.filePath("prog/bin"));
+        ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/app/shell/main/Dental.xcb",
+                                dir.filePath("prog/Dental.xcb")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir.filePath("qsettings"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("qsettings"));
+        CSyncData::setReplyFolder(dir.filePath("replies"));
+        CReceiveFiles::setRecFilesFolder(dir.filePath("RecFiles") + "/");
+
+        boxes = std::make_shared<msgbox::Recorder>();
+        msgbox::setService(boxes);
+        grid::setWarningHandler(
+            [this](QWidget*, const QString& message) { gridWarnings << message; });
+        appcontrol::setEndProgramAction([this] { ++ended; });
+        mSync::setCompletionPauseMs(0);
+        qputenv("WEXLAN_SERVER_NAME", dir.filePath("w/server").toLocal8Bit());
+        progress = std::make_unique<MsgBoxServer>(dir.filePath("w/server"), 10);
+        ASSERT_TRUE(progress->listen());
+
+        // A fresh installation: the delivered database and the account the start script
+        // hands over, nothing else.
+        db = std::make_unique<database::TestDatabase>();
+        CArdlow settings;
+        settings.SetMvSetting("ConnectionString", db->connectionString());
+        settings.SetMvSetting(kFirstPollWaitKey, "0");
+        settings.SetMvSetting(kNextPollWaitKey, "0");
+        settings.SetMvSetting(kStatusUpdateWaitKey, "0");
+        const QString account = dir.filePath("account");
+        QFile f(account);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("server=%1\nssl=false\nuser=%2\npassword=%3\n")
+                    .arg(simulator->serverName(), kUser, kPassword)
+                    .toLatin1());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QString error;
+        ASSERT_TRUE(applyAccountFile(account, &error)) << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QApplication::processEvents();
+        members::destroySharedWindows();
+        if (app::IMainWindow* main = app::mainWindow())
+            delete main->widget();
+        app::currentClaim().reset();
+        oConnection.reset();
+        progress.reset();
+        qunsetenv("WEXLAN_SERVER_NAME");
+        claimstore::setModalRunner(nullptr);
+        grid::setWarningHandler(nullptr);
+        msgbox::setService(nullptr);
+        appcontrol::setEndProgramAction(nullptr);
+        while (services::SettingsOpen())
+            services::CloseSettings();
+        CReceiveFiles::setRecFilesFolder(QString());
+        CSyncData::setReplyFolder(QString());
+        setExecutableFolder(QString());
+        services::resetPasswordHashLimits();
+        services::resetAccountKeyFolder();
+        CArdlow::resetDefaultRoots();
+        db.reset();
+        simulator.reset();
+    }
+
+    // The data set's web addresses at this simulator's port, as the start script writes.
+    void writeWebAddresses()
+    {
+        QFile f(dir.filePath("data/sync/chsettings.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString host = simulator->serverName();
+        f.write(QString("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Rows>\n  <R "
+                        "WebsiteAddress=\"%1\" WebsiteName=\"Marvoss EDI (local simulator)\" "
+                        "HIPAAAddress=\"http://%1/QlvHIPAAEng/\" "
+                        "InfoBarAddress=\"http://%1/QlvHIPAAEng/\" ErrContactMsg=\"the local "
+                        "simulator's desk\"/>\n</Rows>\n")
+                    .arg(host)
+                    .toLatin1());
+    }
+
+    QVariant scalar(const QString& sql, const QVariantList& params = {})
+    {
+        db::Connection c(db->connectionString());
+        return c.scalar(sql, params);
+    }
+    QStringList boxTexts() const
+    {
+        QStringList out;
+        for (const auto& b : boxes->boxes)
+            out << b.text;
+        return out;
+    }
+    QWidget* visibleTopLevel(const QString& name) const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    int documentPosts()
+    {
+        int n = 0;
+        for (const auto& r : simulator->requests()) {
+            const QJsonObject o = r.toObject();
+            if (o.value("path").toString().compare("/QlvHIPAAEng/QlvDocFormSubmit.asp",
+                                                   Qt::CaseInsensitive) == 0 &&
+                o.value("status").toInt() == 200)
+                ++n;
+        }
+        return n;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<chsimtest::ChsimProcess> simulator;
+    std::unique_ptr<MsgBoxServer> progress;
+    std::unique_ptr<database::TestDatabase> db;
+    std::shared_ptr<msgbox::Recorder> boxes;
+    QStringList gridWarnings;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST_F(MainRoad, FirstRunToAProcessedClaim)
+{
+    // 1. The first run: the splash runs the update check and the full synchronisation.
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    ASSERT_TRUE(splash->Form_Load()) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(CArdlow().GetMvSetting("sLastSyncDate").isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MasterProviders").toInt(), 5);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Codes_ICD9").toInt(), 12);
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM Entities WHERE EntityID = ?", {kPayerId}).toInt(), 0);
+    EXPECT_TRUE(services::VerifyPassword(
+        kPassword,
+        scalar("SELECT Password FROM Users WHERE UserName = ?", {QString(kUser)}).toString()));
+
+    // 2. A key closes the splash; the login opens and the demonstration account signs in.
+    QTest::keyClick(splash, Qt::Key_Escape);
+    QApplication::processEvents();
+    auto* login = visibleTopLevel("frmLogin");
+    ASSERT_NE(login, nullptr);
+    login->findChild<QLineEdit*>("txtUsername")->setText(kUser);
+    login->findChild<QLineEdit*>("txtPassword")->setText(kPassword);
+    login->findChild<QPushButton*>("btnLogin")->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    auto* main = qobject_cast<frmMain*>(visibleTopLevel("frmMain"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(app::mainWindow(), static_cast<app::IMainWindow*>(main));
+    EXPECT_EQ(visibleTopLevel("frmLogin"), nullptr);
+
+    // 3. The synchronisation brings providers without plans: a billing provider with a
+    // plan of the payer through the provider editor, then the insured member.
+    ASSERT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0);
+    qint32 providerId = 0;
+    {
+        frmAdminProviders ed(main);
+        ed.load();
+        ed.txtLastName->setText("rivera");
+        ed.txtFirstName->setText("lena");
+        ed.txtAddress1->setText("12 orchard lane");
+        ed.txtCity->setText("springfield");
+        ed.txtState->setText("IL");
+        ed.txtZipCode->setText("62701");
+        ed.txtETIN->setText("741852963");
+        ed.cmbEntityType->setValue("1");
+        ed.txtNPINumber->setText("1234567893");
+        ed.chkBilling->setChecked(true);
+        ed.chkRendering->setChecked(true);
+        grid::DataGrid* plans = ed.jsProvidersXPlan;
+        ASSERT_TRUE(plans->editCell(0, providers::kPlanPayerID, kPayerName));
+        ASSERT_TRUE(plans->editCell(0, providers::kPlanPlanID, "ppo"));
+        ASSERT_TRUE(plans->commitRow()) << gridWarnings.join("|").toStdString();
+        ed.btnOk->click();
+        ASSERT_EQ(boxTexts(), QStringList{"Provider Saved Successfully."});
+        providerId = ed.ProviderID;
+    }
+    ASSERT_GT(providerId, 0);
+    EXPECT_EQ(
+        scalar("SELECT IsBilling FROM MasterProviders WHERE ProviderID = ?", {providerId}).toInt(),
+        1);
+    const qint32 planId =
+        scalar("SELECT PayerInfoID FROM PayerInfo WHERE ProviderID = ? AND PayerID = ?",
+               {providerId, kPayerId})
+            .toInt();
+    ASSERT_GT(planId, 0);
+
+    boxes->boxes.clear();
+    frmMembers::shared();
+    frmAdminMembers& member = frmAdminMembers::shared();
+    member.MemberID = 0;
+    member.InsuredID = 0;
+    member.load();
+    member.txtMemberLastName->setText("okonkwo");
+    member.txtMemberFirstName->setText("ada");
+    member.txtMemberAddress1->setText("3 elm street");
+    member.txtMemberCity->setText("springfield");
+    member.txtMemberState->setText("IL");
+    member.txtMemberZipCode->setText("62704");
+    member.txtMemberBirthDate->setText("04/12/1978");
+    member.cmbMemberSex->setValue(QString("F"));
+    grid::DataGrid* numbers = member.numbersGrid()->grid();
+    ASSERT_TRUE(numbers->editCell(0, members::kNoPayerID, kPayerName));
+    ASSERT_TRUE(numbers->editCell(0, members::kNoMemberNo, "nw100200"));
+    ASSERT_TRUE(member.numbersGrid()->commitRow()) << gridWarnings.join("|").toStdString();
+    member.btnOk->click();
+    ASSERT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
+    const qint32 memberId =
+        scalar("SELECT MemberID FROM Members WHERE LastName = 'OKONKWO'").toInt();
+    ASSERT_GT(memberId, 0);
+    EXPECT_EQ(scalar("SELECT MemberNo FROM MemberNoXPayers WHERE MemberID = ? AND PayerID = ?",
+                     {memberId, kPayerId})
+                  .toString(),
+              "NW100200");
+
+    // 4. New batch (the window generates the number), the claim's tabs, Save claim.
+    boxes->boxes.clear();
+    claimstore::setModalRunner([](QDialog& dlg) {
+        dlg.findChild<QPushButton*>("btnGenerate")->click();
+        dlg.findChild<QPushButton*>("btnSave")->click();
+        return 1;
+    });
+    main->command(app::cmd::kNewBatch)->trigger();
+    auto& claim = app::currentClaim();
+    ASSERT_GT(claim.lngCurClaimID, 0) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(main->CurItemType, app::kViewClaimForm);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(), 1);
+
+    frmTabClaimInfo* info = app::forms().claimInfo;
+    ASSERT_NE(info, nullptr);
+    info->cmbBillingProviders->setValue(QString::number(providerId));
+    info->cmbPayers->setValue(QString::number(planId));
+    info->cmbRenderingProviders->setValue(QString::number(providerId));
+    info->cmbFilingInds->setValue(QStringLiteral("CI"));
+    info->cmbFacilities->setValue(QStringLiteral("11"));
+    mLoadData::LoadClaimInsured(memberId, kPayerId);
+    EXPECT_EQ(info->txtInsuredLastName->text(), "OKONKWO");
+    EXPECT_TRUE(info->chkIsPatient->isChecked());
+    frmTabClaimDetail* detail = app::forms().claimDetail;
+    ASSERT_NE(detail, nullptr);
+    QVariantList line(25);
+    line[0] = claim.lngCurClaimID;
+    line[1] = 1;
+    line[2] = QDate::currentDate().addDays(-1);
+    line[14] = QStringLiteral("D1110");
+    line[21] = 1;
+    line[22] = db::Money::fromCents(9500).toVariant();
+    line[23] = db::Money::fromCents(9500).toVariant();
+    detail->jsDetail->model()->addRow(line);
+    detail->RecalcTotalCharge();
+    claim.blnClaimChanged = true;
+
+    main->command(app::cmd::kSaveClaim)->trigger();
+    ASSERT_EQ(boxTexts(), QStringList{"Claim saved successfully."});
+    const qint32 claimId = claim.lngCurClaimID;
+    EXPECT_EQ(scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {claimId}).toString(), "S");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimsDetails WHERE ClaimID = ?", {claimId}).toInt(), 1);
+    EXPECT_EQ(main->CurItemType, app::kViewTracking);
+
+    // 5. Send/Receive: queued, posted, acknowledged and notified.
+    boxes->boxes.clear();
+    main->command(app::cmd::kSendReceive)->trigger();
+    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(documentPosts(), 1);
+    EXPECT_EQ(scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {claimId}).toString(), "P");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
+    EXPECT_EQ(main->CurItemType, app::kViewTracking);
+
+    auto* tracking = main->findChild<grid::DataGrid*>("jsBatches");
+    ASSERT_NE(tracking, nullptr);
+    const QString batchNumber =
+        scalar("SELECT BatchNumber FROM Claims WHERE ClaimID = ?", {claimId}).toString();
+    tracking->setGroupExpanded(batchNumber, true);
+    const int row = tracking->findRow(TrackingView::colClaimID, claimId);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(tracking->text(row, TrackingView::colStatus), "Processed by CH");
+    EXPECT_EQ(tracking->text(row, TrackingView::colBatchNumber), batchNumber);
+    EXPECT_TRUE(main->StatusPaneText(app::pane::kClaimCount).startsWith("Claims count: 1 "))
+        << main->StatusPaneText(app::pane::kClaimCount).toStdString();
+}
