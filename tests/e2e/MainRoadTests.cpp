@@ -371,6 +371,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
     EXPECT_EQ(main->CurItemType, app::kViewTracking);
 
+    EXPECT_EQ(scalar("SELECT Status FROM ClaimBatches").toString(), "P");
     auto* tracking = main->findChild<grid::DataGrid*>("jsBatches");
     ASSERT_NE(tracking, nullptr);
     const QString batchNumber =
