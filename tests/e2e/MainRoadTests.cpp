@@ -343,23 +343,26 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     EXPECT_TRUE(info->chkIsPatient->isChecked());
     frmTabClaimDetail* detail = app::forms().claimDetail;
     ASSERT_NE(detail, nullptr);
-    QVariantList line(25);
-    line[0] = claim.lngCurClaimID;
-    line[1] = 1;
-    line[2] = QDate::currentDate().addDays(-1);
-    line[14] = QStringLiteral("D1110");
-    line[21] = 1;
-    line[22] = db::Money::fromCents(9500).toVariant();
-    line[23] = db::Money::fromCents(9500).toVariant();
-    detail->jsDetail->model()->addRow(line);
-    detail->RecalcTotalCharge();
-    claim.blnClaimChanged = true;
+    // One service line typed into the grid: date, a procedure code of the data set, fee
+    // and quantity.
+    grid::DataGrid* lines = detail->jsDetail;
+    const QString serviceDate = QDate::currentDate().addDays(-1).toString("MM/dd/yyyy");
+    ASSERT_TRUE(lines->editCell(0, 2, serviceDate));
+    ASSERT_TRUE(lines->editCell(0, 14, "D1110"));
+    ASSERT_TRUE(lines->editCell(0, 22, "95"));
+    ASSERT_TRUE(lines->editCell(0, 21, "1"));
+    EXPECT_TRUE(gridWarnings.isEmpty()) << gridWarnings.join("|").toStdString();
+    EXPECT_TRUE(claim.blnClaimChanged);
 
     main->command(app::cmd::kSaveClaim)->trigger();
     ASSERT_EQ(boxTexts(), QStringList{"Claim saved successfully."});
     const qint32 claimId = claim.lngCurClaimID;
     EXPECT_EQ(scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {claimId}).toString(), "S");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimsDetails WHERE ClaimID = ?", {claimId}).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT ProcedureCode || ' ' || Charges FROM ClaimsDetails WHERE ClaimID = ?",
+                     {claimId})
+                  .toString(),
+              "D1110 950000");
     EXPECT_EQ(main->CurItemType, app::kViewTracking);
 
     // 5. Send/Receive: queued, posted, acknowledged and notified.
