@@ -1,11 +1,52 @@
-// Hands the claim tabs and their look-up loading to the main window at start-up.
+// Hands the claim tabs and their look-up loading to the main window at start-up, and the
+// tab texts and record loaders to the member and referring-provider pickers.
+#include "app/Forms.h"
+#include "app/IMasterData.h"
 #include "app/MainViews.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/claims/tabs/mLoadData.h"
+#include "ui/controls/ucValuedCombo.h"
+
+#include <QLineEdit>
 
 namespace {
+
+// What the pickers read from the tabs when they open; a tab that does not exist gives
+// no plan, no payer and no insured.
+app::ClaimPickerContext pickerContext()
+{
+    app::ClaimPickerContext ctx;
+    ctx.primaryPayerId = ctx.insuredMemberId = QStringLiteral("0");
+    ctx.secondaryPayerId = ctx.tertiaryPayerId = QStringLiteral("0");
+    const app::Forms& forms = app::forms();
+    if (const frmTabClaimInfo* info = forms.claimInfo) {
+        ctx.primaryPlanText = info->cmbPayers->Text();
+        ctx.primaryPayerId = info->txtPayerID->text();
+        ctx.insuredMemberId = info->txtInsuredMemberID->text();
+        ctx.insuredFirstName = info->txtInsuredFirstName->text();
+        ctx.insuredMiddleName = info->txtInsuredMiddle->text();
+        ctx.insuredLastName = info->txtInsuredLastName->text();
+        ctx.patientFirstName = info->txtPatientFirstName->text();
+        ctx.patientLastName = info->txtPatientLastName->text();
+    }
+    if (const frmTabOtherPlans* plans = forms.otherPlans) {
+        ctx.secondaryPlanText = plans->cmbSecondaryPayer->Text();
+        ctx.secondaryPayerId = plans->txtSecondaryPayerID->text();
+        ctx.secondaryInsuredFirstName = plans->txtSecondaryInsuredFirstName->text();
+        ctx.secondaryInsuredLastName = plans->txtSecondaryInsuredLastName->text();
+        ctx.tertiaryPlanText = plans->cmbTerciaryPayer->Text();
+        ctx.tertiaryPayerId = plans->txtTerciaryPayerID->text();
+        ctx.tertiaryInsuredFirstName = plans->txtTerciaryInsuredFirstName->text();
+        ctx.tertiaryInsuredLastName = plans->txtTerciaryInsuredLastName->text();
+    }
+    if (const frmTabOtherInfo* other = forms.otherInfo) {
+        ctx.referringProviderFirstName = other->txtReferringProviderFirstName->text();
+        ctx.referringProviderLastName = other->txtReferringProviderLastName->text();
+    }
+    return ctx;
+}
 
 struct Registration
 {
@@ -16,6 +57,14 @@ struct Registration
         views.otherInfoTab = [](QWidget* parent) { return new frmTabOtherInfo(parent); };
         views.otherPlansTab = [](QWidget* parent) { return new frmTabOtherPlans(parent); };
         views.loadLookupData = [] { mLoadData::LoadLookupData(); };
+
+        app::ClaimTabHooks& claim = app::masterData().claim;
+        claim.context = &pickerContext;
+        claim.loadClaimInsured = &mLoadData::LoadClaimInsured;
+        claim.loadClaimPatient = &mLoadData::LoadClaimPatient;
+        claim.loadSecondaryInsured = &mLoadData::LoadSecondaryInsured;
+        claim.loadTertiaryInsured = &mLoadData::LoadTertiaryInsured;
+        claim.loadClaimReferrer = &mLoadData::LoadClaimReferrer;
     }
 };
 

@@ -48,6 +48,7 @@ void installMembers()
     views.pickState = [](const QString& code) { return members::StatesLookUp(code); };
     views.showMembers = &members::MembersLookUp;
     views.showReferringProviders = [] { members::ReferringProvidersLookUp(QStringLiteral("@")); };
+    views.pickReferringProvider = &members::ReferringProvidersLookUp;
 
     app::MasterDataHooks& hooks = app::masterData();
     hooks.membersLookUp = &members::MembersLookUp;
