@@ -42,6 +42,7 @@
 #include "tools/chsim/ChsimProcess.h"
 #include "ui/controls/ucValuedCombo.h"
 #include "ui/wexlan/MsgBoxServer.h"
+#include "ui/wexlan/frmMsgBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,10 +51,12 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -367,7 +370,23 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
 
     // 5. Send/Receive: queued, posted, acknowledged and notified.
     boxes->boxes.clear();
+    // The progress window closes at the end; its lines are caught while it is open.
+    QStringList seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* list =
+            progress->window() ? progress->window()->findChild<QListWidget*>("lvMsgBox") : nullptr;
+        if (!list)
+            return;
+        for (int i = 0; i < list->count(); ++i)
+            if (!seen.contains(list->item(i)->text()))
+                seen << list->item(i)->text();
+    });
+    watcher.start(1);
     main->command(app::cmd::kSendReceive)->trigger();
+    watcher.stop();
+    EXPECT_TRUE(seen.contains("Sending Message: 1 / 1")) << seen.join("|").toStdString();
+    EXPECT_TRUE(seen.contains("Transmission Completed.")) << seen.join("|").toStdString();
     EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(documentPosts(), 1);
     EXPECT_EQ(scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {claimId}).toString(), "P");
