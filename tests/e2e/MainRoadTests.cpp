@@ -8,10 +8,10 @@
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/ClaimStoreInstall.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
-#include "app/claims/tabs/mLoadData.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "app/masterdata/members/MemberNumbersGrid.h"
 #include "app/masterdata/members/MemberStore.h"
+#include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/MembersInstall.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/masterdata/members/frmMembers.h"
@@ -57,6 +57,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -153,6 +154,7 @@ protected:
         progress.reset();
         qunsetenv("WEXLAN_SERVER_NAME");
         claimstore::setModalRunner(nullptr);
+        members::setModalRunner(nullptr);
         grid::setWarningHandler(nullptr);
         msgbox::setService(nullptr);
         appcontrol::setEndProgramAction(nullptr);
@@ -341,7 +343,28 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     info->cmbRenderingProviders->setValue(QString::number(providerId));
     info->cmbFilingInds->setValue(QStringLiteral("CI"));
     info->cmbFacilities->setValue(QStringLiteral("11"));
-    mLoadData::LoadClaimInsured(memberId, kPayerId);
+    // The insured through the member picker: its look-up button, the member's row, OK.
+    QStringList listed;
+    members::setModalRunner([&](QDialog& d) {
+        d.show();
+        auto* list = d.findChild<grid::DataGrid*>("jsMembers");
+        ASSERT_NE(list, nullptr) << d.objectName().toStdString();
+        int pick = -1;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            listed << list->text(r, 1);
+            if (list->text(r, 1) == "NW100200")
+                pick = r;
+        }
+        if (pick >= 0) {
+            ASSERT_TRUE(list->setCurrentCell(pick, 1));
+            d.findChild<QPushButton*>("btnOk")->click();
+        }
+        d.close();
+    });
+    info->findChild<QToolButton*>("imgLookUpInsuredID")->click();
+    members::setModalRunner(nullptr);
+    EXPECT_EQ(listed, QStringList{"NW100200"});
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString::number(memberId));
     EXPECT_EQ(info->txtInsuredLastName->text(), "OKONKWO");
     EXPECT_TRUE(info->chkIsPatient->isChecked());
     frmTabClaimDetail* detail = app::forms().claimDetail;
