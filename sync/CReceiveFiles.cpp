@@ -212,6 +212,11 @@ bool CReceiveFiles::SaveNotificationErrors(const pugi::xml_node& errors)
     CReceiveFilesEvents* const listener = listener_ ? listener_ : &none_;
     db::Connection connection;
     connection.open(connectionString());
+    // A message delivered again (its removal was not acknowledged) must not add its rows a
+    // second time; rows written before this call are the ones that count as already stored.
+    const qint64 storedBefore =
+        connection.scalar(QStringLiteral("SELECT IFNULL(MAX(ErrorID), 0) FROM ErrorLog"))
+            .toLongLong();
     QString intCtrlNumber, documentId, referenceNumber, errorCode;
     for (auto error = errors.first_child(); error; error = error.next_sibling()) {
         if (error.type() != pugi::node_element)
@@ -244,13 +249,27 @@ bool CReceiveFiles::SaveNotificationErrors(const pugi::xml_node& errors)
         else if (errorCode == QLatin1String("0"))
             code = 1;
 
+        const QVariantList row{cleaned(message, 255),
+                               cleaned(name, 50),
+                               cleaned(dataElement, 50),
+                               cleaned(errorData, 255),
+                               errorLevel,
+                               intCtrlNumber.left(20),
+                               documentId.left(15),
+                               referenceNumber.left(30)};
+        QVariantList params = row;
+        params << code;
+        params += row;
+        params << storedBefore;
         connection.execute(
-            QStringLiteral("INSERT INTO ErrorLog (Message, Name, DataElement, ErrorData, "
-                           "ErrorLevel, IntCtrlNumber, DocumentID, ReferenceNumber, ErrorCode) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {cleaned(message, 255), cleaned(name, 50), cleaned(dataElement, 50),
-             cleaned(errorData, 255), errorLevel, intCtrlNumber.left(20), documentId.left(15),
-             referenceNumber.left(30), code});
+            QStringLiteral(
+                "INSERT INTO ErrorLog (Message, Name, DataElement, ErrorData, ErrorLevel, "
+                "IntCtrlNumber, DocumentID, ReferenceNumber, ErrorCode) "
+                "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM ErrorLog "
+                "WHERE Message IS ? AND Name IS ? AND DataElement IS ? AND ErrorData IS ? AND "
+                "ErrorLevel IS ? AND IntCtrlNumber IS ? AND DocumentID IS ? AND "
+                "ReferenceNumber IS ? AND ErrorID <= ?)"),
+            params);
 
         bool cancel = false;
         listener->OnNotification(intCtrlNumber, referenceNumber, code, cancel);

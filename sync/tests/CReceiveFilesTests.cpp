@@ -132,6 +132,22 @@ TEST_F(ReceiveFiles, NotificationErrorsBecomeErrorLogRows)
     EXPECT_EQ(rows.textAt(1, "Name"), "O Hara");
 }
 
+TEST_F(ReceiveFiles, NotificationDeliveredAgainAddsNoRows)
+{
+    // Two identical rows inside one message are both kept; the same message again adds none.
+    const QString errors =
+        error(QString("IntCtrlNumber=\"000000123\" ReferenceNumber=\"C1\" ") + kRequired) +
+        error(QString("ReferenceNumber=\"C1\" ") + kRequired);
+    for (int delivery = 0; delivery < 2; ++delivery) {
+        queue(notification(errors));
+        Events events;
+        int count = 0;
+        EXPECT_TRUE(receive(events, count));
+        EXPECT_TRUE(events.log.contains("note 000000123 C1 0")) << delivery;
+    }
+    EXPECT_EQ(connection().scalar("SELECT COUNT(*) FROM ErrorLog").toInt(), 2);
+}
+
 TEST_F(ReceiveFiles, ErrorRowWithoutItsMessageEndsTheRun)
 {
     queue(notification(error("ReferenceNumber=\"C1\" Name=\"n\"")));
