@@ -52,6 +52,25 @@ std::optional<Money> Money::parse(const QString& text)
     return fromRaw(raw);
 }
 
+std::optional<Money> Money::parseRegional(const QString& text, const QLocale& locale)
+{
+    const QString s = text.trimmed();
+    bool regional = false;
+    // The locale's own recogniser judges the grouping; the digits are read exactly below.
+    locale.toDouble(s, &regional);
+    if (regional) {
+        QString plain = s;
+        plain.remove(locale.groupSeparator());
+        plain.remove(QLatin1Char(' ')); // a space stands for a space-like separator
+        plain.replace(locale.decimalPoint(), QLatin1String("."));
+        plain.replace(locale.negativeSign(), QLatin1String("-"));
+        plain.replace(locale.positiveSign(), QLatin1String("+"));
+        if (const auto m = parse(plain))
+            return m;
+    }
+    return parse(s);
+}
+
 Money Money::fromVariant(const QVariant& v)
 {
     if (v.isNull())
@@ -83,6 +102,20 @@ QString Money::toString(int decimals) const
             QLatin1Char('.') + QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
     }
     return r < 0 ? QLatin1Char('-') + s : s;
+}
+
+QString Money::toRegionalString(int decimals, const QLocale& locale) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    const qint64 r = rounded(decimals).raw();
+    const qint64 magnitude = r < 0 ? -r : r;
+    QString s = locale.toString(magnitude / kScale);
+    if (decimals > 0) {
+        const qint64 fraction = (magnitude % kScale) / kPow10[4 - decimals];
+        s += locale.decimalPoint() +
+             QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
+    }
+    return r < 0 ? locale.negativeSign() + s : s;
 }
 
 Money Money::rounded(int decimals) const

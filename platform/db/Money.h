@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -34,6 +35,10 @@ public:
     // "12", "12.5", "-0.25", " 1,234.56 " ('.' decimal point, ',' grouping ignored);
     // nullopt for anything else or more than four decimals.
     static std::optional<Money> parse(const QString& text);
+    // A typed amount in the regional form of `locale` ("1.234,5" in de_DE); where that
+    // reads nothing, the plain form of parse() ("12.50" in de_DE, which cannot be grouping).
+    static std::optional<Money> parseRegional(const QString& text,
+                                              const QLocale& locale = QLocale());
     // From a stored column value; Null is zero.
     static Money fromVariant(const QVariant& v);
 
@@ -42,6 +47,9 @@ public:
     QVariant toVariant() const { return QVariant::fromValue(raw_); }
     // Fixed decimals, '.' point, no grouping: "1234.50".
     QString toString(int decimals = 2) const;
+    // Fixed decimals in the regional form of `locale`, grouped as its number options say:
+    // "1,234.50", "1.234,50" in de_DE.
+    QString toRegionalString(int decimals = 2, const QLocale& locale = QLocale()) const;
 
     // Rounded to `decimals` places (0..4), halves away from zero.
     Money rounded(int decimals) const;

@@ -2,6 +2,8 @@
 
 #include "platform/grid/GridMessages.h"
 
+#include "platform/db/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
@@ -43,34 +45,22 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return GridModel::compareValues(a, b) == 0 && a.toString() == b.toString();
 }
 
-// "12", "-3.5", "1,234.5678": currency in ten-thousandths; grouping commas are ignored.
-std::optional<qint64> parseTenThousandths(QString s)
+QString fixed(double value, int decimals, const QLocale& locale = QLocale())
 {
-    s = s.trimmed().remove(',');
-    if (s.isEmpty())
-        return std::nullopt;
-    bool negative = false;
-    if (s.startsWith('-') || s.startsWith('+')) {
-        negative = s.startsWith('-');
-        s.remove(0, 1);
-    }
-    const qsizetype dot = s.indexOf('.');
-    const QString whole = dot < 0 ? s : s.left(dot);
-    const QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-    if ((whole.isEmpty() && frac.isEmpty()) || frac.size() > 4 || whole.size() > 14)
-        return std::nullopt;
-    for (QChar ch : whole + frac)
-        if (!ch.isDigit())
-            return std::nullopt;
-    qint64 raw = whole.isEmpty() ? 0 : whole.toLongLong() * 10000;
-    if (!frac.isEmpty())
-        raw += (frac + QString(4 - frac.size(), '0')).toLongLong();
-    return negative ? -raw : raw;
+    return locale.toString(value, 'f', decimals);
 }
 
-QString fixed(double value, int decimals)
+int moneyDecimals(const Column& col)
 {
-    return QLocale().toString(value, 'f', decimals);
+    return col.decimals < 0 ? 2 : col.decimals;
+}
+
+// What an editor starts with: the regional form without grouping, so it reads back as typed.
+QLocale editLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 QDate dateOf(const QVariant& v)
@@ -219,11 +209,12 @@ QString GridModel::text(int row, int c) const
     case ColumnKind::Number:
         if (isNumeric(v) && col.decimals >= 0)
             return fixed(v.toDouble(), col.decimals);
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return editLocale().toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         return v.toString();
     case ColumnKind::Money:
         if (isNumeric(v))
-            return fixed(static_cast<double>(v.toLongLong()) / 10000.0,
-                         col.decimals < 0 ? 2 : col.decimals);
+            return db::Money::fromVariant(v).toRegionalString(moneyDecimals(col));
         return v.toString();
     case ColumnKind::Date: {
         const QDate d = dateOf(v);
@@ -318,21 +309,22 @@ std::optional<QVariant> GridModel::convert(int c, const QVariant& input, QString
     bool ok = false;
     switch (col.kind) {
     case ColumnKind::Number: {
+        // The regional form first, as for amounts; the plain form where it reads nothing.
         const QString t = s.trimmed();
-        const qlonglong n = t.toLongLong(&ok);
-        if (ok)
-            return QVariant(n);
-        const double d = QLocale::c().toDouble(t, &ok);
-        if (ok)
-            return QVariant(d);
-        const double r = QLocale().toDouble(t, &ok);
-        if (ok)
-            return QVariant(r);
+        const QLocale regional;
+        for (const QLocale& locale : {regional, QLocale::c()}) {
+            const qlonglong n = locale.toLongLong(t, &ok);
+            if (ok)
+                return QVariant(n);
+            const double d = locale.toDouble(t, &ok);
+            if (ok)
+                return QVariant(d);
+        }
         return QVariant(s); // kept as typed, for the check to judge
     }
     case ColumnKind::Money:
-        if (const auto raw = parseTenThousandths(s))
-            return QVariant(static_cast<qint64>(*raw));
+        if (const auto money = db::Money::parseRegional(s))
+            return money->toVariant();
         return QVariant(s);
     case ColumnKind::Date: {
         const QString t = s.trimmed();
@@ -719,10 +711,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (col.dropDown != DropDown::None)
             return text(row, c);
         if (col.kind == ColumnKind::Money && isNumeric(v))
-            return QString::number(static_cast<double>(v.toLongLong()) / 10000.0, 'f',
-                                   col.decimals < 0 ? 2 : col.decimals);
+            return db::Money::fromVariant(v).toRegionalString(moneyDecimals(col), editLocale());
         if (col.kind == ColumnKind::Number && isNumeric(v) && col.decimals >= 0)
-            return QString::number(v.toDouble(), 'f', col.decimals);
+            return fixed(v.toDouble(), col.decimals, editLocale());
         return text(row, c);
     }
     case ValueRole:

@@ -271,6 +271,31 @@ TEST(MoneyText, Parse)
     }
 }
 
+TEST(MoneyText, RegionalForms)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case
+    {
+        const QLocale& locale;
+        const char* text;
+        std::optional<qint64> raw;
+    } cases[] = {
+        {us, "1,234.56", 12345600}, {us, "12,50", {}},     {de, "1.234,56", 12345600},
+        {de, "12,50", 125000},      {de, "12.50", 125000}, {de, "1.234", 12340000},
+        {de, "-0,25", -2500},       {de, "1,23456", {}},   {de, "1e3", {}},
+    };
+    for (const auto& c : cases) {
+        const auto m = Money::parseRegional(c.text, c.locale);
+        ASSERT_EQ(m.has_value(), c.raw.has_value()) << c.text;
+        if (m) {
+            EXPECT_EQ(m->raw(), *c.raw) << c.text;
+        }
+    }
+    EXPECT_EQ(Money::fromRaw(-12345000).toRegionalString(2, us), "-1,234.50");
+    EXPECT_EQ(Money::fromRaw(-12345000).toRegionalString(2, de), "-1.234,50");
+}
+
 TEST(MoneyText, RoundingIsHalfAwayFromZero)
 {
     struct Case
