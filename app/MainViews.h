@@ -78,6 +78,9 @@ struct MainViews
     std::function<bool()> newBatchWindowVisible;
     std::function<bool()> openBatchHasRoom; // fewer than 100 claims in the open batch
     std::function<void()> createClaim;
+    // A sent, printed or processed claim back to saved for resending (printed M to K, the
+    // others to S) and its batch to S; the tracking view's "Mark as Saved".
+    std::function<void(qint32 claimId)> markClaimForResend;
     // Commits the service-line grid's pending row; false when its row check refused it.
     std::function<bool()> commitClaimLines;
     std::function<bool()> validateClaim;

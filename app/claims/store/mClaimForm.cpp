@@ -80,9 +80,11 @@ QString dateText(const db::Recordset& rs, const QString& column)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
+// The amount boxes use the same exact regional form as the claim detail tab and the grid,
+// so a claim reads back exactly what it showed.
 QString amountText(db::Money amount)
 {
-    return QLocale::system().toString(amount.rounded(2).toDouble(), 'f', 2);
+    return amount.toRegionalString(2, QLocale());
 }
 
 db::Money amountOf(const QString& text)
@@ -90,12 +92,8 @@ db::Money amountOf(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    bool ok = false;
-    const double regional = QLocale::system().toDouble(t, &ok);
-    if (ok)
-        return db::Money::fromDouble(regional);
-    if (const auto plain = db::Money::parse(t))
-        return *plain;
+    if (const auto exact = db::Money::parseRegional(t, QLocale()))
+        return *exact;
     return db::Money::fromDouble(mFormValidation::NumberFromText(t));
 }
 

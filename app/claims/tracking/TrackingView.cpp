@@ -1,6 +1,7 @@
 #include "app/claims/tracking/TrackingView.h"
 
 #include "app/IMainWindow.h"
+#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tracking/TrackingEnv.h"
 #include "app/claims/tracking/frmStatusDesc.h"
@@ -516,7 +517,11 @@ void TrackingView::markClaimSaved(qint32 claimId)
 {
     if (claimId == 0)
         return;
-    mTracking::MarkClaimForResend(tracking::sharedConnection(), claimId);
+    // The rule belongs to the claim store; without it in the build there is nothing to do.
+    const auto& resend = app::mainViews().markClaimForResend;
+    if (!resend)
+        return;
+    resend(claimId);
     {
         // A short pause, so that the user sees the change happen.
         WaitCursor wait;

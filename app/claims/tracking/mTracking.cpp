@@ -222,29 +222,6 @@ std::optional<qint32> OpenClaimStatuses(db::Connection& connection, qint32 claim
     return claim.value(QStringLiteral("BatchID")).toInt();
 }
 
-void MarkClaimForResend(db::Connection& connection, qint32 claimId)
-{
-    db::Transaction transaction(connection);
-    db::Recordset claim = connection.query(
-        QStringLiteral("SELECT BatchID, Status FROM Claims WHERE ClaimID = ?"), {claimId});
-    if (claim.isEmpty())
-        return;
-    const QVariant stamp = now();
-    const QString status = claim.text(QStringLiteral("Status"));
-    if (app::claimstatus::isReadOnly(status)) {
-        // Only a paper-claim payer's claim is ever printed, and a paper claim is never sent:
-        // saved again, it waits to be printed.
-        const bool printed = letterOf(status) == QLatin1Char(app::claimstatus::kPrinted);
-        connection.execute(
-            QStringLiteral("UPDATE Claims SET Status = ?, StatusDate = ? WHERE ClaimID = ?"),
-            {printed ? QStringLiteral("K") : QStringLiteral("S"), stamp, claimId});
-    }
-    connection.execute(
-        QStringLiteral("UPDATE ClaimBatches SET Status = 'S', StatusDate = ? WHERE BatchID = ?"),
-        {stamp, claim.value(QStringLiteral("BatchID"))});
-    transaction.commit();
-}
-
 db::Recordset ClaimErrors(db::Connection& connection, qint32 claimId)
 {
     return connection.query(

@@ -59,10 +59,6 @@ DeleteResult DeleteClaim(db::Connection& connection, qint32 claimId);
 // nullopt when the claim no longer exists (nothing is changed then).
 std::optional<qint32> OpenClaimStatuses(db::Connection& connection, qint32 claimId);
 
-// Returns a claim in P, M, D, W or V to saved and its batch to S, both stamped now. A
-// printed claim (always a paper-claims payer's) becomes K, the saved state of paper claims.
-void MarkClaimForResend(db::Connection& connection, qint32 claimId);
-
 // The claim errors that the claim-error window lists, in stored order, with the fields
 // Message, Name, DataElement, ErrorData, ErrorLevel and ErrorDate.
 db::Recordset ClaimErrors(db::Connection& connection, qint32 claimId);

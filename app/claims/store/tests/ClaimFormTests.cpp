@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -108,11 +109,11 @@ protected:
     }
 
     // A new claim in a new batch, shown on the tabs.
-    qint32 newClaim()
+    qint32 newClaim(const QString& batchNumber = QStringLiteral("B100"))
     {
         app::FlagScope loading(app::currentClaim().blnLoading, true);
         info->cmbBillingProviders->setValue(QStringLiteral("1"));
-        mBatches::CreateBatch("B100", true);
+        mBatches::CreateBatch(batchNumber, true);
         return app::currentClaim().lngCurClaimID;
     }
 
@@ -348,6 +349,50 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
     EXPECT_EQ(detail->jsDetail->value(0, 14).toString(), "D0120");
     EXPECT_EQ(detail->jsDetail->value(1, 2).toDate(), QDate(2026, 3, 5));
     EXPECT_EQ(db::Money::fromVariant(detail->jsDetail->value(1, 23)), db::Money::fromCents(8000));
+}
+
+// The amount boxes are shown and read in the regional form, so a claim saved and loaded
+// again keeps every amount exactly, whatever the default locale.
+TEST_F(ClaimFormTest, AmountBoxesKeepTheirValuesInEveryLocale)
+{
+    // Restored however the test ends.
+    const struct DefaultLocale
+    {
+        QLocale saved;
+        ~DefaultLocale() { QLocale::setDefault(saved); }
+    } restore;
+    const db::Money paid = db::Money::fromRaw(12345600); // 1234.56
+    const db::Money fee = db::Money::fromRaw(75000);     // 7.50
+    for (const char* name : {"de_DE", "en_US"}) {
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        buildTabs();
+        const qint32 id = newClaim(QStringLiteral("B") + QString::fromLatin1(name).left(2));
+        ASSERT_GT(id, 0) << name;
+        detail->txtAmountPaid->setText(paid.toRegionalString(2, locale));
+        detail->txtOtherFee->setText(fee.toRegionalString(2, locale));
+        addLine("D0120", QDate(2026, 3, 4), 123456, 1);
+        const QString total = db::Money::fromCents(123456).toRegionalString(2, locale);
+        EXPECT_EQ(detail->txtTotalCharge->text(), total) << name;
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(mClaimForm::SaveClaimRecord())
+                << name << boxTexts().join("|").toStdString();
+            const db::Recordset rs = claimRow(id);
+            EXPECT_EQ(db::Money::fromVariant(rs.value("AmountPaid")), paid) << name << round;
+            EXPECT_EQ(db::Money::fromVariant(rs.value("OtherFee")), fee) << name << round;
+            EXPECT_EQ(db::Money::fromVariant(rs.value("ClaimTotal")), db::Money::fromCents(123456))
+                << name << round;
+
+            // Loaded on fresh tabs, then saved again in the next round.
+            app::currentClaim().blnClaimChanged = false;
+            buildTabs();
+            showClaimView();
+            EXPECT_EQ(detail->txtAmountPaid->text(), paid.toRegionalString(2, locale)) << name;
+            EXPECT_EQ(detail->txtOtherFee->text(), fee.toRegionalString(2, locale)) << name;
+            EXPECT_EQ(detail->txtTotalCharge->text(), total) << name;
+        }
+    }
 }
 
 TEST_F(ClaimFormTest, PaperPayerSavesNotPrintedAndEmptyDatesStayEmpty)

@@ -1,3 +1,4 @@
+#include "app/MainViews.h"
 #include "app/claims/tracking/mTracking.h"
 #include "app/claims/tracking/tests/TrackingFixture.h"
 #include "platform/com/MvError.h"
@@ -192,8 +193,10 @@ TEST_F(TrackingTest, DeleteKeepsABatchThatStillHasClaims)
     EXPECT_FALSE(DeleteClaim(conn, second).deleted); // already gone
 }
 
+// Through the registry, as the view runs it: the claim store's rule.
 TEST_F(TrackingTest, MarkForResend)
 {
+    ASSERT_TRUE(app::mainViews().markClaimForResend);
     conn.execute("INSERT INTO PayerInfo (PayerInfoID, PayerID) VALUES (1, -4), (2, 17)");
     const struct Case
     {
@@ -207,7 +210,7 @@ TEST_F(TrackingTest, MarkForResend)
             addBatch(QStringLiteral("M") + c.status + QString::number(c.plan), "P");
         const qint32 claim = addClaim(batch, "C1", c.status, {}, 0, c.plan);
         const qint32 sibling = addClaim(batch, "C2", "P", {}, 0, c.plan);
-        MarkClaimForResend(conn, claim);
+        app::mainViews().markClaimForResend(claim);
         EXPECT_EQ(claimStatus(claim), c.after) << c.status << c.plan;
         EXPECT_EQ(claimStatus(sibling), "P");
         EXPECT_EQ(batchStatus(batch), "S");

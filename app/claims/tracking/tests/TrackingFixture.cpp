@@ -1,12 +1,18 @@
 #include "app/claims/tracking/tests/TrackingFixture.h"
 
+#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tracking/TrackingEnv.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "services/SettingsBracket.h"
 #include "settings/CArdlow.h"
 
+#ifdef MV_TRACKING_TESTS_STORE
+#include "app/claims/store/mBatches.h"
+#endif
+
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 
 bool FakeMainWindow::skipReload()
@@ -32,6 +38,12 @@ void TrackingTest::SetUp()
     msgbox::setService(boxes);
     tracking::setModalRunner([](QDialog&) {});
     TrackingView::setResendPause(0);
+#ifdef MV_TRACKING_TESTS_STORE
+    // As the store installs it, on the test's connection.
+    app::mainViews().markClaimForResend = [this](qint32 claimId) {
+        mBatches::MarkClaimForResend(conn, claimId, QDateTime::currentDateTime());
+    };
+#endif
     app::currentClaim().reset();
     app::setMainWindow(&main);
 }
@@ -40,6 +52,7 @@ void TrackingTest::TearDown()
 {
     app::setMainWindow(nullptr);
     app::currentClaim().reset();
+    app::mainViews().markClaimForResend = nullptr;
     tracking::setModalRunner(nullptr);
     tracking::setConnectionProvider(nullptr);
     TrackingView::setPopupRunner(nullptr);
