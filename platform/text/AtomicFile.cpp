@@ -19,9 +19,10 @@ bool atomicWrite(const QString& path, const QByteArray& data, bool ownerOnly, QS
     // here, since commit() does not see an error of the flush it does itself.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(f.errorString());
-    if (f.write(data) != data.size() || !f.flush())
-        return fail(f.errorString());
+    // Rights first, so the temporary copy is never readable by others while it fills.
     if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(f.errorString());
+    if (f.write(data) != data.size() || !f.flush())
         return fail(f.errorString());
     if (!f.commit()) {
         if (error)
