@@ -1,4 +1,5 @@
 #include "app/masterdata/members/frmAdminMembers.h"
+#include "app/masterdata/members/NameAddressRows.h"
 
 #include "app/IMainWindow.h"
 #include "app/masterdata/members/MemberChecks.h"
@@ -39,13 +40,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QColor kLockedColor(0xEC, 0xEC, 0xEC);
-
-QLineEdit* lineEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 QToolButton* pictureButton(QWidget* parent, const char* name)
 {
@@ -107,14 +101,14 @@ void frmAdminMembers::buildControls()
     auto* gi = new QGridLayout(fraClaimInsured);
     cmbMemberInsuredRelation = new ucValuedCombo(fraClaimInsured);
     cmbMemberInsuredRelation->setObjectName(QStringLiteral("cmbMemberInsuredRelation"));
-    txtInsuredID = lineEdit(fraClaimInsured, "txtInsuredID");
+    txtInsuredID = members::namedLineEdit(fraClaimInsured, "txtInsuredID");
     txtInsuredID->setMaxLength(80);
     imgLookUpInsuredID = pictureButton(fraClaimInsured, "imgLookUpInsuredID");
-    txtInsuredLastName = lineEdit(fraClaimInsured, "txtInsuredLastName");
-    txtInsuredFirstName = lineEdit(fraClaimInsured, "txtInsuredFirstName");
-    txtInsuredMiddle = lineEdit(fraClaimInsured, "txtInsuredMiddle");
-    txtInsuredMemberID = lineEdit(fraClaimInsured, "txtInsuredMemberID");
-    txtSubsIDPayerID = lineEdit(fraClaimInsured, "txtSubsIDPayerID");
+    txtInsuredLastName = members::namedLineEdit(fraClaimInsured, "txtInsuredLastName");
+    txtInsuredFirstName = members::namedLineEdit(fraClaimInsured, "txtInsuredFirstName");
+    txtInsuredMiddle = members::namedLineEdit(fraClaimInsured, "txtInsuredMiddle");
+    txtInsuredMemberID = members::namedLineEdit(fraClaimInsured, "txtInsuredMemberID");
+    txtSubsIDPayerID = members::namedLineEdit(fraClaimInsured, "txtSubsIDPayerID");
     txtInsuredMemberID->setVisible(false);
     txtSubsIDPayerID->setVisible(false);
     for (QLineEdit* e : {txtInsuredLastName, txtInsuredFirstName, txtInsuredMiddle})
@@ -136,23 +130,23 @@ void frmAdminMembers::buildControls()
     fraMember = new QGroupBox(QStringLiteral("Member:"), this);
     fraMember->setObjectName(QStringLiteral("fraMember"));
     auto* gm = new QGridLayout(fraMember);
-    txtMemberLastName = lineEdit(fraMember, "txtMemberLastName");
-    txtMemberFirstName = lineEdit(fraMember, "txtMemberFirstName");
-    txtMemberMiddleName = lineEdit(fraMember, "txtMemberMiddleName");
-    txtMemberAddress1 = lineEdit(fraMember, "txtMemberAddress1");
-    txtMemberAddress2 = lineEdit(fraMember, "txtMemberAddress2");
-    txtMemberCity = lineEdit(fraMember, "txtMemberCity");
-    txtMemberState = lineEdit(fraMember, "txtMemberState");
+    txtMemberLastName = members::namedLineEdit(fraMember, "txtMemberLastName");
+    txtMemberFirstName = members::namedLineEdit(fraMember, "txtMemberFirstName");
+    txtMemberMiddleName = members::namedLineEdit(fraMember, "txtMemberMiddleName");
+    txtMemberAddress1 = members::namedLineEdit(fraMember, "txtMemberAddress1");
+    txtMemberAddress2 = members::namedLineEdit(fraMember, "txtMemberAddress2");
+    txtMemberCity = members::namedLineEdit(fraMember, "txtMemberCity");
+    txtMemberState = members::namedLineEdit(fraMember, "txtMemberState");
     imgLookUpMemberState = pictureButton(fraMember, "imgLookUpMemberState");
-    txtMemberZipCode = lineEdit(fraMember, "txtMemberZipCode");
-    txtMemberBirthDate = lineEdit(fraMember, "txtMemberBirthDate");
+    txtMemberZipCode = members::namedLineEdit(fraMember, "txtMemberZipCode");
+    txtMemberBirthDate = members::namedLineEdit(fraMember, "txtMemberBirthDate");
     imgLookUpMemberBirthDate = pictureButton(fraMember, "imgLookUpMemberBirthDate");
     cmbMemberSex = new ucValuedCombo(fraMember);
     cmbMemberSex->setObjectName(QStringLiteral("cmbMemberSex"));
-    txtWeight = lineEdit(fraMember, "txtWeight");
+    txtWeight = members::namedLineEdit(fraMember, "txtWeight");
     chkPregnant = new QCheckBox(QStringLiteral("Is Pregnant?"), fraMember);
     chkPregnant->setObjectName(QStringLiteral("chkPregnant"));
-    txtSSN = lineEdit(fraMember, "txtSSN");
+    txtSSN = members::namedLineEdit(fraMember, "txtSSN");
     cmbEntityType = new ucValuedCombo(fraMember);
     cmbEntityType->setObjectName(QStringLiteral("cmbEntityType"));
     chkInfoRelease = new QCheckBox(QStringLiteral("Authorizes Information Release"), fraMember);
@@ -164,21 +158,11 @@ void frmAdminMembers::buildControls()
     txtNotes->setFixedHeight(60);
 
     int r = 0;
-    gm->addWidget(new QLabel(QStringLiteral("Name (Last/Org, First, Middle):"), fraMember), r, 0);
-    gm->addWidget(txtMemberLastName, r, 1);
-    gm->addWidget(txtMemberFirstName, r, 2);
-    gm->addWidget(txtMemberMiddleName, r, 3);
-    gm->addWidget(new QLabel(QStringLiteral("Address 1:"), fraMember), ++r, 0);
-    gm->addWidget(txtMemberAddress1, r, 1, 1, 3);
-    gm->addWidget(new QLabel(QStringLiteral("Address 2:"), fraMember), ++r, 0);
-    gm->addWidget(txtMemberAddress2, r, 1, 1, 3);
-    gm->addWidget(new QLabel(QStringLiteral("City, State, Zip Code:"), fraMember), ++r, 0);
-    gm->addWidget(txtMemberCity, r, 1);
-    auto* stateRow = new QHBoxLayout;
-    stateRow->addWidget(txtMemberState);
-    stateRow->addWidget(imgLookUpMemberState);
-    gm->addLayout(stateRow, r, 2);
-    gm->addWidget(txtMemberZipCode, r, 3);
+    r = members::addNameAddressRows(gm, fraMember,
+                                    {txtMemberLastName, txtMemberFirstName, txtMemberMiddleName,
+                                     txtMemberAddress1, txtMemberAddress2, txtMemberCity,
+                                     txtMemberState, imgLookUpMemberState, txtMemberZipCode},
+                                    r);
     gm->addWidget(new QLabel(QStringLiteral("Birth Date (mm/dd/yyyy) :"), fraMember), ++r, 0);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(txtMemberBirthDate);

@@ -1,4 +1,5 @@
 #include "app/masterdata/providers/frmAdminProviders.h"
+#include "app/masterdata/members/NameAddressRows.h"
 
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
@@ -36,13 +37,6 @@ using mFormValidation::kText;
 using mFormValidation::ValidateTextField;
 
 namespace {
-
-QLineEdit* lineEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 QCheckBox* checkBox(QWidget* parent, const QString& caption, const char* name)
 {
@@ -89,17 +83,17 @@ void frmAdminProviders::buildControls()
 {
     auto* main = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    txtLastName = lineEdit(this, "txtLastName");
-    txtFirstName = lineEdit(this, "txtFirstName");
-    txtMiddleName = lineEdit(this, "txtMiddleName");
-    txtAddress1 = lineEdit(this, "txtAddress1");
-    txtAddress2 = lineEdit(this, "txtAddress2");
-    txtCity = lineEdit(this, "txtCity");
-    txtState = lineEdit(this, "txtState");
+    txtLastName = members::namedLineEdit(this, "txtLastName");
+    txtFirstName = members::namedLineEdit(this, "txtFirstName");
+    txtMiddleName = members::namedLineEdit(this, "txtMiddleName");
+    txtAddress1 = members::namedLineEdit(this, "txtAddress1");
+    txtAddress2 = members::namedLineEdit(this, "txtAddress2");
+    txtCity = members::namedLineEdit(this, "txtCity");
+    txtState = members::namedLineEdit(this, "txtState");
     imgLookUpState = new QToolButton(this);
     imgLookUpState->setObjectName(QStringLiteral("imgLookUpState"));
     imgLookUpState->setText(QStringLiteral("..."));
-    txtZipCode = lineEdit(this, "txtZipCode");
+    txtZipCode = members::namedLineEdit(this, "txtZipCode");
     optEtinType0 = new QRadioButton(QStringLiteral("EIN"), this);
     optEtinType0->setObjectName(QStringLiteral("optEtinType(0)"));
     optEtinType1 = new QRadioButton(QStringLiteral("SSN"), this);
@@ -107,11 +101,11 @@ void frmAdminProviders::buildControls()
     auto* etinGroup = new QButtonGroup(this);
     etinGroup->addButton(optEtinType0, 0);
     etinGroup->addButton(optEtinType1, 1);
-    txtETIN = lineEdit(this, "txtETIN");
-    txtTaxonomyCode = lineEdit(this, "txtTaxonomyCode");
+    txtETIN = members::namedLineEdit(this, "txtETIN");
+    txtTaxonomyCode = members::namedLineEdit(this, "txtTaxonomyCode");
     cmbEntityType = new ucValuedCombo(this);
     cmbEntityType->setObjectName(QStringLiteral("cmbEntityType"));
-    txtNPINumber = lineEdit(this, "txtNPINumber");
+    txtNPINumber = members::namedLineEdit(this, "txtNPINumber");
     chkBilling = checkBox(this, QStringLiteral("Is Billing?"), "chkBilling");
     chkRendering = checkBox(this, QStringLiteral("Is Rendering?"), "chkRendering");
     chkMedicareAssign =
@@ -120,21 +114,10 @@ void frmAdminProviders::buildControls()
     chkUseNPI = checkBox(this, QStringLiteral("Use the NPI Number?"), "chkUseNPI");
 
     int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Name (Last/Org, First, Middle):"), this), r, 0);
-    g->addWidget(txtLastName, r, 1);
-    g->addWidget(txtFirstName, r, 2);
-    g->addWidget(txtMiddleName, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Address 1:"), this), ++r, 0);
-    g->addWidget(txtAddress1, r, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Address 2:"), this), ++r, 0);
-    g->addWidget(txtAddress2, r, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("City, State, Zip Code:"), this), ++r, 0);
-    g->addWidget(txtCity, r, 1);
-    auto* stateRow = new QHBoxLayout;
-    stateRow->addWidget(txtState);
-    stateRow->addWidget(imgLookUpState);
-    g->addLayout(stateRow, r, 2);
-    g->addWidget(txtZipCode, r, 3);
+    r = members::addNameAddressRows(g, this,
+                                    {txtLastName, txtFirstName, txtMiddleName, txtAddress1,
+                                     txtAddress2, txtCity, txtState, imgLookUpState, txtZipCode},
+                                    r);
     auto* etinRow = new QHBoxLayout;
     etinRow->addWidget(optEtinType0);
     etinRow->addWidget(optEtinType1);

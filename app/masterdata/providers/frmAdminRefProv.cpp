@@ -1,4 +1,5 @@
 #include "app/masterdata/providers/frmAdminRefProv.h"
+#include "app/masterdata/members/NameAddressRows.h"
 
 #include "app/IMasterData.h"
 #include "app/masterdata/members/MemberChecks.h"
@@ -31,13 +32,6 @@ using mFormValidation::kText;
 using mFormValidation::ValidateTextField;
 
 namespace {
-
-QLineEdit* lineEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 QCheckBox* checkBox(QWidget* parent, const QString& caption, const char* name)
 {
@@ -89,17 +83,17 @@ void frmAdminRefProv::buildControls()
 {
     auto* main = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    txtLastName = lineEdit(this, "txtLastName");
-    txtFirstName = lineEdit(this, "txtFirstName");
-    txtMiddleName = lineEdit(this, "txtMiddleName");
-    txtAddress1 = lineEdit(this, "txtAddress1");
-    txtAddress2 = lineEdit(this, "txtAddress2");
-    txtCity = lineEdit(this, "txtCity");
-    txtState = lineEdit(this, "txtState");
+    txtLastName = members::namedLineEdit(this, "txtLastName");
+    txtFirstName = members::namedLineEdit(this, "txtFirstName");
+    txtMiddleName = members::namedLineEdit(this, "txtMiddleName");
+    txtAddress1 = members::namedLineEdit(this, "txtAddress1");
+    txtAddress2 = members::namedLineEdit(this, "txtAddress2");
+    txtCity = members::namedLineEdit(this, "txtCity");
+    txtState = members::namedLineEdit(this, "txtState");
     imgLookUpState = new QToolButton(this);
     imgLookUpState->setObjectName(QStringLiteral("imgLookUpState"));
     imgLookUpState->setText(QStringLiteral("..."));
-    txtZipCode = lineEdit(this, "txtZipCode");
+    txtZipCode = members::namedLineEdit(this, "txtZipCode");
     auto* etinGroup = new QButtonGroup(this);
     QRadioButton** options[] = {&optEtinType0, &optEtinType1, &optEtinType2};
     const char* captions[] = {"EIN", "SSN", "Other"};
@@ -109,36 +103,25 @@ void frmAdminRefProv::buildControls()
         etinGroup->addButton(*options[i], i);
         connect(*options[i], &QRadioButton::clicked, this, [this] { etinTypeClicked(); });
     }
-    txtETIN = lineEdit(this, "txtETIN");
+    txtETIN = members::namedLineEdit(this, "txtETIN");
     lblQualifier = new QLabel(QStringLiteral("Qualifier:"), this);
     lblQualifier->setObjectName(QStringLiteral("lblQualifier"));
     cmbRefProvQlfr = new ucValuedCombo(this);
     cmbRefProvQlfr->setObjectName(QStringLiteral("cmbRefProvQlfr"));
-    txtTaxonomyCode = lineEdit(this, "txtTaxonomyCode");
+    txtTaxonomyCode = members::namedLineEdit(this, "txtTaxonomyCode");
     cmbEntityType = new ucValuedCombo(this);
     cmbEntityType->setObjectName(QStringLiteral("cmbEntityType"));
-    txtNPINumber = lineEdit(this, "txtNPINumber");
+    txtNPINumber = members::namedLineEdit(this, "txtNPINumber");
     chkUseNPI = checkBox(this, QStringLiteral("Use the NPI Number?"), "chkUseNPI");
     chkMedicareAssign =
         checkBox(this, QStringLiteral("Accepts Medicare Assignment?"), "chkMedicareAssign");
     chkActive = checkBox(this, QStringLiteral("Active"), "chkActive");
 
     int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Name (Last/Org, First, Middle):"), this), r, 0);
-    g->addWidget(txtLastName, r, 1);
-    g->addWidget(txtFirstName, r, 2);
-    g->addWidget(txtMiddleName, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Address 1:"), this), ++r, 0);
-    g->addWidget(txtAddress1, r, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Address 2:"), this), ++r, 0);
-    g->addWidget(txtAddress2, r, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("City, State, Zip Code:"), this), ++r, 0);
-    g->addWidget(txtCity, r, 1);
-    auto* stateRow = new QHBoxLayout;
-    stateRow->addWidget(txtState);
-    stateRow->addWidget(imgLookUpState);
-    g->addLayout(stateRow, r, 2);
-    g->addWidget(txtZipCode, r, 3);
+    r = members::addNameAddressRows(g, this,
+                                    {txtLastName, txtFirstName, txtMiddleName, txtAddress1,
+                                     txtAddress2, txtCity, txtState, imgLookUpState, txtZipCode},
+                                    r);
     auto* etinRow = new QHBoxLayout;
     for (QRadioButton* o : {optEtinType0, optEtinType1, optEtinType2})
         etinRow->addWidget(o);
