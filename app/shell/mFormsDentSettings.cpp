@@ -285,13 +285,7 @@ void SetInterchangeControlNoIndex(const QString& value)
 
 bool GetAutoGenBatchNo()
 {
-    return readOr<bool>(
-        QStringLiteral("AutoGenBatchNo"), false, true,
-        [](const QString& s) {
-            const auto n = toInt(s);
-            return n ? std::optional<bool>(*n != 0) : std::nullopt;
-        },
-        QStringLiteral("0"));
+    return readOr<bool>(QStringLiteral("AutoGenBatchNo"), false, true, toBool, QStringLiteral("0"));
 }
 
 void SetAutoGenBatchNo(bool value)

@@ -116,6 +116,12 @@ TEST_F(ShellTest, StoredTextsConvert)
         {"TrackingRecCount", "many", [] { return QString::number(s::GetTrackingRecCount()); }, "10",
          "10"},
         {"AutoGenBatchNo", "1", [] { return b(s::GetAutoGenBatchNo()); }, "true", "1"},
+        // Read as every Boolean setting: the words in any case, or a number.
+        {"AutoGenBatchNo", "tRUE", [] { return b(s::GetAutoGenBatchNo()); }, "true", "tRUE"},
+        {"AutoGenBatchNo", "False", [] { return b(s::GetAutoGenBatchNo()); }, "false", "False"},
+        {"AutoGenBatchNo", "-1", [] { return b(s::GetAutoGenBatchNo()); }, "true", "-1"},
+        {"AutoGenBatchNo", "0", [] { return b(s::GetAutoGenBatchNo()); }, "false", "0"},
+        {"AutoGenBatchNo", "maybe", [] { return b(s::GetAutoGenBatchNo()); }, "false", "0"},
     };
     for (const auto& c : cases) {
         set(c.key, c.stored);
