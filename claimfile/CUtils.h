@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CWebTransport;
 class ProgressWindow;
@@ -53,6 +54,7 @@ public:
     int batchesPrepared() const { return lngBatchesPrepared_; }
     int docsPosted() const { return lngDocsPosted_; }
     int acksReceived() const { return lngAcksReceived_; }
+    int docsHeld() const { return lngDocsHeld_; }
     // The full synchronisation after a transfer; tests put their own in its place (an
     // empty function restores CSyncDataInt).
     using Synchronizer = std::function<bool()>;
@@ -63,7 +65,12 @@ public:
 private:
     void EnsureInternetConnection();
     bool SendOutbox();
-    bool ParseServerReply(const QString& reply, QString& text);
+    // Ends the run's lines with the warning about documents left queued; false when none.
+    bool showHeldDocuments();
+    // code, when given, receives the reply's EC; it stays empty for a blank or unreadable
+    // reply.
+    bool ParseServerReply(const QString& reply, QString& text,
+                          std::optional<QString>* code = nullptr);
     void ReportSendError(int messageNo, qint64 msgId, const QString& docNo,
                          const QString& description, bool blnSent);
     bool ReceiveReplies();
@@ -98,6 +105,8 @@ private:
     int lngStepDone_ = 0;
     int lngDocsPosted_ = 0;
     int lngAcksReceived_ = 0;
+    // Queued documents the posting left alone (refused too often, or another account's).
+    int lngDocsHeld_ = 0;
     int firstPollWait_ = 6000;
     int nextPollWait_ = 4000;
     int statusUpdateWait_ = 500;

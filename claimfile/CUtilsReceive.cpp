@@ -219,6 +219,8 @@ bool CUtils::SynchronizeReferenceData()
     if (!ok)
         return false;
     oMsgBox_->AddMsg(QStringLiteral("Synchronization completed."), icqNone);
+    if (showHeldDocuments())
+        return true;
     oMsgBox_->Pause(2000);
     oMsgBox_->CloseWindow();
     return true;

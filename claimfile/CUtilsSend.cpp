@@ -3,6 +3,7 @@
 
 #include "claimfile/ProgressWindow.h"
 #include "clearinghouse/CWebTransport.h"
+#include "clearinghouse/PostReply.h"
 #include "connector/CSettings.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/db/Values.h"
@@ -14,11 +15,17 @@
 
 #include <QHostAddress>
 
+#include <map>
+#include <optional>
+
 #include <pugixml.hpp>
 
 namespace {
 
 const QString kDocumentPage = QStringLiteral("/QlvHIPAAEng/QlvDocFormSubmit.asp");
+const QString kWayOut =
+    QStringLiteral("\nTo send its claims again, choose Mark as Saved on one of them in Claims "
+                   "Tracking: the next Send/Receive sends the batch anew under this account.");
 
 // A clearinghouse on this machine (the simulator, a local gateway) needs no Internet.
 bool isLocalServer(const QString& serverName)
@@ -100,6 +107,8 @@ bool CUtils::SendAndReceive(bool blnSync)
 
     if (!blnSync) {
         oMsgBox_->AddMsg(QStringLiteral("Transmission Completed."), icqNone);
+        if (showHeldDocuments())
+            return true;
         oMsgBox_->Pause(2000);
         oMsgBox_->CloseWindow();
         return true;
@@ -115,6 +124,21 @@ bool CUtils::SendAndReceive(bool blnSync)
     if (blnCancel_)
         return false;
     return SynchronizeReferenceData();
+}
+
+bool CUtils::showHeldDocuments()
+{
+    // Documents that were not sent must not vanish with a window that closes by itself:
+    // the window stays until the user has read why and closes it.
+    if (lngDocsHeld_ == 0)
+        return false;
+    oMsgBox_->AddMsg(lngDocsHeld_ == 1
+                         ? QStringLiteral("1 queued document was not sent: see View Detail...")
+                         : QStringLiteral("%1 queued documents were not sent: see View Detail...")
+                               .arg(lngDocsHeld_),
+                     icqWarn);
+    oMsgBox_->EnableClose();
+    return true;
 }
 
 bool CUtils::SendOutbox()
@@ -148,48 +172,45 @@ bool CUtils::SendOutbox()
     QString docNo;
     bool accepted = false;
     try {
-        // A document whose post was accepted but whose move to Message did not finish
-        // must not go out twice: its marker says the clearinghouse has it.
-        const auto markers = oSessionConnection_.query(
-            QStringLiteral("SELECT MsgID, IncMsg FROM Message WHERE StatusID = 1 AND IncMsg IN "
-                           "(SELECT MsgID FROM Outbox)"));
-        for (int i = 0; i < markers.recordCount(); ++i) {
-            const QVariant queued = markers.at(i, QStringLiteral("IncMsg"));
-            db::Transaction transaction(oSessionConnection_);
-            oSessionConnection_.execute(
-                QStringLiteral("UPDATE Message SET StatusID = 2, IncMsg = 0, Body = (SELECT Body "
-                               "FROM Outbox WHERE MsgID = ?) WHERE MsgID = ?"),
-                {queued, markers.at(i, QStringLiteral("MsgID"))});
-            oSessionConnection_.execute(QStringLiteral("DELETE FROM Outbox WHERE MsgID = ?"),
-                                        {queued});
-            transaction.commit();
+        // A marker is a Message row (StatusID 1, IncMsg the Outbox MsgID) written before a
+        // document's first post. It stays until the clearinghouse has answered that post
+        // with an acceptance: while it stands, the document may be at the clearinghouse,
+        // so the duplicate answer to a later post of the same interchange is its acceptance.
+        std::map<qint64, qint64> markers;
+        {
+            const auto rows = oSessionConnection_.query(QStringLiteral(
+                "SELECT MsgID, IncMsg FROM Message WHERE StatusID = 1 ORDER BY MsgID"));
+            for (int i = 0; i < rows.recordCount(); ++i)
+                markers[rows.at(i, QStringLiteral("IncMsg")).toLongLong()] =
+                    rows.at(i, QStringLiteral("MsgID")).toLongLong();
         }
 
         auto all = oSessionConnection_.query(
             QStringLiteral("SELECT MsgID, Username, DocNo, DocID, Body, CreationDate, Errors "
                            "FROM Outbox ORDER BY MsgID"));
         std::vector<int> rows;
+        lngDocsHeld_ = 0;
+        const auto hold = [&](const QString& no, const QString& why) {
+            ++lngDocsHeld_;
+            oMsgBox_->AddMsg(QStringLiteral("Message not sent: Document No. ") + no, icqWarn);
+            oMsgBox_->AddDetail(QStringLiteral("Document No.: ") + no + why + kWayOut, icqWarn,
+                                true);
+        };
         for (int i = 0; i < all.recordCount(); ++i) {
             const QString owner = all.textAt(i, QStringLiteral("Username"));
             const QString no = all.textAt(i, QStringLiteral("DocNo"));
             // Only the account that queued a document may send it: the clearinghouse
             // would file it under whoever posts it.
             if (owner.compare(strUserName_, Qt::CaseInsensitive) != 0) {
-                oMsgBox_->AddMsg(QStringLiteral("Message not sent: Document No. ") + no, icqWarn);
-                oMsgBox_->AddDetail(QStringLiteral("Document No.: ") + no +
-                                        QStringLiteral(" was queued by the account ") + owner +
-                                        QStringLiteral(" and is sent only under that account."),
-                                    icqWarn, true);
+                hold(no, QStringLiteral(" was queued by the clearinghouse account ") + owner +
+                             QStringLiteral(" and is sent only under that account."));
                 continue;
             }
             const int errors = all.at(i, QStringLiteral("Errors")).toInt();
             if (attempts > 0 && errors >= attempts) {
-                oMsgBox_->AddMsg(QStringLiteral("Message not sent: Document No. ") + no, icqWarn);
-                oMsgBox_->AddDetail(QStringLiteral("Document No.: ") + no +
-                                        QStringLiteral(" was refused %1 times and is not sent "
-                                                       "again.")
-                                            .arg(errors),
-                                    icqWarn, true);
+                hold(no, QStringLiteral(" was refused by the clearinghouse %1 times and is not "
+                                        "sent again.")
+                             .arg(errors));
                 continue;
             }
             rows.push_back(i);
@@ -212,69 +233,87 @@ bool CUtils::SendOutbox()
                 QStringLiteral("Sending Message: %1 / %2").arg(lngStepDone_).arg(lngStepTotal_),
                 icqRun, lngLinePos_);
 
-            // The marker goes in before the post, so that an acceptance is remembered even
-            // when logging it fails afterwards.
-            oSessionConnection_.execute(
-                QStringLiteral("INSERT INTO Message (Username, DocNo, DocID, MsgDate, "
-                               "CreationDate, StatusID, IncMsg) VALUES (?, ?, ?, ?, ?, 1, ?)"),
-                {all.at(i, QStringLiteral("Username")), docNo, all.at(i, QStringLiteral("DocID")),
-                 all.at(i, QStringLiteral("CreationDate")), db::dateTimeValue(now_()), msgId});
-            const qint64 marker = oSessionConnection_.lastInsertId();
-            auto dropMarker = [&] {
+            const auto known = markers.find(msgId);
+            const bool postedBefore = known != markers.end();
+            qint64 marker = postedBefore ? known->second : 0;
+            if (!postedBefore) {
+                oSessionConnection_.execute(
+                    QStringLiteral("INSERT INTO Message (Username, DocNo, DocID, MsgDate, "
+                                   "CreationDate, StatusID, IncMsg) VALUES (?, ?, ?, ?, ?, 1, ?)"),
+                    {all.at(i, QStringLiteral("Username")), docNo,
+                     all.at(i, QStringLiteral("DocID")), all.at(i, QStringLiteral("CreationDate")),
+                     db::dateTimeValue(now_()), msgId});
+                marker = oSessionConnection_.lastInsertId();
+                markers[msgId] = marker;
+            }
+            // Only an answer that the clearinghouse did not take the document lets the
+            // marker of this post go.
+            const auto notTaken = [&] {
+                if (postedBefore)
+                    return;
                 oSessionConnection_.execute(QStringLiteral("DELETE FROM Message WHERE MsgID = ?"),
                                             {marker});
+                markers.erase(msgId);
             };
 
             QString data = all.textAt(i, QStringLiteral("Body"));
             bool errorFlag = false;
             const bool sent = transport.Send(0, data, errorFlag);
             if (!sent || errorFlag) {
-                dropMarker();
                 if (CWebTransport::IsRefusedAccount(data)) {
+                    notTaken();
                     oMsgBox_->CloseWindow();
                     throw MvError(kErrRefusedAccount, QString::fromLatin1(kRefusedAccountSource),
                                   QStringLiteral("ErrNo: 401"));
                 }
-                ReportSendError(lngStepDone_, msgId, docNo, data, false);
+                // A server error, a time-out or a dropped connection says nothing about the
+                // document: it is posted again next time and the attempt is not counted.
+                ReportSendError(lngStepDone_, 0, docNo, data, false);
                 result = false;
                 continue;
             }
             QString text;
-            bool ok = false;
-            try {
-                ok = ParseServerReply(data, text);
-            } catch (const MvError&) {
-                dropMarker();
-                throw;
+            std::optional<QString> code;
+            if (!ParseServerReply(data, text, &code)) {
+                const bool duplicate =
+                    code == QLatin1String(postreply::kDuplicateInterchange) && postedBefore;
+                if (!duplicate) {
+                    // A blank or unreadable reply is no refusal either.
+                    const bool refused = code.has_value();
+                    if (refused)
+                        notTaken();
+                    ReportSendError(lngStepDone_, refused ? msgId : 0, docNo, text, false);
+                    result = false;
+                    continue;
+                }
+            } else {
+                // Only a first acceptance has an acknowledgement still to come.
+                ++lngDocsPosted_;
             }
-            if (!ok) {
-                dropMarker();
-                ReportSendError(lngStepDone_, msgId, docNo, text, false);
-                result = false;
-                continue;
-            }
-            // Only accepted documents have acknowledgements to wait for.
             accepted = true;
-            ++lngDocsPosted_;
             db::Transaction transaction(oSessionConnection_);
             oSessionConnection_.execute(
                 QStringLiteral("UPDATE Message SET Body = ?, CreationDate = ?, StatusID = 2, "
                                "IncMsg = 0 WHERE MsgID = ?"),
                 {all.at(i, QStringLiteral("Body")), db::dateTimeValue(now_()), marker});
+            oSessionConnection_.execute(
+                QStringLiteral("DELETE FROM Message WHERE StatusID = 1 AND IncMsg = ?"), {msgId});
             oSessionConnection_.execute(QStringLiteral("DELETE FROM Outbox WHERE MsgID = ?"),
                                         {msgId});
             transaction.commit();
+            markers.erase(msgId);
         }
         return result;
     } catch (const MvError& e) {
         if (e.number() == kErrRefusedAccount && e.source() == QLatin1String(kRefusedAccountSource))
             throw;
-        ReportSendError(lngStepDone_, msgId, docNo, e.description(), accepted);
+        // A local failure, or a reply that says nothing, is no refusal: not counted.
+        ReportSendError(lngStepDone_, 0, docNo, e.description(), accepted);
         return false;
     }
 }
 
-bool CUtils::ParseServerReply(const QString& reply, QString& text)
+bool CUtils::ParseServerReply(const QString& reply, QString& text, std::optional<QString>* code)
 {
     if (reply.isEmpty()) {
         text = QStringLiteral("Blank Server Response.");
@@ -292,7 +331,10 @@ bool CUtils::ParseServerReply(const QString& reply, QString& text)
                       QStringLiteral("Invalid Server Response: the reply does not say whether the "
                                      "document was accepted."));
     text = xml::attr(root, QStringLiteral("ED"));
-    return xml::attr(root, QStringLiteral("EC")) == QLatin1String("0");
+    const QString ec = xml::attr(root, QStringLiteral("EC"));
+    if (code)
+        *code = ec;
+    return ec == QLatin1String(postreply::kAccepted);
 }
 
 void CUtils::ReportSendError(int messageNo, qint64 msgId, const QString& docNo,

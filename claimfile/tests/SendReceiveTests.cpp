@@ -268,18 +268,109 @@ TEST_F(SendReceive, RefusedDocumentStaysQueuedAndTheOtherIsAnswered)
 
 TEST_F(SendReceive, DocumentRefusedTooOftenIsNoLongerSent)
 {
+    ASSERT_TRUE(simulator->controlPost("documents", "refuse=-1&refuseText=Payer%20not%20enrolled"));
     const int b = batch("B1", {"CLM1"});
-    CUtils utils;
-    utils.GenerateXMLX12(b, "B1", 1);
-    exec("UPDATE Outbox SET Errors = 3");
-    EXPECT_TRUE(utils.SendAndReceive(false));
-    EXPECT_EQ(requestsTo(kDocumentPage), 0);
-    EXPECT_EQ(requestsTo("/qlvhipaaeng/QlvDirList.asp"), 1);
+    EXPECT_FALSE(run({{b, "B1"}}));
+    EXPECT_FALSE(run({}));
+    EXPECT_FALSE(run({}));
+    EXPECT_EQ(scalar("SELECT Errors FROM Outbox").toInt(), 3);
+    EXPECT_EQ(requestsTo(kDocumentPage), 3);
+
+    window_ = RecordedWindow{};
+    EXPECT_TRUE(run({}));
+    EXPECT_EQ(requestsTo(kDocumentPage), 3);
+    EXPECT_EQ(requestsTo("/qlvhipaaeng/QlvDirList.asp"), 4);
     EXPECT_TRUE(windowSaid("Message not sent: Document No. B1"));
+    EXPECT_TRUE(detailHas("refused by the clearinghouse 3 times"));
+    EXPECT_TRUE(detailHas("Mark as Saved"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 1);
+    // The run ends on the warning, and the window waits for the user.
+    EXPECT_TRUE(windowSaid("Transmission Completed."));
+    ASSERT_FALSE(window_.lines.empty());
+    EXPECT_EQ(window_.lines.back().text, "1 queued document was not sent: see View Detail...");
+    EXPECT_EQ(window_.lines.back().icon, icqWarn);
+    EXPECT_FALSE(window_.calls.contains("close"));
 }
 
-TEST_F(SendReceive, AcceptedDocumentIsNeverPostedTwice)
+TEST_F(SendReceive, TransportFailuresDoNotCountAsRefusals)
+{
+    const char* kinds[] = {"500", "drop", "badbody"};
+    for (const char* kind : kinds) {
+        ASSERT_TRUE(simulator->reset());
+        exec("DELETE FROM Outbox");
+        const QString no = QString("T%1").arg(claimCounter_);
+        const int b = batch(no, {QString("TC%1").arg(claimCounter_)});
+        ASSERT_TRUE(simulator->setFault(kDocumentPage, kind, 0, 4));
+        EXPECT_FALSE(run({{b, no}})) << kind;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(run({})) << kind;
+        EXPECT_EQ(scalar("SELECT Errors FROM Outbox").toInt(), 0) << kind;
+
+        // Four failed posts later the document still goes out.
+        EXPECT_TRUE(run({})) << kind;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 0) << kind;
+        EXPECT_EQ(batchStatus(b), "P") << kind;
+    }
+}
+
+TEST_F(SendReceive, PostOfUnknownOutcomeEndsWithTheDocumentOnce)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fault; // of the first post; empty: the program died before it
+    } cases[] = {
+        {"the server took it, the reply was lost", "takedrop"},
+        {"the connection dropped before the server took it", "drop"},
+        {"the program died between the marker and the post", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(simulator->reset());
+        ASSERT_TRUE(simulator->controlPost("documents", "reset=1"));
+        exec("DELETE FROM Outbox");
+        exec("DELETE FROM Message");
+        const QString no = QString("U%1").arg(claimCounter_);
+        const QString claim = QString("UC%1").arg(claimCounter_);
+        const int b = batch(no, {claim});
+        if (*c.fault) {
+            ASSERT_TRUE(simulator->setFault(kDocumentPage, c.fault, 0, 1));
+            EXPECT_FALSE(run({{b, no}})) << c.name;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 1) << c.name;
+        } else {
+            CUtils utils;
+            utils.GenerateXMLX12(b, no, 1);
+            exec("INSERT INTO Message (Username, DocNo, DocID, StatusID, IncMsg) SELECT "
+                 "Username, DocNo, DocID, 1, MsgID FROM Outbox");
+        }
+
+        EXPECT_TRUE(run({})) << c.name;
+        QByteArray held;
+        ASSERT_TRUE(simulator->controlPost("documents", "held=1", {}, &held));
+        EXPECT_EQ(held, "held 1") << c.name;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 0) << c.name;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Message WHERE StatusID = 2 AND Body LIKE '<DATA%'"),
+                  1)
+            << c.name;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Message WHERE StatusID <> 2"), 0) << c.name;
+        EXPECT_EQ(status(claim), "P") << c.name;
+        // One notification: the claim's one row in the error log.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ErrorLog WHERE ReferenceNumber = '" + claim + "'"), 1)
+            << c.name;
+    }
+}
+
+TEST_F(SendReceive, DuplicateAnswerWithoutAnEarlierPostIsARefusal)
+{
+    ASSERT_TRUE(simulator->controlPost("documents", "replyNext=1",
+                                       "<Reply EC=\"25\" ED=\"Duplicate interchange\"/>"));
+    const int b = batch("B1", {"CLM1"});
+    EXPECT_FALSE(run({{b, "B1"}}));
+    EXPECT_EQ(scalar("SELECT Errors FROM Outbox").toInt(), 1);
+    EXPECT_TRUE(detailHas("Description: Duplicate interchange"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Message"), 0);
+}
+
+TEST_F(SendReceive, AcceptedDocumentIsLoggedOnceWhenLoggingFailed)
 {
     const int b = batch("B1", {"CLM1"});
     // Logging the acceptance fails once, after the clearinghouse took the document.
@@ -290,10 +381,15 @@ TEST_F(SendReceive, AcceptedDocumentIsNeverPostedTwice)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 1);
     exec("DROP TRIGGER OutboxLocked");
 
+    // Posted again with the same interchange, it is answered as a duplicate: its acceptance.
     EXPECT_TRUE(run({}));
-    EXPECT_EQ(requestsTo(kDocumentPage), 1);
+    EXPECT_EQ(requestsTo(kDocumentPage), 2);
+    QByteArray held;
+    ASSERT_TRUE(simulator->controlPost("documents", "held=1", {}, &held));
+    EXPECT_EQ(held, "held 1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Message WHERE StatusID = 2 AND Body LIKE '<DATA%'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Message WHERE StatusID <> 2"), 0);
     EXPECT_EQ(batchStatus(b), "P");
 }
 
@@ -324,6 +420,9 @@ TEST_F(SendReceive, DocumentsOfAnotherAccountAreLeftForIt)
     EXPECT_EQ(requestsTo(kDocumentPage), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Outbox"), 1);
     EXPECT_TRUE(windowSaid("Message not sent: Document No. B7"));
+    EXPECT_TRUE(detailHas("queued by the clearinghouse account OTHER"));
+    EXPECT_EQ(window_.lines.back().text, "1 queued document was not sent: see View Detail...");
+    EXPECT_FALSE(window_.calls.contains("close"));
 }
 
 TEST_F(SendReceive, RepliesThatAreNoAcceptance)

@@ -36,8 +36,8 @@ public:
     QString serverName() const;
     bool ssl() const { return !options_.certFile.isEmpty(); }
 
-    // kind: "401", "500", "drop", "badbody", "delay" or "none"; page "*" for every page;
-    // count -1 for every request, else that many requests.
+    // kind: "401", "500", "drop", "takedrop", "badbody", "delay" or "none"; page "*" for every
+    // page; count -1 for every request, else that many requests.
     bool setFault(const QString& page, const QString& kind, int delayMs = 0, int count = -1);
     // Clears the faults; reset also forgets the recorded requests.
     bool clearFaults();

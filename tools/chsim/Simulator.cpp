@@ -50,8 +50,13 @@ namespace {
 bool parseKind(const std::string& text, Fault::Kind& kind)
 {
     static const std::map<std::string, Fault::Kind> kinds = {
-        {"none", Fault::None}, {"401", Fault::Unauthorized}, {"500", Fault::ServerError},
-        {"drop", Fault::Drop}, {"badbody", Fault::BadBody},  {"delay", Fault::Delay},
+        {"none", Fault::None},
+        {"401", Fault::Unauthorized},
+        {"500", Fault::ServerError},
+        {"drop", Fault::Drop},
+        {"badbody", Fault::BadBody},
+        {"delay", Fault::Delay},
+        {"takedrop", Fault::TakeThenDrop},
     };
     const auto it = kinds.find(toLower(text));
     if (it == kinds.end())
@@ -231,6 +236,10 @@ void Simulator::servePage(const httplib::Request& req, httplib::Response& res)
     request.user = user;
     request.password = password;
     const PageReply reply = page->handler(request, state_);
+    if (fault.kind == Fault::TakeThenDrop) {
+        dropConnection(req);
+        return finish(0);
+    }
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
     finish(reply.status);
@@ -269,8 +278,9 @@ void Simulator::control(const httplib::Request& req, httplib::Response& res)
         const std::string page = req.get_param_value("page");
         if (page.empty() || !parseKind(req.get_param_value("kind"), fault.kind)) {
             res.status = 400;
-            res.set_content("page and kind (none, 401, 500, drop, badbody, delay) are required",
-                            "text/plain");
+            res.set_content(
+                "page and kind (none, 401, 500, drop, takedrop, badbody, delay) are required",
+                "text/plain");
             return;
         }
         fault.delayMs = std::max(0, std::atoi(req.get_param_value("delayMs").c_str()));

@@ -20,7 +20,8 @@ namespace chsim {
 // A fault switch of one page (or of every page, path "*").
 struct Fault
 {
-    enum Kind { None, Unauthorized, ServerError, Drop, BadBody, Delay } kind = None;
+    // TakeThenDrop: the page does its work, then the connection closes without a reply.
+    enum Kind { None, Unauthorized, ServerError, Drop, BadBody, Delay, TakeThenDrop } kind = None;
     int delayMs = 0;
     int remaining = -1; // requests it still applies to; -1 for ever
 };

@@ -8,7 +8,11 @@
 //   notifyDelayMs=N notifyFirst=0|1 notification=0|1 ack=0|1
 //   reset=1                 switches and messages back to the start
 //   replyNext=1 + body      the next document is answered with the body as it stands
+//   held=1                  answers "held <n>", the interchanges taken for all accounts
+// An interchange control number that the account posted before is answered as a duplicate
+// and queues nothing again.
 #include "clearinghouse/EnvelopeFormat.h"
+#include "clearinghouse/PostReply.h"
 #include "tools/chsim/Page.h"
 #include "tools/chsim/pages/Mailbox.h"
 
@@ -195,6 +199,11 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
         return {200, reply("3", "The document has no interchange control number"), "text/xml"};
 
     const std::string user = chsim::upper(request.user);
+    if (!box.received[user].insert(icn).second)
+        return {200,
+                reply(postreply::kDuplicateInterchange,
+                      "Duplicate interchange: control number " + icn + " was received before"),
+                "text/xml"};
     const auto now = std::chrono::steady_clock::now();
     chsim::MailMessage ack{
         box.nextMessageId++,
@@ -211,7 +220,7 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
         out.insert(box.notifyFirst ? out.begin() : out.end(), note);
     }
     queue.insert(queue.end(), out.begin(), out.end());
-    return {200, reply("0", "Document received"), "text/xml"};
+    return {200, reply(postreply::kAccepted, "Document received"), "text/xml"};
 }
 
 std::set<std::string> split(const std::string& list)
@@ -229,6 +238,12 @@ chsim::PageReply controlDocuments(const chsim::PageRequest& request, chsim::SimS
 {
     std::lock_guard lock(state.mutex);
     auto& box = state.slot<Mailbox>();
+    if (request.params.count("held")) {
+        size_t held = 0;
+        for (const auto& [user, icns] : box.received)
+            held += icns.size();
+        return {200, "held " + std::to_string(held), "text/plain"};
+    }
     for (const auto& [name, value] : request.params) {
         if (name == "reset") {
             box = Mailbox{};

@@ -24,6 +24,8 @@ struct Mailbox
     std::map<std::string, std::deque<MailMessage>> messages;
     int nextMessageId = 1;
     int nextControlNumber = 700000001;
+    // Account -> the interchange control numbers of the documents it posted and we took.
+    std::map<std::string, std::set<std::string>> received;
 
     // Document page switches.
     bool rejectInterchange = false;  // the TA1 carries errors

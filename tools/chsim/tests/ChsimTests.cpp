@@ -102,6 +102,25 @@ TEST_F(Chsim, FaultSwitchesAndTheirControl)
     EXPECT_EQ(res->status, 200);
 }
 
+TEST_F(Chsim, RepeatedInterchangeIsADuplicateAndTakenOnce)
+{
+    const char* page = "/QlvHIPAAEng/QlvDocFormSubmit.asp";
+    const std::string document = "<DATA><ISA ISA13=\"000000042\"/><CLM CLM01=\"C1\"/></DATA>";
+    // The first post is taken, but its reply never arrives.
+    ASSERT_TRUE(sim_->setFault(page, "takedrop", 0, 1));
+    EXPECT_FALSE(post(page, document, true, "0"));
+    auto again = post(page, document, true, "0");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->body.find("EC=\"25\""), std::string::npos) << again->body;
+
+    QByteArray held;
+    ASSERT_TRUE(sim_->controlPost("documents", "held=1", {}, &held));
+    EXPECT_EQ(held, "held 1");
+    QByteArray waiting;
+    ASSERT_TRUE(sim_->controlPost("messages", {}, {}, &waiting));
+    EXPECT_EQ(waiting, "count 2"); // one acknowledgement and one notification
+}
+
 TEST_F(Chsim, RequestsAreRecorded)
 {
     ASSERT_TRUE(sim_->setFault(kPasswordPage, "drop", 0, 1));
