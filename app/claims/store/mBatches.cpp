@@ -173,6 +173,25 @@ void MarkClaimForResend(db::Connection& c, qint32 claimId, const QDateTime& now)
               {QStringLiteral("M"), QStringLiteral("K"), QStringLiteral("S"), stamp, claimId,
                QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("W"),
                QStringLiteral("V")});
+    // A document of the batch still queued (refused too often, left for another account, or
+    // not sent yet) is withdrawn with its marker, and its waiting claims are saved again:
+    // they go out once, in the batch's next document.
+    const QVariant batchId =
+        c.scalar(QStringLiteral("SELECT BatchID FROM Claims WHERE ClaimID = ?"), {claimId});
+    const QString queued = QStringLiteral("SELECT o.MsgID FROM Outbox o JOIN ClaimBatches b ON "
+                                          "o.DocNo = b.BatchNumber WHERE b.BatchID = ?");
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + queued + QStringLiteral(")"), {batchId})
+            .toInt() > 0) {
+        c.execute(QStringLiteral("UPDATE Claims SET Status = ?, StatusDate = ? WHERE BatchID = ? "
+                                 "AND Status = ?"),
+                  {QStringLiteral("S"), stamp, batchId, QStringLiteral("W")});
+        c.execute(QStringLiteral("DELETE FROM Message WHERE StatusID = 1 AND IncMsg IN (") +
+                      queued + QStringLiteral(")"),
+                  {batchId});
+        c.execute(QStringLiteral("DELETE FROM Outbox WHERE MsgID IN (") + queued +
+                      QStringLiteral(")"),
+                  {batchId});
+    }
     c.execute(QStringLiteral("UPDATE ClaimBatches SET Status = ?, StatusDate = ? WHERE BatchID = "
                              "(SELECT BatchID FROM Claims WHERE ClaimID = ?)"),
               {QStringLiteral("S"), stamp, claimId});

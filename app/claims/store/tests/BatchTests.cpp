@@ -170,6 +170,30 @@ TEST_F(BatchTest, ResendByStatus)
     }
 }
 
+TEST_F(BatchTest, ResendWithdrawsTheBatchsQueuedDocument)
+{
+    const qint32 batch = addBatch("Q1", "W");
+    const qint32 first = addClaim(batch, "Q1A", "W");
+    const qint32 second = addClaim(batch, "Q1B", "W");
+    const qint32 other = addBatch("Q2", "W");
+    const qint32 otherClaim = addClaim(other, "Q2A", "W");
+    exec("INSERT INTO Outbox (Username, DocNo, DocID, Body, Errors) VALUES ('OTHER', 'Q1', 1, "
+         "'<DATA/>', 3), ('ME', 'Q2', 1, '<DATA/>', 0)");
+    exec("INSERT INTO Message (DocNo, StatusID, IncMsg) SELECT DocNo, 1, MsgID FROM Outbox");
+
+    MarkClaimForResend(first);
+
+    // Both claims of the withdrawn document are saved again; the other batch keeps its own.
+    EXPECT_EQ(claimStatus(first), "S");
+    EXPECT_EQ(claimStatus(second), "S");
+    EXPECT_EQ(batchStatus(batch), "S");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox WHERE DocNo = 'Q1'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Message WHERE DocNo = 'Q1'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox WHERE DocNo = 'Q2'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Message WHERE DocNo = 'Q2'").toInt(), 1);
+    EXPECT_EQ(claimStatus(otherClaim), "W");
+}
+
 TEST_F(BatchTest, RollUpFromClaimStatuses)
 {
     struct Case
