@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStackedLayout>
+#include <QStyleOptionFocusRect>
 #include <QTableView>
 #include <QTreeView>
 
@@ -134,6 +136,59 @@ private:
     DataGrid* grid_;
 };
 
+// The tree of a grouped grid. A group row is drawn across the whole width, its expand
+// mark in the first shown column and its caption beside it: the key columns in front are
+// hidden, and a row spanned from the first column would be drawn (and sized) by them.
+class GridTreeView final : public GridViewT<QTreeView>
+{
+public:
+    GridTreeView(DataGrid* grid, GroupModel* groups) : GridViewT<QTreeView>(grid), groups_(groups)
+    {
+    }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override
+    {
+        if (!groups_->isGroupIndex(index)) {
+            GridViewT<QTreeView>::drawRow(painter, option, index);
+            return;
+        }
+        const QModelIndex caption = index.siblingAtColumn(groups_->captionColumn());
+        const QRect row(0, option.rect.y(), viewport()->width(), option.rect.height());
+        const bool selected = selectionModel() && selectionModel()->isRowSelected(index.row(), {});
+        painter->save();
+        const QVariant background = caption.data(Qt::BackgroundRole);
+        if (selected)
+            painter->fillRect(row, palette().brush(QPalette::Highlight));
+        else if (background.canConvert<QColor>())
+            painter->fillRect(row, background.value<QColor>());
+        const int left = columnViewportPosition(treePosition());
+        drawBranches(painter, QRect(left, row.y(), indentation(), row.height()), index);
+        QFont font = option.font;
+        if (const QVariant f = caption.data(Qt::FontRole); f.canConvert<QFont>())
+            font = f.value<QFont>();
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect text = row.adjusted(left + indentation() + 2, 0, -4, 0);
+        painter->drawText(
+            text, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(font).elidedText(caption.data().toString(), Qt::ElideRight, text.width()));
+        if (currentIndex().isValid() && currentIndex().parent() == index.parent() &&
+            currentIndex().row() == index.row() && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = row.adjusted(0, 0, -1, -1);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+        }
+        painter->restore();
+    }
+
+private:
+    GroupModel* groups_;
+};
+
 namespace {
 
 void setUpHeader(QHeaderView* header)
@@ -150,7 +205,7 @@ DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), model_(new GridModel(this)), proxy_(new GridSortProxy(model_, this)),
       groups_(new GroupModel(model_, proxy_, this)), tableDelegate_(new GridDelegate(model_, this)),
       treeDelegate_(new GridDelegate(model_, this)), table_(new GridViewT<QTableView>(this)),
-      tree_(new GridViewT<QTreeView>(this)), stack_(new QStackedLayout(this))
+      tree_(new GridTreeView(this, groups_)), stack_(new QStackedLayout(this))
 {
     stack_->setContentsMargins(0, 0, 0, 0);
     table_->setObjectName(QStringLiteral("table"));
@@ -204,10 +259,7 @@ DataGrid::DataGrid(QWidget* parent)
     // Expanded groups survive the rebuilds that a reload or a new order causes.
     connect(groups_, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { expandedBeforeReset_ = expandedGroups(); });
-    connect(groups_, &QAbstractItemModel::modelReset, this, [this] {
-        refreshSpans();
-        restoreExpanded();
-    });
+    connect(groups_, &QAbstractItemModel::modelReset, this, [this] { restoreExpanded(); });
 }
 
 DataGrid::~DataGrid()
@@ -694,12 +746,6 @@ bool DataGrid::isGroupExpanded(const QVariant& value) const
 {
     const int g = groups_->groupOf(value);
     return g >= 0 && tree_->isExpanded(groups_->groupIndex(g));
-}
-
-void DataGrid::refreshSpans()
-{
-    for (int g = 0; g < groups_->groupCount(); ++g)
-        tree_->setFirstColumnSpanned(g, QModelIndex(), true);
 }
 
 void DataGrid::restoreExpanded()

@@ -163,7 +163,6 @@ private:
     void applyColumnLayout();
     void fitColumns();
     void setCurrent(const QModelIndex& index);
-    void refreshSpans();
     void restoreExpanded();
     int firstVisibleColumn() const;
     GridDelegate* delegate() const; // of the view shown now

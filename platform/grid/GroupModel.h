@@ -22,6 +22,7 @@ public:
     int groupColumn() const { return column_; }
     void setCaption(GroupCaption caption);
     void setCaptionColumn(int column); // where the caption is drawn (first shown column)
+    int captionColumn() const { return captionColumn_; }
     void setGroupBackground(QColor color) { background_ = color; }
 
     int groupCount() const { return static_cast<int>(groups_.size()); }

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -352,6 +353,7 @@ void TrackingView::LoadTrackingGrid()
             rows.push_back(std::move(row));
         }
         jsBatches->setRows(std::move(rows));
+        openGroupsOfNews();
         if (app::IMainWindow* main = app::mainWindow())
             main->SetStatusPaneText(
                 app::pane::kClaimCount,
@@ -364,6 +366,25 @@ void TrackingView::LoadTrackingGrid()
         wait.reset();
         showError(this, QStringLiteral("Preparing Batches"), QString::fromLocal8Bit(e.what()));
     }
+}
+
+void TrackingView::openGroupsOfNews()
+{
+    QHash<qint32, QString> now;
+    QSet<QString> open;
+    for (int row = 0; row < jsBatches->rowCount(); ++row) {
+        const qint32 claimId = claimIdAt(row);
+        const QString status = letter(jsBatches->value(row, colStatus));
+        now.insert(claimId, status);
+        const auto seen = seenStatus_.constFind(claimId);
+        // Processed claims (P, M, D) need nothing more of the user.
+        const bool needsUser = status.isEmpty() || !QStringLiteral("PMD").contains(status);
+        if (seen == seenStatus_.constEnd() ? needsUser : *seen != status)
+            open.insert(jsBatches->value(row, colBatchNumber).toString());
+    }
+    seenStatus_ = std::move(now);
+    for (const QString& batch : open)
+        jsBatches->setGroupExpanded(batch, true);
 }
 
 void TrackingView::ClearTrackingGrid()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPoint>
 #include <QVariant>
 #include <QWidget>
@@ -87,10 +88,14 @@ private:
     void onCellClicked(int row, int column);
     QString groupCaption(const QString& own, const QList<int>& rows) const;
     QString styleOf(int row, int column) const;
+    void openGroupsOfNews();
 
     grid::DataGrid* jsBatches;
     QVariantList rememberedGroups_;
     QVariant rememberedKey_;
     int rememberedRow_ = -1;
     bool remembered_ = false;
+    // The status of every claim at the last load: a group opens when it holds a claim
+    // that changed since, or, seen for the first time, one that still needs the user.
+    QHash<qint32, QString> seenStatus_;
 };

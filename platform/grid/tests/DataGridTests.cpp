@@ -484,3 +484,51 @@ TEST_F(DataGridTest, NarrowingTheChoicesRefreshesTheOpenDropDown)
     EXPECT_TRUE(grid.editCell(0, 0, "acorn plan"));
     EXPECT_EQ(grid.value(0, 0), 3);
 }
+
+// Group rows of a grid whose key columns come first and are hidden, as the tracking
+// view's: drawn as tall as a claim row, with their caption and an expand mark that works.
+TEST_F(DataGridTest, GroupRowsShowCaptionAndAnExpandMarkBehindHiddenKeyColumns)
+{
+    grid.setColumns({{.key = "BatchID", .caption = "BatchID", .visible = false},
+                     {.key = "ClaimID", .caption = "ClaimID", .visible = false},
+                     {.key = "BatchNumber", .caption = "Batch", .width = 60},
+                     {.key = "ClaimTotal", .caption = "Charges", .kind = ColumnKind::Money}});
+    grid.setReadOnly(true);
+    grid.setGroupBy(2, Qt::DescendingOrder);
+    grid.setGroupCaption([](const GroupInfo& g) {
+        return g.caption + ", Claims: " + QString::number(g.rows.size());
+    });
+    grid.setRows({{1, 1, "B-1", qint64(100000)}, {2, 2, "B-3", qint64(5000)}});
+    show();
+    auto* tree = grid.treeView();
+    QAbstractItemModel* m = tree->model();
+    grid.setGroupExpanded("B-1", true);
+    const QRect child = tree->visualRect(m->index(0, 2, m->index(1, 0)));
+    ASSERT_FALSE(child.isEmpty());
+    const QImage image = tree->viewport()->grab().toImage();
+    const QColor base = tree->palette().color(QPalette::Base);
+    const auto inked = [&](const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (QColor(image.pixel(x, y)) != base)
+                    ++count;
+        return count;
+    };
+    const int markLeft = tree->header()->sectionViewportPosition(2);
+    for (int g = 0; g < 2; ++g) {
+        const QRect row = tree->visualRect(m->index(g, 2));
+        EXPECT_GE(row.height(), child.height()) << g;
+        const QRect mark(markLeft, row.top(), tree->indentation(), row.height());
+        EXPECT_GT(inked(mark), 4) << g;
+        // The caption runs on past the narrow batch column.
+        EXPECT_GT(inked(QRect(row.right() + 1, row.top(), 100, row.height())), 4)
+            << "caption cut at the batch column, group " << g;
+    }
+    // A click on the mark opens the group.
+    EXPECT_FALSE(grid.isGroupExpanded("B-3"));
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, {},
+        QPoint(markLeft + tree->indentation() / 2, tree->visualRect(m->index(0, 2)).center().y()));
+    EXPECT_TRUE(grid.isGroupExpanded("B-3"));
+}

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QTreeView>
 
 class HostedTrackingTest : public TrackingTest
 {
@@ -55,6 +56,14 @@ TEST_F(HostedTrackingTest, MainWindowShowsAndRefreshesTheView)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_TRUE(window.StatusPaneText(app::pane::kClaimCount).startsWith("Claims count: 2 "));
+    // At start-up the batch of unsent claims is open, its claims on screen.
+    window.show();
+    EXPECT_TRUE(grid->isGroupExpanded("20261201001"));
+    const QAbstractItemModel* tree = grid->treeView()->model();
+    EXPECT_GT(grid->treeView()
+                  ->visualRect(tree->index(0, TrackingView::colClaimNumber, tree->index(0, 0)))
+                  .height(),
+              0);
 
     grid->setGroupExpanded("20261201001", true);
     addClaim(batch, "C3", "S");

@@ -140,12 +140,45 @@ TEST_F(TrackingViewTest, ExpandedGroupsSurviveAReload)
     const qint32 b = addBatch("B", "N");
     const qint32 b1 = addClaim(b, "B1", "N");
     makeView();
-    grid()->setGroupExpanded("A", true);
+    // The user closes B; nothing in it changes, so it stays closed.
+    grid()->setGroupExpanded("B", false);
     grid()->setCurrentCell(rowOf(b1), TrackingView::colClaimNumber);
     main.SetItemType(app::kViewTracking);
     EXPECT_TRUE(grid()->isGroupExpanded("A"));
     EXPECT_FALSE(grid()->isGroupExpanded("B"));
     EXPECT_EQ(grid()->currentKey().toInt(), b1);
+}
+
+TEST_F(TrackingViewTest, GroupsStartOpenWhereClaimsNeedTheUserOrJustChanged)
+{
+    const qint32 done = addBatch("20261101001", "P");
+    addClaim(done, "P1", "P");
+    const qint32 sent = addBatch("20261102001", "V", {}, "000000011");
+    const qint32 v1 = addClaim(sent, "V1", "V", "000000011");
+    const qint32 rejected = addBatch("20261103001", "X", {}, "000000012");
+    addClaim(rejected, "X1", "X", "000000012");
+    addClaim(rejected, "P2", "P", "000000012");
+    const qint32 open = addBatch("20261104001", "N");
+    addClaim(open, "E1", "E");
+    makeView();
+    EXPECT_FALSE(grid()->isGroupExpanded("20261101001"));
+    EXPECT_TRUE(grid()->isGroupExpanded("20261102001"));
+    EXPECT_TRUE(grid()->isGroupExpanded("20261103001"));
+    EXPECT_TRUE(grid()->isGroupExpanded("20261104001"));
+    // The claims of an open group are on screen, not only counted.
+    view->show();
+    const QModelIndex claimCell = grid()->treeView()->model()->index(
+        0, TrackingView::colClaimNumber, grid()->treeView()->model()->index(0, 0));
+    EXPECT_EQ(claimCell.data().toString(), "E1");
+    EXPECT_GT(grid()->treeView()->visualRect(claimCell).height(), 0);
+
+    // The user closes the batch at the clearinghouse; its answer turns the claim processed,
+    // and the changed group opens again at the next load. The untouched one stays shut.
+    grid()->setGroupExpanded("20261102001", false);
+    conn.execute("UPDATE Claims SET Status = 'P' WHERE ClaimID = ?", {v1});
+    main.SetItemType(app::kViewTracking);
+    EXPECT_TRUE(grid()->isGroupExpanded("20261102001"));
+    EXPECT_FALSE(grid()->isGroupExpanded("20261101001"));
 }
 
 TEST_F(TrackingViewTest, OpenAfterSavingOpensTheClickedClaim)
