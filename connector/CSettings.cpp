@@ -9,12 +9,20 @@
 #include <limits>
 #include <optional>
 
+namespace trelkon {
+void registerClasses()
+{
+    ObjectRegistry::instance().add(QStringLiteral("Trelkon.CSettings"), typeid(CSettings), [] {
+        return std::shared_ptr<void>(std::make_shared<CSettings>());
+    });
+}
+} // namespace trelkon
+
 namespace {
 
 const QString kSource = QStringLiteral("Trelkon.CSettings");
 
-RegisterClass<CSettings> registration(QStringLiteral("Trelkon.CSettings"),
-                                      [] { return std::make_shared<CSettings>(); });
+const bool registered = (trelkon::registerClasses(), true);
 
 QString boolText(bool b)
 {

@@ -12,6 +12,12 @@ class CArdlow;
 // but never read back through this class; the library's own classes reach it through
 // CSettingsInternal. Every member is out of line, so a user of the class always loads
 // the library that registers it.
+namespace trelkon {
+// Registers "Trelkon.CSettings"; safe to call more than once. The library also registers
+// it when it is loaded.
+void registerClasses();
+} // namespace trelkon
+
 class CSettings
 {
 public:

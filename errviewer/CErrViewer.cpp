@@ -21,10 +21,16 @@
 
 using namespace reportxml;
 
-namespace {
+namespace skelmor {
+void registerClasses()
+{
+    ObjectRegistry::instance().add(QStringLiteral("Skelmor.CErrViewer"), typeid(ICErrViewer), [] {
+        return std::shared_ptr<void>(std::make_shared<CErrViewer>());
+    });
+}
+} // namespace skelmor
 
-const RegisterClass<ICErrViewer> registration("Skelmor.CErrViewer",
-                                              [] { return std::make_shared<CErrViewer>(); });
+namespace {
 
 constexpr int kErrBadFileName = 52;
 constexpr int kErrObjectRequired = 424;

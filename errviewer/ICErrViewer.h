@@ -45,3 +45,10 @@ public:
                         FileName, ErrRepFormat);
     }
 };
+
+namespace skelmor {
+// Registers "Skelmor.CErrViewer"; safe to call more than once. Only the program's
+// start-up registers it (the library does not on loading), so a program that forgot the
+// call cannot pass its tests by the chance that something else loaded the library.
+void registerClasses();
+} // namespace skelmor

@@ -1,6 +1,7 @@
 // Molvara: the dental claims program. Its first window is the splash, whose load decides
 // the first run; the login follows when the splash closes.
 #include "app/shell/AccountFile.h"
+#include "app/shell/ProgramParts.h"
 #include "app/shell/frmAboutSvc.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mGlobals.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    installProgramParts();
     QCoreApplication::setOrganizationName(QStringLiteral("Marvoss EDI"));
     QCoreApplication::setApplicationName(kAppShortName);
     strAppVersion = programVersionText();

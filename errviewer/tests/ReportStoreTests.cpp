@@ -37,6 +37,10 @@ protected:
 
 TEST_F(ReportStore, RegisteredUnderItsClassName)
 {
+    ObjectRegistry::instance().remove(QStringLiteral("Skelmor.CErrViewer"));
+    EXPECT_THROW(CreateObject<ICErrViewer>(QStringLiteral("Skelmor.CErrViewer")), MvError);
+    skelmor::registerClasses();
+    skelmor::registerClasses();
     EXPECT_NE(CreateObject<ICErrViewer>(QStringLiteral("Skelmor.CErrViewer")), nullptr);
 }
 

@@ -20,14 +20,20 @@
 #include "app/shell/AccountFile.h"
 #include "app/shell/AppControl.h"
 #include "app/shell/MessageBoxService.h"
+#include "app/shell/ProgramParts.h"
 #include "app/shell/StartupActions.h"
 #include "app/shell/frmAboutSvc.h"
 #include "app/shell/frmLogin.h"
 #include "app/shell/mGlobals.h"
+#include "app/shell/main/NavButtonBar.h"
+#include "app/shell/main/frmDockClaims.h"
 #include "app/shell/main/frmMain.h"
 #include "app/shell/sync/mSync.h"
 #include "claimfile/CUtils.h"
 #include "database/TestDatabase.h"
+#include "errviewer/ICErrViewer.h"
+#include "errviewer/ViewerUi.h"
+#include "platform/com/ObjectRegistry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/grid/DataGrid.h"
@@ -48,16 +54,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -84,6 +94,7 @@ class MainRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
+        installProgramParts(); // as the program's main() does first
         ASSERT_TRUE(dir.isValid());
         for (const char* sub :
              {"lib", "user", "prog/bin", "qsettings", "replies", "RecFiles", "data/sync", "w"})
@@ -155,6 +166,7 @@ protected:
         qunsetenv("WEXLAN_SERVER_NAME");
         claimstore::setModalRunner(nullptr);
         members::setModalRunner(nullptr);
+        ViewerUi::setModalRunner(nullptr);
         grid::setWarningHandler(nullptr);
         msgbox::setService(nullptr);
         appcontrol::setEndProgramAction(nullptr);
@@ -323,18 +335,19 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
                   .toString(),
               "NW100200");
 
-    // 4. New batch (the window generates the number), the claim's tabs, Save claim.
+    // 4. The Claim Form view, the first view switch since sign-in: no claim is current,
+    // so a claim is created in a batch with a generated number; its tabs; Save claim.
     boxes->boxes.clear();
-    claimstore::setModalRunner([](QDialog& dlg) {
-        dlg.findChild<QPushButton*>("btnGenerate")->click();
-        dlg.findChild<QPushButton*>("btnSave")->click();
-        return 1;
-    });
-    main->command(app::cmd::kNewBatch)->trigger();
     auto& claim = app::currentClaim();
+    ASSERT_EQ(claim.lngCurClaimID, 0);
+    auto* dock = main->findChild<frmDockClaims*>();
+    ASSERT_NE(dock, nullptr);
+    dock->jbbMain->item("1")->click();
     ASSERT_GT(claim.lngCurClaimID, 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(main->CurItemType, app::kViewClaimForm);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 1);
 
     frmTabClaimInfo* info = app::forms().claimInfo;
     ASSERT_NE(info, nullptr);
@@ -428,4 +441,67 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     EXPECT_EQ(tracking->text(row, TrackingView::colBatchNumber), batchNumber);
     EXPECT_TRUE(main->StatusPaneText(app::pane::kClaimCount).startsWith("Claims count: 1 "))
         << main->StatusPaneText(app::pane::kClaimCount).toStdString();
+
+    // 6. The processed batch's file report, by a click on its icon, and its properties,
+    // from the Claims menu, on the claim's row.
+    boxes->boxes.clear();
+    QTreeView* tree = tracking->treeView();
+    const QModelIndex claimRow = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    ASSERT_TRUE(tracking->setCurrentCell(row, TrackingView::colClaimNumber));
+    EXPECT_EQ(tracking->value(row, TrackingView::colHasFileReport).toInt(), 1);
+    QString reportPage;
+    ViewerUi::setModalRunner([&](QDialog& window) {
+        if (auto* page = window.findChild<QTextBrowser*>())
+            reportPage = page->toPlainText();
+    });
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, {},
+        tree->visualRect(claimRow.siblingAtColumn(TrackingView::colHasFileReport)).center());
+    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(reportPage.contains("837 Dental Claim")) << reportPage.toStdString();
+
+    QAction* properties = main->command(app::cmd::kBatchProperties);
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isEnabled());
+    properties->trigger();
+    ASSERT_EQ(boxes->boxes.size(), 1u) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(boxes->boxes[0].title, "Batch Properties:");
+    EXPECT_TRUE(boxes->boxes[0].text.startsWith("Batch: \t\t" + batchNumber + "\r\n"))
+        << boxes->boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes->boxes[0].text.contains("Status: \t\tProcessed by CH\r\n"));
+    EXPECT_EQ(visibleTopLevel("frmViewError"), nullptr);
+}
+
+// Every class that the program's code creates by class name is registered once the
+// program's start-up has run: the names are read from the sources, so a class added
+// later cannot be forgotten.
+TEST(ProgramStartUp, RegistersEveryClassThatTheProgramCreatesByName)
+{
+    installProgramParts();
+    const QRegularExpression name(
+        R"re("((?:Ardlow|Trelkon|Vasquil|Skelmor|Nuvrel|Wexlan)\.C[A-Za-z0-9]+)")re");
+    QStringList names;
+    for (const char* folder :
+         {"app", "claimfile", "connector", "errviewer", "services", "settings", "sync", "ui"}) {
+        QDirIterator it(testsupport::sourceDir() + "/" + folder, {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains("/tests/"))
+                continue;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+            auto m = name.globalMatch(QString::fromUtf8(f.readAll()));
+            while (m.hasNext()) {
+                const QString n = m.next().captured(1);
+                if (!names.contains(n))
+                    names << n;
+            }
+        }
+    }
+    for (const char* known : {"Trelkon.CSettings", "Vasquil.CUtils", "Skelmor.CErrViewer"})
+        EXPECT_TRUE(names.contains(known)) << known;
+    for (const QString& n : names)
+        EXPECT_TRUE(ObjectRegistry::instance().contains(n)) << n.toStdString();
+    EXPECT_NE(CreateObject<ICErrViewer>("Skelmor.CErrViewer"), nullptr);
 }

@@ -445,20 +445,19 @@ void frmMain::SetUpClaimTabs()
 
 void frmMain::SetItemType(qint32 iItemType)
 {
-    if (switching_) {
-        // Asked for while the switch yields: done right after it, so the last ask wins.
+    if (yielding_) {
+        // Asked for (a click, a command) while a switch lets queued events run: done right
+        // after that switch, so the last ask wins. A switch asked for by the switch's own
+        // work (a new claim shown while the claim view loads) runs at once.
         pendingView_ = iItemType;
         return;
     }
-    switching_ = true;
-    struct Reset
-    {
-        frmMain* w;
-        ~Reset() { w->switching_ = false; }
-    } reset{this};
     try {
         leaveView(CurItemType);
-        QCoreApplication::processEvents();
+        {
+            app::FlagScope yielding(yielding_);
+            QCoreApplication::processEvents();
+        }
         CurItemType = iItemType;
         for (QLabel* l : picLabel)
             l->hide();
@@ -470,7 +469,6 @@ void frmMain::SetItemType(qint32 iItemType)
         pendingView_ = -1;
         throw;
     }
-    switching_ = false;
     if (pendingView_ >= 0) {
         const qint32 next = pendingView_;
         pendingView_ = -1;

@@ -112,7 +112,7 @@ private:
     frmDockEligibility* dockEligibility = nullptr;
 
     bool blnFirstPaint = false;
-    bool switching_ = false;
-    qint32 pendingView_ = -1; // a switch asked for while another was yielding
+    bool yielding_ = false;   // a view switch lets queued events run
+    qint32 pendingView_ = -1; // a switch asked for meanwhile
     bool exiting_ = false;
 };

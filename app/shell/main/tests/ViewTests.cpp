@@ -179,6 +179,26 @@ TEST_F(ViewTest, SwitchAskedForWhileYieldingWaitsForTheFirst)
     EXPECT_FALSE(shown(*w, "fraClaim"));
 }
 
+TEST_F(ViewTest, SwitchAskedForByTheSwitchItselfRunsAtOnce)
+{
+    // The claim view finds no claim and creates one, which shows it through a switch of
+    // its own: that switch loads the new claim before the outer one goes on.
+    int loads = 0;
+    app::mainViews().loadClaim = [this, &loads] {
+        calls.emplace_back("loadClaim");
+        if (++loads == 1) {
+            w->SetItemType(app::kViewClaimForm);
+            calls.emplace_back("nested switch returned");
+        }
+    };
+    w->SetItemType(app::kViewClaimForm);
+    EXPECT_EQ(loads, 2);
+    EXPECT_LT(indexOf("loadClaim"), indexOf("nested switch returned"));
+    EXPECT_EQ(count("lockClaimTabs"), 2);
+    EXPECT_EQ(w->CurItemType, app::kViewClaimForm);
+    EXPECT_TRUE(shown(*w, "fraClaim"));
+}
+
 TEST_F(ViewTest, ErrorInsideASwitchReachesTheErrorBox)
 {
     app::mainViews().loadClaim = [] {
