@@ -157,7 +157,8 @@ bool CEnvelope::loadBytes(const QByteArray& utf8)
     pugi::xml_document parsed;
     const auto result = parsed.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()),
                                            envelope::kParseOptions, pugi::encoding_utf8);
-    if (!result || std::string(parsed.document_element().name()) != envelope::kRoot)
+    if (!result || std::string(parsed.document_element().name()) != envelope::kRoot ||
+        !xml::checkDepth(parsed, nullptr))
         return false;
     doc_.reset(parsed);
     bind();
@@ -242,6 +243,10 @@ QString CEnvelope::SaveToFile(const QString& folder, const QString& fileName, bo
         throw MvError(kObjectErrorBase + 202, source, "File already exists: " + path);
 
     const QString delimiter = envelope::rowDelimiterFor(Body().RowDelimiter());
+    if (delimiter.size() > envelope::kMaxRowDelimiter)
+        throw MvError(kObjectErrorBase + 204, source,
+                      QStringLiteral("Invalid row delimiter: more than %1 characters")
+                          .arg(envelope::kMaxRowDelimiter));
     QString content;
     for (const pugi::xml_node& row : body_.rows_.rows_) {
         content += xml::text(row);
@@ -249,7 +254,7 @@ QString CEnvelope::SaveToFile(const QString& folder, const QString& fileName, bo
     }
 
     QString error;
-    if (!text::atomicWrite(path, text::toLatin1(content), false, &error))
+    if (!text::atomicWrite(path, text::toLatin1(content), true, &error))
         throw MvError(kObjectErrorBase + 203, source,
                       "Cannot write file: " + path + " (" + error + ")");
     return path;

@@ -87,11 +87,13 @@ public:
     CEnvelope& operator=(const CEnvelope&) = delete;
 
     // Writes the body rows to folder + fileName as Latin-1, each row followed by the
-    // delimiter of the body's RowDelimiter code. Returns the path written. An existing
-    // file is replaced only with overwrite; failures are MvError and leave no partial file.
+    // delimiter of the body's RowDelimiter code, owner-only (received files hold patient
+    // data). Returns the path written. An existing file is replaced only with overwrite;
+    // failures are MvError and leave no partial file.
     QString SaveToFile(const QString& folder, const QString& fileName, bool overwrite);
 
-    // The envelope's XML text (QString or QByteArray); true when loaded.
+    // The envelope's XML text (QString or QByteArray); true when loaded. A text nested
+    // deeper than xml::kMaxDepth does not load.
     bool LoadEnvelope(const QVariant& source);
     // The XML of an Envelope element, tags included; true when loaded.
     bool LoadXML(const QString& text);

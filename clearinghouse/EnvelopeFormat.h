@@ -42,7 +42,9 @@ inline constexpr unsigned int kParseOptions =
     (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
 
 // Row-delimiter codes: "2" and "6" CR LF, "4" CR, "5" LF; any other code is itself the
-// delimiter text (empty: none).
+// delimiter text (empty: none), at most kMaxRowDelimiter characters: one written after
+// every row must not let a sender multiply the size of a file.
+inline constexpr int kMaxRowDelimiter = 4;
 inline QString rowDelimiterFor(const QString& code)
 {
     if (code == QLatin1String("2") || code == QLatin1String("6"))

@@ -1,7 +1,9 @@
 #include "clearinghouse/CEnvelope.h"
 #include "clearinghouse/EnvelopeFormat.h"
 #include "platform/com/MvError.h"
+#include "platform/testsupport/FileSystem.h"
 #include "platform/testsupport/TestPaths.h"
+#include "platform/xml/Xml.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +273,43 @@ TEST(EnvelopeSave, UnwritableFolderIsAnError)
     } catch (const MvError& error) {
         EXPECT_EQ(error.source(), "QlvEnvelope.SaveToFile");
     }
+}
+
+TEST(EnvelopeSave, FileIsOwnerOnlyAndALongDelimiterIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CEnvelope e;
+    e.Body().AddRow("ISA");
+    e.Body().setRowDelimiter("5");
+    const QString path = e.SaveToFile(dir.path(), "TA1_1.TXT", true);
+    EXPECT_EQ(testsupport::fileMode(path), 0600);
+
+    e.Body().setRowDelimiter("~~~~");
+    EXPECT_NO_THROW(e.SaveToFile(dir.path(), "four.TXT", true));
+    e.Body().setRowDelimiter(QString(1000, '~'));
+    try {
+        e.SaveToFile(dir.path(), "long.TXT", true);
+        FAIL() << "no error";
+    } catch (const MvError& error) {
+        EXPECT_TRUE(error.description().startsWith("Invalid row delimiter"))
+            << error.description().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("long.TXT")));
+}
+
+TEST(Envelope, NestingPastTheBoundDoesNotLoad)
+{
+    const auto envelopeWith = [](int depth) {
+        return "<Envelope><Header DocID=\"0\"/><Report>" + QString("<a>").repeated(depth) +
+               QString("</a>").repeated(depth) + "</Report></Envelope>";
+    };
+    CEnvelope e;
+    // The envelope and its report take two levels of the bound.
+    EXPECT_TRUE(e.LoadEnvelope(envelopeWith(xml::kMaxDepth - 2)));
+    EXPECT_FALSE(e.LoadEnvelope(envelopeWith(xml::kMaxDepth - 1)));
+    EXPECT_FALSE(e.LoadXML(envelopeWith(40000)));
+    EXPECT_EQ(e.Header().DocID(), "0") << "a refused load keeps the content";
 }
 
 TEST(EnvelopeFormat, DelimiterCodes)

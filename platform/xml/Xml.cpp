@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <sstream>
 
 namespace xml {
@@ -19,14 +20,44 @@ QString describe(const pugi::xml_parse_result& r)
     return QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(r.description())).arg(r.offset);
 }
 
-bool check(const pugi::xml_parse_result& r, QString* error)
+bool check(pugi::xml_document& doc, const pugi::xml_parse_result& r, QString* error, int maxDepth)
 {
-    if (r)
-        return true;
-    if (error)
-        *error = describe(r);
-    return false;
+    if (!r) {
+        if (error)
+            *error = describe(r);
+        return false;
+    }
+    if (!checkDepth(doc, error, maxDepth)) {
+        doc.reset();
+        return false;
+    }
+    return true;
 }
+
+// pugixml walks a tree with parent links, so neither of these needs the stack.
+struct DepthWalker : pugi::xml_tree_walker
+{
+    explicit DepthWalker(int limit) : limit(limit) {}
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_element)
+            deepest = std::max(deepest, depth() + 1);
+        return deepest <= limit;
+    }
+    int limit;
+    int deepest = 0;
+};
+
+struct TextWalker : pugi::xml_tree_walker
+{
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            out += node.value();
+        return true;
+    }
+    std::string out;
+};
 
 struct StringWriter : pugi::xml_writer
 {
@@ -39,15 +70,33 @@ struct StringWriter : pugi::xml_writer
 
 } // namespace
 
-bool loadText(pugi::xml_document& doc, const QString& text, QString* error)
+bool loadText(pugi::xml_document& doc, const QString& text, QString* error, int maxDepth)
 {
     const QByteArray utf8 = text.toUtf8();
-    return check(doc.load_buffer(utf8.constData(), utf8.size(), kParseFlags, pugi::encoding_utf8),
-                 error);
+    return check(doc,
+                 doc.load_buffer(utf8.constData(), utf8.size(), kParseFlags, pugi::encoding_utf8),
+                 error, maxDepth);
+}
+
+int depth(const pugi::xml_node& node, int limit)
+{
+    DepthWalker walker(limit);
+    pugi::xml_node start = node;
+    start.traverse(walker);
+    return walker.deepest;
+}
+
+bool checkDepth(const pugi::xml_node& node, QString* error, int maxDepth)
+{
+    if (depth(node, maxDepth) <= maxDepth)
+        return true;
+    if (error)
+        *error = QStringLiteral("The document is nested deeper than %1 levels").arg(maxDepth);
+    return false;
 }
 
 bool loadFile(pugi::xml_document& doc, const QString& path, QString* error,
-              pugi::xml_encoding encoding)
+              pugi::xml_encoding encoding, int maxDepth)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -57,7 +106,8 @@ bool loadFile(pugi::xml_document& doc, const QString& path, QString* error,
         return false;
     }
     const QByteArray data = f.readAll();
-    return check(doc.load_buffer(data.constData(), data.size(), kParseFlags, encoding), error);
+    return check(doc, doc.load_buffer(data.constData(), data.size(), kParseFlags, encoding), error,
+                 maxDepth);
 }
 
 QString saveText(const pugi::xml_node& node, const QString& indent)
@@ -163,14 +213,10 @@ QString text(const pugi::xml_node& node)
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
         return fromUtf8(node.value());
     // The text of every text and CDATA node below, in document order, as a DOM gives it.
-    std::string out;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        if (it->type() == pugi::node_pcdata || it->type() == pugi::node_cdata)
-            out += it->value();
-        else if (it->type() == pugi::node_element)
-            out += toUtf8(text(*it));
-    }
-    return QString::fromStdString(out);
+    TextWalker walker;
+    pugi::xml_node start = node;
+    start.traverse(walker);
+    return QString::fromStdString(walker.out);
 }
 
 void setText(pugi::xml_node node, const QString& value)

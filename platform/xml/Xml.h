@@ -7,9 +7,21 @@
 // encoding is given; attribute order is kept as written.
 namespace xml {
 
-bool loadText(pugi::xml_document& doc, const QString& text, QString* error = nullptr);
+// No document of ours nests deeper; a received or stored one that does is refused, so
+// nothing that walks it can run out of stack.
+inline constexpr int kMaxDepth = 100;
+
+// A load that fails, or finds elements nested deeper than maxDepth, leaves doc empty.
+bool loadText(pugi::xml_document& doc, const QString& text, QString* error = nullptr,
+              int maxDepth = kMaxDepth);
 bool loadFile(pugi::xml_document& doc, const QString& path, QString* error = nullptr,
-              pugi::xml_encoding encoding = pugi::encoding_latin1);
+              pugi::xml_encoding encoding = pugi::encoding_latin1, int maxDepth = kMaxDepth);
+
+// The nesting of the deepest element below node (its children count 1), found without
+// recursion; the walk stops once it passes limit.
+int depth(const pugi::xml_node& node, int limit = kMaxDepth);
+// False, with a clear error, when doc nests deeper than maxDepth.
+bool checkDepth(const pugi::xml_node& node, QString* error, int maxDepth = kMaxDepth);
 
 // indent "" writes everything on one line with no declaration.
 QString saveText(const pugi::xml_node& node, const QString& indent = QString());

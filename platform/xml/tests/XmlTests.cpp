@@ -145,3 +145,48 @@ TEST(Xml, FilesAreLatin1ByDefault)
     EXPECT_FALSE(xml::loadFile(back, dir.filePath("missing.xml"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+namespace {
+QString nested(int depth, const QString& inner = "x")
+{
+    return QString("<a>").repeated(depth) + inner + QString("</a>").repeated(depth);
+}
+} // namespace
+
+TEST(Xml, NestingAtTheBoundLoadsAndPastItIsRefused)
+{
+    pugi::xml_document doc;
+    QString error;
+    ASSERT_TRUE(xml::loadText(doc, nested(xml::kMaxDepth), &error)) << error.toStdString();
+    EXPECT_EQ(xml::depth(doc), xml::kMaxDepth);
+    EXPECT_EQ(xml::text(doc), "x");
+
+    for (int depth : {xml::kMaxDepth + 1, 40000}) {
+        EXPECT_FALSE(xml::loadText(doc, nested(depth), &error)) << depth;
+        EXPECT_EQ(error,
+                  QString("The document is nested deeper than %1 levels").arg(xml::kMaxDepth));
+        EXPECT_FALSE(doc.document_element()) << "a refused document leaves nothing behind";
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("deep.xml");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(nested(5000).toLatin1());
+    f.close();
+    EXPECT_FALSE(xml::loadFile(doc, path, &error));
+    EXPECT_TRUE(error.contains("nested deeper")) << error.toStdString();
+    EXPECT_TRUE(xml::loadFile(doc, path, &error, pugi::encoding_latin1, 6000));
+}
+
+TEST(Xml, TextOfAVeryDeepTreeNeedsNoStack)
+{
+    // Built in memory, where no load bound applies: the walk must not recurse.
+    pugi::xml_document doc;
+    pugi::xml_node n = doc;
+    for (int i = 0; i < 300000; ++i)
+        n = n.append_child("a");
+    n.append_child(pugi::node_pcdata).set_value("deep");
+    EXPECT_EQ(xml::text(doc.document_element()), "deep");
+    EXPECT_EQ(xml::depth(doc, 1000), 1001) << "the walk stops once past its limit";
+}
