@@ -10,11 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,9 +43,11 @@ std::mutex rootsMutex;
 std::optional<QString> injectedLibraryFolder;
 std::optional<QString> injectedPerUserRoot;
 
-MvError loadError(const QString& source)
+MvError loadError(const QString& source, const QString& why = QString())
 {
-    return MvError(kErrLoad, source, QStringLiteral("Settings file could not be loaded"));
+    return MvError(kErrLoad, source,
+                   QStringLiteral("Settings file could not be loaded") +
+                       (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 QString libraryFolder()
@@ -91,9 +101,65 @@ QString serialise(const pugi::xml_document& doc)
     return QString::fromStdString(w.out);
 }
 
-bool parseStored(pugi::xml_document& doc, const QByteArray& stored)
+// why: set only for a document nested too deep; a text that is no XML needs no detail.
+bool parseStored(pugi::xml_document& doc, const QByteArray& stored, QString* why = nullptr)
 {
-    return xml::loadText(doc, text::fromLatin1(text::mask(stored))) && doc.document_element();
+    const QString plain = text::fromLatin1(text::mask(stored));
+    if (!xml::loadText(doc, plain, nullptr, std::numeric_limits<int>::max()))
+        return false;
+    if (!xml::checkDepth(doc, why)) {
+        doc.reset();
+        return false;
+    }
+    return doc.document_element();
+}
+
+// The first character that the Latin-1 file cannot hold, or null.
+QChar outsideLatin1(const QString& s)
+{
+    for (const QChar c : s)
+        if (c.unicode() > 0xFF)
+            return c;
+    return {};
+}
+
+// The system's reason why nothing can be written in folder (a full disk, a file system
+// gone read-only), or empty when a small write goes through.
+QString writeFailureReason(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.Settings.kvs.XXXXXX"));
+    std::string name(path.constData());
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    QString reason;
+    if (::write(fd, "x", 1) != 1 || ::fsync(fd) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    ::unlink(name.c_str());
+    return reason;
+}
+
+// A lock file that is empty and that no process holds was left by a process killed
+// before it wrote its details; QLockFile would only take it over once it is 30 s old.
+void removeStaleEmptyLock(const QString& lockPath)
+{
+    const QByteArray path = QFile::encodeName(lockPath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened
+    {
+    };
+    struct stat named
+    {
+    };
+    // A live QLockFile holds a lock on its file for as long as it is locked.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_size == 0 &&
+        ::stat(path.constData(), &named) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev)
+        ::unlink(path.constData());
+    ::close(fd);
 }
 
 struct Change
@@ -114,6 +180,45 @@ void apply(pugi::xml_node root, const Change& c)
     if (!node)
         node = xml::appendElement(root, c.key);
     xml::setText(node, *c.value);
+}
+
+// Many changes at once (a clearinghouse-settings update brings thousands): each key is
+// found through one index instead of a walk over every setting.
+void applyAll(pugi::xml_node root, const std::vector<Change>& changes)
+{
+    if (changes.size() < 8) {
+        for (const Change& c : changes)
+            apply(root, c);
+        return;
+    }
+    QHash<QString, pugi::xml_node> index;
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element)
+            continue;
+        const QString name = xml::name(n);
+        if (index.contains(name)) { // a file edited by hand: keep child()'s first-match rule
+            for (const Change& c : changes)
+                apply(root, c);
+            return;
+        }
+        index.insert(name, n);
+    }
+    for (const Change& c : changes) {
+        auto it = index.find(c.key);
+        pugi::xml_node node = it == index.end() ? pugi::xml_node() : *it;
+        if (!c.value) {
+            if (node) {
+                root.remove_child(node);
+                index.erase(it);
+            }
+            continue;
+        }
+        if (!node) {
+            node = xml::appendElement(root, c.key);
+            index.insert(c.key, node);
+        }
+        xml::setText(node, *c.value);
+    }
 }
 
 // What a read of the file found: missing or empty files count as new ones.
@@ -151,7 +256,7 @@ struct CArdlow::Impl
 
     void load();
     void save();
-    void change(Change c);
+    void change(std::vector<Change> changes);
     QString resolvePath() const;
 };
 
@@ -187,8 +292,8 @@ void CArdlow::Impl::load()
             // A new or zero-length file starts as the empty document and is written at once.
             xml::loadText(doc, kEmptyDocument);
             save();
-        } else if (!parseStored(doc, file.stored)) {
-            throw loadError(QStringLiteral("Settings.LoadDomFile"));
+        } else if (QString why; !parseStored(doc, file.stored, &why)) {
+            throw loadError(QStringLiteral("Settings.LoadDomFile"), why);
         }
     } catch (const MvError& e) {
         doc.reset();
@@ -200,11 +305,16 @@ void CArdlow::Impl::load()
 void CArdlow::Impl::save()
 {
     const QString source = QStringLiteral("Settings.SaveDomFile");
-    QLockFile lock(pathInUse + QStringLiteral(".lock"));
+    const QString lockPath = pathInUse + QStringLiteral(".lock");
+    removeStaleEmptyLock(lockPath);
+    QLockFile lock(lockPath);
     if (!lock.tryLock(kLockWaitMs)) {
-        const QString why = lock.error() == QLockFile::LockFailedError
-                                ? QStringLiteral("Settings file is in use")
-                                : QStringLiteral("Settings file cannot be locked");
+        QString why = QStringLiteral("Settings file is in use");
+        if (lock.error() != QLockFile::LockFailedError) {
+            why = writeFailureReason(QFileInfo(pathInUse).absolutePath());
+            if (why.isEmpty())
+                why = QStringLiteral("Settings file cannot be locked");
+        }
         throw MvError(kErrFileAccess, source, why + QStringLiteral(": ") + pathInUse);
     }
 
@@ -214,11 +324,9 @@ void CArdlow::Impl::save()
     pugi::xml_document current;
     if (file.stored.isEmpty())
         xml::loadText(current, kEmptyDocument);
-    else if (!parseStored(current, file.stored))
-        throw loadError(source); // never overwrite a file we cannot read
-    const pugi::xml_node root = current.document_element();
-    for (const Change& c : pending)
-        apply(root, c);
+    else if (QString why; !parseStored(current, file.stored, &why))
+        throw loadError(source, why); // never overwrite a file we cannot read
+    applyAll(current.document_element(), pending);
 
     QString error;
     const QByteArray stored = text::mask(text::toLatin1(serialise(current)));
@@ -228,13 +336,35 @@ void CArdlow::Impl::save()
     doc.reset(current);
 }
 
-void CArdlow::Impl::change(Change c)
+void CArdlow::Impl::change(std::vector<Change> changes)
 {
     load();
-    apply(doc.document_element(), c);
-    pending.push_back(std::move(c));
+    applyAll(doc.document_element(), changes);
+    pending.insert(pending.end(), std::make_move_iterator(changes.begin()),
+                   std::make_move_iterator(changes.end()));
     save();
 }
+
+namespace {
+
+// A key that is no element name would make the file unreadable for everyone, and a
+// character outside Latin-1 would come back as "?".
+void checkSetting(const QString& setting, const QString& value)
+{
+    const QString source = QStringLiteral("Settings.SetMvSetting");
+    if (!xml::isValidName(setting))
+        throw MvError(kErrInvalidArgument, source,
+                      QStringLiteral("Invalid setting name: ") + setting);
+    for (const QString* text : {&setting, &value})
+        if (const QChar c = outsideLatin1(*text); !c.isNull())
+            throw MvError(kErrInvalidArgument, source,
+                          QStringLiteral("The setting %1 cannot hold the character \"%2\" "
+                                         "(U+%3): settings keep Latin-1 text only")
+                              .arg(setting, QString(c))
+                              .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+}
+
+} // namespace
 
 CArdlow::CArdlow() : d(std::make_unique<Impl>()) {}
 
@@ -243,16 +373,26 @@ CArdlow::~CArdlow() = default;
 void CArdlow::SetMvSetting(const QString& setting, const QString& value)
 {
     d->load();
-    // A key that is no element name would make the file unreadable for everyone.
-    if (!xml::isValidName(setting))
-        throw MvError(kErrInvalidArgument, QStringLiteral("Settings.SetMvSetting"),
-                      QStringLiteral("Invalid setting name: ") + setting);
-    d->change({setting, value});
+    checkSetting(setting, value);
+    d->change({{setting, value}});
+}
+
+void CArdlow::SetMvSettings(const QList<std::pair<QString, QString>>& settings)
+{
+    d->load();
+    std::vector<Change> changes;
+    changes.reserve(size_t(settings.size()));
+    for (const auto& [setting, value] : settings) {
+        checkSetting(setting, value);
+        changes.push_back({setting, value});
+    }
+    if (!changes.empty())
+        d->change(std::move(changes));
 }
 
 void CArdlow::DelMvSetting(const QString& setting)
 {
-    d->change({setting, std::nullopt});
+    d->change({{setting, std::nullopt}});
 }
 
 QString CArdlow::GetMvSetting(const QString& setting)

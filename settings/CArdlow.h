@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 #include <memory>
 
@@ -11,7 +14,9 @@
 // A save locks the file ("Settings.kvs.lock" beside it), reads it again and applies only
 // this object's own changes, so objects that change different keys keep each other's work;
 // it rewrites through a temporary file. A failed save (75, "Settings.SaveDomFile") keeps
-// the change for the next one. A key that is no XML element name is refused with 5.
+// the change for the next one. A key that is no XML element name, and a key or value with
+// a character outside Latin-1, is refused with 5. A lock file left empty by a process
+// that died is taken over at once; a save that cannot write gives the system's reason.
 class CArdlow
 {
 public:
@@ -21,6 +26,8 @@ public:
     CArdlow& operator=(const CArdlow&) = delete;
 
     void SetMvSetting(const QString& setting, const QString& value);
+    // Many settings in one save; nothing is written when one of them is refused.
+    void SetMvSettings(const QList<std::pair<QString, QString>>& settings);
     void DelMvSetting(const QString& setting);
     QString GetMvSetting(const QString& setting);
 

@@ -2,7 +2,9 @@
 
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
+#include "platform/testsupport/FileSystem.h"
 #include "platform/text/Masking.h"
+#include "platform/xml/Xml.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -303,4 +307,107 @@ TEST_F(Settings, CreatableByClassName)
     ASSERT_TRUE(s);
     s->SetMvSetting("k", "v");
     EXPECT_EQ(s->GetMvSetting("k"), "v");
+}
+
+TEST_F(Settings, NestingAtTheBoundLoadsAndPastItIsRefused)
+{
+    // Settings and the value's own element take two levels of the bound.
+    const auto fileWith = [](int depth) {
+        return text::mask(("<Settings><v>" + QString("<a>").repeated(depth) + "x" +
+                           QString("</a>").repeated(depth) + "</v></Settings>")
+                              .toLatin1());
+    };
+    writeBytes(libFile(), fileWith(xml::kMaxDepth - 2));
+    EXPECT_EQ(CArdlow().GetMvSetting("v"), "x");
+
+    for (int depth : {xml::kMaxDepth - 1, 40000}) {
+        writeBytes(libFile(), fileWith(depth));
+        CArdlow s;
+        const MvError e = errorOf([&] { s.GetMvSetting("v"); });
+        EXPECT_EQ(e.number(), kObjectErrorBase + 80);
+        EXPECT_EQ(e.description(),
+                  QString("Settings file could not be loaded: The document is nested deeper "
+                          "than %1 levels")
+                      .arg(xml::kMaxDepth));
+    }
+}
+
+TEST_F(Settings, TextOutsideLatin1IsRefusedAndNothingIsWritten)
+{
+    CArdlow s;
+    s.SetMvSetting("sName", QString::fromUtf8("Peña Ærø"));
+    for (const char* value : {"Łódź", "日本", "smile 😀"}) {
+        const MvError e = errorOf([&] { s.SetMvSetting("sName", QString::fromUtf8(value)); });
+        EXPECT_EQ(e.number(), 5) << value;
+        EXPECT_EQ(e.source(), "Settings.SetMvSetting");
+        EXPECT_TRUE(e.description().contains("Latin-1")) << e.description().toStdString();
+    }
+    EXPECT_EQ(errorOf([&] {
+                  s.SetMvSettings({{"a", "1"}, {"b", QString::fromUtf8("€")}});
+              }).number(),
+              5);
+    CArdlow again;
+    EXPECT_EQ(again.GetMvSetting("sName"), QString::fromUtf8("Peña Ærø"));
+    EXPECT_EQ(errorOf([&] { again.GetMvSetting("a"); }).number(), kObjectErrorBase + 10)
+        << "a refused batch writes none of its settings";
+}
+
+TEST_F(Settings, ManySettingsInOneSave)
+{
+    CArdlow s;
+    s.SetMvSetting("keep", "k");
+    s.SetMvSetting("s5", "old");
+    QList<std::pair<QString, QString>> many;
+    for (int i = 0; i < 2000; ++i)
+        many.append({QString("s%1").arg(i), QString::number(i)});
+    s.SetMvSettings(many);
+    CArdlow again;
+    EXPECT_EQ(again.GetMvSetting("keep"), "k");
+    EXPECT_EQ(again.GetMvSetting("s5"), "5");
+    EXPECT_EQ(again.GetMvSetting("s1999"), "1999");
+    EXPECT_EQ(plainText(libFile()).count("<s5>"), 1);
+}
+
+TEST_F(Settings, StaleEmptyLockIsTakenOverAtOnce)
+{
+    CArdlow first;
+    first.SetMvSetting("a", "1");
+    // What a process killed between creating its lock and writing it leaves.
+    writeBytes(libFile() + ".lock", QByteArray());
+    CArdlow s;
+    s.SetMvSetting("b", "2"); // would wait, then fail with "in use", if the lock counted
+    EXPECT_EQ(CArdlow().GetMvSetting("b"), "2");
+    EXPECT_FALSE(QFileInfo::exists(libFile() + ".lock"));
+}
+
+TEST_F(Settings, EmptyLockThatAProcessHoldsIsLeftAlone)
+{
+    CArdlow first;
+    first.SetMvSetting("a", "1");
+    // A live locker holds its lock file from the moment it creates it.
+    const QByteArray lockPath = QFile::encodeName(libFile() + ".lock");
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const MvError e = errorOf([&] { CArdlow().SetMvSetting("b", "2"); });
+    ::close(fd);
+    EXPECT_EQ(e.description(), "Settings file is in use: " + libFile());
+    EXPECT_TRUE(QFileInfo::exists(libFile() + ".lock"));
+}
+
+TEST(SettingsFullDisk, SaveGivesTheSystemsReason)
+{
+    const auto result = testsupport::runOnFullDisk([](const QString& folder) {
+        CArdlow s;
+        s.setSettingsPath(folder + "/");
+        try {
+            s.SetMvSetting("a", "1");
+        } catch (const MvError& e) {
+            return QString::number(e.number()) + " " + QString(e.description()).replace(folder, "F");
+        }
+        return QString("saved");
+    });
+    if (!result)
+        GTEST_SKIP() << "no file system of our own here";
+    EXPECT_EQ(*result, "75 No space left on device: F/Settings.kvs");
 }

@@ -1,3 +1,4 @@
+#include "platform/testsupport/FileSystem.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Guid.h"
 #include "platform/text/Latin1.h"
@@ -169,6 +170,24 @@ TEST_F(AtomicWrite, WriteCutShortLeavesOldFileWholeAndNoTemporary)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(readAll(path()), "old");
     EXPECT_EQ(entries(), QStringList{"Settings.kvs"});
+}
+
+TEST(AtomicWriteFullDisk, GivesTheSystemsReasonAndKeepsTheOldFile)
+{
+    const auto result = testsupport::runOnFullDisk([](const QString& folder) {
+        const QString path = folder + "/Settings.kvs";
+        QString out;
+        for (const int size : {10, 100000}) {
+            QString error;
+            const bool ok = text::atomicWrite(path, QByteArray(size, 'x'), true, &error);
+            out += (ok ? "written" : error) + "|";
+        }
+        out += QDir(folder).entryList(QDir::Files | QDir::Hidden).join(",");
+        return out;
+    });
+    if (!result)
+        GTEST_SKIP() << "no file system of our own here";
+    EXPECT_EQ(*result, "No space left on device|No space left on device|filler");
 }
 
 TEST_F(AtomicWrite, MissingFolderFails)
