@@ -1,6 +1,7 @@
 #include "clearinghouse/CWebTransport.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -25,13 +26,41 @@ struct Exchange
     QByteArray reason;
     long status = 0;
     QByteArray caFile;
+    qint64 maxBody = 0;
+    bool tooLarge = false;
+    const std::function<bool()>* cancelCheck = nullptr;
+    bool cancelled = false;
+    QElapsedTimer sinceCheck;
 };
+
+// The status line's reason phrase is the server's text too.
+constexpr qsizetype kMaxReason = 200;
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* exchange = static_cast<Exchange*>(user);
-    exchange->body.append(data, static_cast<qsizetype>(size * count));
+    const qint64 n = static_cast<qint64>(size * count);
+    if (exchange->body.size() + n > exchange->maxBody) {
+        exchange->tooLarge = true;
+        return 0; // ends the transfer
+    }
+    exchange->body.append(data, static_cast<qsizetype>(n));
     return size * count;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* exchange = static_cast<Exchange*>(user);
+    if (!exchange->cancelCheck || !*exchange->cancelCheck)
+        return 0;
+    if (exchange->sinceCheck.isValid() && exchange->sinceCheck.elapsed() < 100)
+        return 0;
+    exchange->sinceCheck.start();
+    if ((*exchange->cancelCheck)()) {
+        exchange->cancelled = true;
+        return 1; // CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
 }
 
 // Keeps the reason phrase of the last status line (redirects and 100-continue add more).
@@ -41,8 +70,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
     if (line.startsWith("HTTP/")) {
         const auto parts = line.split(' ');
-        exchange->reason =
-            parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2) : QByteArray();
+        exchange->reason = parts.size() > 2
+                               ? line.mid(parts[0].size() + parts[1].size() + 2, kMaxReason)
+                               : QByteArray();
     }
     return size * count;
 }
@@ -105,8 +135,12 @@ CWebTransport::~CWebTransport() = default;
 
 QString CWebTransport::scrub(QString text, const QString& request) const
 {
-    if (!password_.isEmpty())
+    if (!password_.isEmpty()) {
         text.replace(password_, "***");
+        const QString basic =
+            QString::fromLatin1((userName_ + ':' + password_).toLatin1().toBase64());
+        text.replace(basic, "***");
+    }
     if (!request.isEmpty())
         text.replace(request, "***");
     const auto query = pagePath_.indexOf('?');
@@ -115,10 +149,23 @@ QString CWebTransport::scrub(QString text, const QString& request) const
     return text;
 }
 
+QString CWebTransport::ErrorExcerpt(const QString& reply) const
+{
+    // Scrubbed before the cut, so no secret is left half there; the part scrubbed is
+    // bounded, so a huge reply costs no more than a small one.
+    const qsizetype longest = qMax(password_.size(), pagePath_.size()) * 2 + userName_.size();
+    QString text = scrub(reply.left(kExcerptChars + longest), QString());
+    if (text.size() <= kExcerptChars && reply.size() <= kExcerptChars + longest)
+        return text;
+    return text.left(kExcerptChars) +
+           QStringLiteral("... (%1 characters in all)").arg(reply.size());
+}
+
 bool CWebTransport::Send(int mode, QString& data, bool& errorFlag)
 {
     const QString request = data;
     errorFlag = true;
+    cancelled_ = false;
 
     // A host with a scheme, user part or path in it would send the account elsewhere.
     static const QRegularExpression hostForm(
@@ -141,6 +188,8 @@ bool CWebTransport::Send(int mode, QString& data, bool& errorFlag)
 
     Exchange exchange;
     exchange.caFile = caFile_.toLocal8Bit();
+    exchange.maxBody = maxReplyBytes_;
+    exchange.cancelCheck = &cancelCheck_;
     const QByteArray body = request.toLatin1();
     // The account travels in the system's Latin-1, like the request.
     const QByteArray user = userName_.toLatin1();
@@ -184,6 +233,14 @@ bool CWebTransport::Send(int mode, QString& data, bool& errorFlag)
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedBytes_));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds_));
+    if (cancelCheck_) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
@@ -191,6 +248,19 @@ bool CWebTransport::Send(int mode, QString& data, bool& errorFlag)
                                       : QString::fromLatin1(curl_easy_strerror(result));
         if (result == CURLE_SSL_CACERT_BADFILE && !caFile_.isEmpty())
             reason = "The CA file cannot be read: " + caFile_;
+        if (exchange.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+            reason =
+                QStringLiteral("The server's reply is larger than %1 bytes").arg(maxReplyBytes_);
+        if (result == CURLE_OPERATION_TIMEDOUT && !exchange.cancelled &&
+            reason.contains(QLatin1String("too slow")))
+            reason = QStringLiteral("The server's reply came too slowly (less than %1 bytes a "
+                                    "second for %2 seconds)")
+                         .arg(lowSpeedBytes_)
+                         .arg(lowSpeedSeconds_);
+        if (exchange.cancelled) {
+            cancelled_ = true;
+            reason = QStringLiteral("Cancelled by the user");
+        }
         data = scrub(errorText(result, reason), request);
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The clearinghouse's request component: one Send posts one request text to one page of
 // the clearinghouse server and brings back the reply text.
 //
@@ -11,11 +13,22 @@
 // fails with "ErrNo: <number> - <reason>" in Data ("ErrNo: 401 - ..." when the server
 // refused the account). Error texts never carry the password, the request or the query
 // part of the page path.
+//
+// Every reply is bounded: at most MaxReplyBytes, and a transfer that moves fewer than
+// LowSpeedBytes a second for LowSpeedSeconds fails, so a server can neither fill memory
+// nor hold the program with a reply that trickles. A cancel check set by the caller is
+// asked while the transfer runs; when it answers true the send fails at once.
 class CWebTransport
 {
 public:
     static constexpr int kDefaultConnectTimeoutMs = 30 * 1000;
     static constexpr int kDefaultTotalTimeoutMs = 300 * 1000;
+    // The largest reply of the system (the code tables) is a few megabytes.
+    static constexpr qint64 kDefaultMaxReplyBytes = 64LL * 1024 * 1024;
+    static constexpr int kDefaultLowSpeedBytes = 16;
+    static constexpr int kDefaultLowSpeedSeconds = 60;
+    // Reply text that callers place in an error message is cut to this many characters.
+    static constexpr int kExcerptChars = 300;
 
     CWebTransport();
     ~CWebTransport();
@@ -39,6 +52,17 @@ public:
 
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     void setTotalTimeoutMs(int ms) { totalTimeoutMs_ = ms; }
+    void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = bytes; }
+    void setLowSpeed(int bytesPerSecond, int seconds)
+    {
+        lowSpeedBytes_ = bytesPerSecond;
+        lowSpeedSeconds_ = seconds;
+    }
+    // Asked about ten times a second during a transfer (and at least once a second while
+    // the server is silent); true cancels the send.
+    void setCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+    // Whether the last Send ended because the cancel check asked for it.
+    bool Cancelled() const { return cancelled_; }
 
     // Mode 0 or 1. Data carries the request in and the reply (or the error text) out.
     // True with errorFlag false on success.
@@ -46,6 +70,11 @@ public:
 
     // True for the failure text of a refused account password ("ErrNo: 401").
     static bool IsRefusedAccount(const QString& data) { return data.left(10) == "ErrNo: 401"; }
+
+    // Reply text fit for an error message: the account's password (also in its Basic
+    // form) and the page's query taken out, then cut to kExcerptChars characters with a
+    // note of the whole length.
+    QString ErrorExcerpt(const QString& reply) const;
 
 private:
     QString scrub(QString text, const QString& request) const;
@@ -58,4 +87,9 @@ private:
     QString caFile_;
     int connectTimeoutMs_ = kDefaultConnectTimeoutMs;
     int totalTimeoutMs_ = kDefaultTotalTimeoutMs;
+    qint64 maxReplyBytes_ = kDefaultMaxReplyBytes;
+    int lowSpeedBytes_ = kDefaultLowSpeedBytes;
+    int lowSpeedSeconds_ = kDefaultLowSpeedSeconds;
+    std::function<bool()> cancelCheck_;
+    bool cancelled_ = false;
 };

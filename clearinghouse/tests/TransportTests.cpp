@@ -184,6 +184,89 @@ TEST_P(Transport, BadBodyComesBackAsTheReply)
     EXPECT_EQ(data, "<<garbled reply");
 }
 
+TEST_P(Transport, HostileRepliesEndWithinTheirBound)
+{
+    struct Case
+    {
+        const char* query;
+        const char* reason;
+    } cases[] = {
+        {"kind=huge&size=3000000", "The server's reply is larger than 1000000 bytes"},
+        {"kind=endless", "The server's reply is larger than 1000000 bytes"},
+        {"kind=trickle&delayMs=200",
+         "The server's reply came too slowly (less than 100 bytes a second for 1 seconds)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        ASSERT_TRUE(sim_->controlPost("fault", QString("page=%1&%2").arg(kPasswordPage, c.query)));
+        auto t = transport();
+        t->setTotalTimeoutMs(60000);
+        t->setMaxReplyBytes(1000000);
+        t->setLowSpeed(100, 1);
+        QString data = passwordRequest(kPassword);
+        bool errorFlag = false;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(t->Send(1, data, errorFlag));
+        EXPECT_LT(clock.elapsed(), 20000) << "ended by its bound, not by the total time-out";
+        EXPECT_TRUE(errorFlag);
+        EXPECT_TRUE(data.startsWith("ErrNo: ")) << data.toStdString();
+        EXPECT_TRUE(data.endsWith(c.reason)) << data.toStdString();
+        EXPECT_LT(data.size(), 200);
+    }
+}
+
+TEST_P(Transport, CancelCheckEndsATransferAtOnce)
+{
+    ASSERT_TRUE(
+        sim_->controlPost("fault", QString("page=%1&kind=trickle&delayMs=50").arg(kPasswordPage)));
+    auto t = transport();
+    t->setTotalTimeoutMs(60000);
+    QElapsedTimer clock;
+    clock.start();
+    int asked = 0;
+    t->setCancelCheck([&] {
+        ++asked;
+        return clock.elapsed() > 500;
+    });
+    QString data = passwordRequest(kPassword);
+    bool errorFlag = false;
+    EXPECT_FALSE(t->Send(1, data, errorFlag));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(t->Cancelled());
+    EXPECT_GE(asked, 2);
+    EXPECT_TRUE(data.endsWith("Cancelled by the user")) << data.toStdString();
+
+    // The next send of the same object starts afresh.
+    t->setCancelCheck({});
+    ASSERT_TRUE(sim_->clearFaults());
+    data = passwordRequest(kPassword);
+    EXPECT_TRUE(t->Send(1, data, errorFlag));
+    EXPECT_FALSE(t->Cancelled());
+}
+
+TEST_P(Transport, ErrorExcerptIsCutAndCarriesNoSecret)
+{
+    ASSERT_TRUE(sim_->setFault(kPasswordPage, "echo"));
+    auto t = transport();
+    QString data = passwordRequest(kPassword);
+    bool errorFlag = true;
+    ASSERT_TRUE(t->Send(1, data, errorFlag));
+    ASSERT_TRUE(data.contains(kPassword)) << "the server echoed the password";
+    const QString excerpt = t->ErrorExcerpt(data);
+    EXPECT_FALSE(excerpt.contains(kPassword)) << excerpt.toStdString();
+    EXPECT_TRUE(excerpt.startsWith("<<garbled reply for DENTAL1 with ***"))
+        << excerpt.toStdString();
+
+    const QString basic = QString::fromLatin1((kUser + ":" + kPassword).toLatin1().toBase64());
+    const QString huge = "<html>" + basic + QString(100000000, 'x') + kPassword;
+    const QString cut = t->ErrorExcerpt(huge);
+    EXPECT_FALSE(cut.contains(basic));
+    EXPECT_LE(cut.size(), CWebTransport::kExcerptChars + 40);
+    EXPECT_TRUE(cut.endsWith(QString("... (%1 characters in all)").arg(huge.size())))
+        << cut.right(60).toStdString();
+}
+
 TEST_P(Transport, UnknownPageIsAFailure)
 {
     auto t = transport("/QlvHIPAAEng/NoSuchPage.asp");

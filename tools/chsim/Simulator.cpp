@@ -57,6 +57,10 @@ bool parseKind(const std::string& text, Fault::Kind& kind)
         {"badbody", Fault::BadBody},
         {"delay", Fault::Delay},
         {"takedrop", Fault::TakeThenDrop},
+        {"echo", Fault::Echo},
+        {"huge", Fault::Huge},
+        {"endless", Fault::Endless},
+        {"trickle", Fault::Trickle},
     };
     const auto it = kinds.find(toLower(text));
     if (it == kinds.end())
@@ -233,6 +237,30 @@ void Simulator::servePage(const httplib::Request& req, httplib::Response& res)
         return finish(200);
     }
 
+    if (fault.kind == Fault::Echo) {
+        res.status = 200;
+        res.set_content("<<garbled reply for " + user + " with " + password, "text/xml");
+        return finish(200);
+    }
+    if (fault.kind == Fault::Huge) {
+        res.status = 200;
+        res.set_content(std::string(size_t(std::max(0LL, fault.size)), 'x'), "text/xml");
+        return finish(200);
+    }
+    if (fault.kind == Fault::Endless || fault.kind == Fault::Trickle) {
+        // Goes on until the client hangs up or the simulator stops.
+        const int pauseMs = fault.kind == Fault::Trickle ? std::max(1, fault.delayMs) : 0;
+        res.status = 200;
+        res.set_chunked_content_provider("text/xml",
+                                         [this, pauseMs](size_t, httplib::DataSink& sink) {
+                                             static const std::string block(64 * 1024, 'x');
+                                             if (pauseMs > 0)
+                                                 return sleepFor(pauseMs) && sink.write("x", 1);
+                                             return sink.write(block.data(), block.size());
+                                         });
+        return finish(200);
+    }
+
     request.user = user;
     request.password = password;
     const PageReply reply = page->handler(request, state_);
@@ -278,12 +306,13 @@ void Simulator::control(const httplib::Request& req, httplib::Response& res)
         const std::string page = req.get_param_value("page");
         if (page.empty() || !parseKind(req.get_param_value("kind"), fault.kind)) {
             res.status = 400;
-            res.set_content(
-                "page and kind (none, 401, 500, drop, takedrop, badbody, delay) are required",
-                "text/plain");
+            res.set_content("page and kind (none, 401, 500, drop, takedrop, badbody, delay, echo, "
+                            "huge, endless, trickle) are required",
+                            "text/plain");
             return;
         }
         fault.delayMs = std::max(0, std::atoi(req.get_param_value("delayMs").c_str()));
+        fault.size = std::atoll(req.get_param_value("size").c_str());
         if (req.has_param("count"))
             fault.remaining = std::atoi(req.get_param_value("count").c_str());
         std::lock_guard lock(mutex_);

@@ -21,8 +21,24 @@ namespace chsim {
 struct Fault
 {
     // TakeThenDrop: the page does its work, then the connection closes without a reply.
-    enum Kind { None, Unauthorized, ServerError, Drop, BadBody, Delay, TakeThenDrop } kind = None;
+    // Echo: a body that is no XML and holds the account's password; Huge: a body of size
+    // bytes; Endless: a body that never ends; Trickle: one byte every delayMs, for ever.
+    enum Kind {
+        None,
+        Unauthorized,
+        ServerError,
+        Drop,
+        BadBody,
+        Delay,
+        TakeThenDrop,
+        Echo,
+        Huge,
+        Endless,
+        Trickle
+    };
+    Kind kind = None;
     int delayMs = 0;
+    long long size = 0;
     int remaining = -1; // requests it still applies to; -1 for ever
 };
 
