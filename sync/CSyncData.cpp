@@ -5,6 +5,8 @@
 #include "platform/com/ObjectRegistry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
+#include "platform/text/AtomicFile.h"
+#include "platform/text/Latin1.h"
 #include "platform/text/TimeStamp.h"
 #include "platform/xml/Xml.h"
 #include "services/AccountPassword.h"
@@ -19,6 +21,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -58,6 +61,7 @@ public:
                           QStringLiteral("Invalid use of Null (the reply row has no %1)").arg(key));
         return xml::attr(node_, key);
     }
+    // "nan" and "inf" convert as numbers, but no column can hold them.
     QVariant number(const char* name) const
     {
         const QString t = text(name).trimmed();
@@ -66,9 +70,20 @@ public:
         if (ok)
             return whole;
         const double d = t.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(d))
             throw mismatch(name);
         return d;
+    }
+    // A key: a whole number that a 64-bit column holds.
+    QVariant id(const char* name) const
+    {
+        const QVariant n = number(name);
+        if (n.typeId() == QMetaType::LongLong)
+            return n;
+        const double d = n.toDouble();
+        if (d != std::floor(d) || std::fabs(d) >= 9.2e18)
+            throw mismatch(name);
+        return static_cast<qlonglong>(d);
     }
     QVariant numberOrZero(const char* name) const
     {
@@ -106,6 +121,28 @@ private:
     pugi::xml_node node_;
     QString source_;
 };
+
+// A reply is a list of rows: "Rows" holding only "R" elements. An error page or a
+// document of another kind that happens to be XML must fail, never pass as "no changes".
+void checkRows(const pugi::xml_node& root, const QString& source)
+{
+    const auto notRows = [&](const QString& what) {
+        return MvError(
+            nuvrel::kErrNotRows, source,
+            QStringLiteral("The clearinghouse's reply is no list of rows (%1)").arg(what));
+    };
+    if (QLatin1String(root.name()) != QLatin1String("Rows"))
+        throw notRows(QStringLiteral("its root is <%1>").arg(xml::name(root).left(50)));
+    for (auto child = root.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            if (QLatin1String(child.name()) != QLatin1String("R"))
+                throw notRows(QStringLiteral("a row is <%1>").arg(xml::name(child).left(50)));
+        } else if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) &&
+                   !QString::fromUtf8(child.value()).trimmed().isEmpty()) {
+            throw notRows(QStringLiteral("it holds text"));
+        }
+    }
+}
 
 int countRows(const pugi::xml_node& root)
 {
@@ -253,8 +290,9 @@ void CSyncData::error(TASK_TYPE type, SYNC_TASKS id, const QString& message)
         listener_->OnError(type, id, message);
 }
 
-void CSyncData::sendRequest(int requestId, pugi::xml_document& doc)
+QString CSyncData::sendRequest(int requestId)
 {
+    pugi::xml_document doc;
     xml::loadText(doc, QStringLiteral("<Req/>"));
     auto req = doc.document_element();
     xml::setAttr(req, QStringLiteral("RequestID"), QString::number(requestId));
@@ -280,6 +318,12 @@ void CSyncData::sendRequest(int requestId, pugi::xml_document& doc)
     transport.setServerName(settings->ServerName());
     transport.setUserName(settings->UserName());
     userName_ = settings->UserName();
+    if (enableEvents_ && listener_)
+        transport.setCancelCheck([this] {
+            bool cancel = false;
+            listener_->OnTransferring(cancel);
+            return cancel;
+        });
 
     xml::setAttr(req, QStringLiteral("UN"), settings->UserName());
     xml::setAttr(req, QStringLiteral("PB"), privateBrand);
@@ -290,9 +334,15 @@ void CSyncData::sendRequest(int requestId, pugi::xml_document& doc)
     if (!sent || errorFlag)
         throw MvError(nuvrel::kErrSendRequest, QStringLiteral("SendRequest"),
                       QStringLiteral("Error Sending Syncrhonization Request\r\n") + data);
-    if (!xml::loadText(doc, data) || !doc.document_element())
-        throw MvError(nuvrel::kErrInvalidResponse, QStringLiteral("SendRequest"),
-                      QStringLiteral("Invalid Server Response\r\n") + data);
+    QString why;
+    if (!xml::loadText(doc, data, &why) || !doc.document_element())
+        throw MvError(
+            nuvrel::kErrInvalidResponse, QStringLiteral("SendRequest"),
+            QStringLiteral("Invalid Server Response\r\n") +
+                (why.contains(QLatin1String("nested")) ? why + QStringLiteral("\r\n") : QString()) +
+                transport.ErrorExcerpt(data));
+    checkRows(doc.document_element(), QStringLiteral("SendRequest"));
+    return data;
 }
 
 void CSyncData::openConnection()
@@ -319,10 +369,10 @@ QString CSyncData::download(SYNC_TASKS id)
         if (QFile::exists(path) && !QFile::remove(path))
             throw MvError(75, QStringLiteral("SendRequest"),
                           QStringLiteral("Path/File access error: ") + path);
-        pugi::xml_document doc;
-        sendRequest(t.request, doc);
+        // Kept byte for byte as it came (the transport reads the body as Latin-1).
+        const QByteArray reply = text::toLatin1(sendRequest(t.request));
         QString why;
-        if (!xml::saveFile(doc, path, &why))
+        if (!text::atomicWrite(path, reply, true, &why))
             throw MvError(75, QStringLiteral("SendRequest"),
                           QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
                               why + QStringLiteral(")"));
@@ -382,11 +432,11 @@ bool CSyncData::ApplySyncCHSettings(const QString& FileName)
 bool CSyncData::apply(SYNC_TASKS id, const QString& fileName)
 {
     const Task& t = task(id);
+    QString path = fileName;
     try {
         if (id != ST_CH_SETTINGS && !connection_)
             openConnection();
         pugi::xml_document doc;
-        QString path = fileName;
         // "False" is what a failed download hands on, never a file of ours.
         if (path.isEmpty() || path == QLatin1String("False") || !xml::loadFile(doc, path) ||
             !doc.document_element()) {
@@ -401,6 +451,7 @@ bool CSyncData::apply(SYNC_TASKS id, const QString& fileName)
                               QStringLiteral("The reply file could not be read: ") + why);
         }
         const auto root = doc.document_element();
+        checkRows(root, QString::fromLatin1(t.applyName));
         const int total = countRows(root);
         if (total == 0) {
             taskProgress(TT_UPDATE, id, 100);
@@ -427,6 +478,9 @@ bool CSyncData::apply(SYNC_TASKS id, const QString& fileName)
         QFile::remove(path);
         return true;
     } catch (const MvError& e) {
+        // A reply that cannot be applied is of no further use, and it holds account data.
+        if (!path.isEmpty() && path != QLatin1String("False"))
+            QFile::remove(path);
         if (!enableEvents_)
             throw;
         error(TT_UPDATE, id, e.description());
@@ -524,8 +578,8 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
                 row.flag("UIsWebUser"),
                 row.flag("UMustChangePwd"),
             };
-            const QVariant userId = row.number("UserID");
-            const QVariant entityId = row.number("EntityID");
+            const QVariant userId = row.id("UserID");
+            const QVariant entityId = row.id("EntityID");
             // A login nobody can sign in with, or anyone can, is never written.
             if (!userName_.isEmpty() && !accountPasswordHash().isEmpty()) {
                 const qint64 existing =
@@ -558,7 +612,7 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
             }
         }
 
-        const QVariant entityId = row.number("EntityID");
+        const QVariant entityId = row.id("EntityID");
         const QVariantList values = {
             row.number("EntityTypeID"),
             db::textValue(code),
@@ -648,7 +702,7 @@ bool CSyncData::applyProviders(const pugi::xml_node& root, int total)
     bool cancelled = false;
     forEachRow(root, [&](const pugi::xml_node& node) {
         const Row row(node, source);
-        const QVariant providerId = row.number("EntityID");
+        const QVariant providerId = row.id("EntityID");
         const QString entityType = row.text("EntityTypeID");
         const QString npi = row.text("NPI");
         const QVariantList values = {
@@ -725,23 +779,32 @@ bool CSyncData::applyChSettings(const pugi::xml_node& root)
             first = child;
             break;
         }
-    CArdlow store;
     int total = 0;
     for (auto a = first.first_attribute(); a; a = a.next_attribute())
         ++total;
+    // One save for the whole row: a save rewrites the settings file, and a server may send
+    // thousands of attributes. A cancel keeps what was read before it, as a save per
+    // attribute would have.
+    QList<std::pair<QString, QString>> writes;
+    writes.reserve(total);
     int done = 0;
     int lastPercent = 0;
+    bool cancelled = false;
     for (auto a = first.first_attribute(); a; a = a.next_attribute()) {
         const QString key = QString::fromUtf8(a.name());
         const QString value = QString::fromUtf8(a.value());
         // The server sets what it serves, never where this installation keeps its things.
         if (!isLocalOnlySetting(key, value))
-            store.SetMvSetting(key, value);
+            writes.append({key, value});
         ++done;
-        if (wholePercentProgress(ST_CH_SETTINGS, done, total, lastPercent))
-            return false;
+        if (wholePercentProgress(ST_CH_SETTINGS, done, total, lastPercent)) {
+            cancelled = true;
+            break;
+        }
     }
-    return true;
+    if (!writes.isEmpty())
+        CArdlow().SetMvSettings(writes);
+    return !cancelled;
 }
 
 bool CSyncData::SyncAllData(bool blnSyncAll)

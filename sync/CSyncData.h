@@ -24,6 +24,9 @@ public:
                                 bool& Cancel) = 0;
     virtual void OnOverAllProgress(TASK_TYPE TaskTypeID, double Percent, bool& Cancel) = 0;
     virtual void OnError(TASK_TYPE TaskTypeID, SYNC_TASKS TaskID, const QString& ErrorMessage) = 0;
+    // Asked while a request is on the wire, so a cancel need not wait for its reply; a
+    // set Cancel ends the request at once.
+    virtual void OnTransferring(bool& Cancel) { Q_UNUSED(Cancel); }
 };
 
 // The reference-data synchroniser: one request per kind of reference data to the
@@ -33,7 +36,9 @@ public:
 //
 // Each apply runs in one transaction, so a failed or cancelled apply leaves the tables as
 // they were. A download first removes the reply file it replaces, so a reply left by an
-// earlier run is never applied.
+// earlier run is never applied. The reply is kept as the server sent it, owner-only (it
+// holds the account's and the providers' data), and removed after its apply, whether it
+// succeeded or failed. A reply is a "Rows" element of "R" rows; anything else fails.
 class CSyncData
 {
 public:
@@ -83,7 +88,8 @@ private:
     struct Task;
     static const Task& task(SYNC_TASKS id);
 
-    void sendRequest(int requestId, pugi::xml_document& doc);
+    // The reply text as received, checked to be a document of rows.
+    QString sendRequest(int requestId);
     void openConnection();
     QString download(SYNC_TASKS id);
     bool apply(SYNC_TASKS id, const QString& fileName);

@@ -96,6 +96,12 @@ void CSyncDataInt::OnError(TASK_TYPE TaskTypeID, SYNC_TASKS TaskID, const QStrin
                        icqStop, true);
 }
 
+void CSyncDataInt::OnTransferring(bool& Cancel)
+{
+    pumpEvents();
+    Cancel = cancel_;
+}
+
 void CSyncDataInt::CancelAction(int)
 {
     cancel_ = true;

@@ -29,6 +29,7 @@ public:
                         bool& Cancel) override;
     void OnOverAllProgress(TASK_TYPE TaskTypeID, double Percent, bool& Cancel) override;
     void OnError(TASK_TYPE TaskTypeID, SYNC_TASKS TaskID, const QString& ErrorMessage) override;
+    void OnTransferring(bool& Cancel) override;
     // The window's.
     void CancelAction(int Flag) override;
 

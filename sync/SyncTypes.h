@@ -29,6 +29,8 @@ constexpr int kErrSendRequest = kObjectErrorBase + 100;
 constexpr int kErrInvalidResponse = kObjectErrorBase + 101;
 // The reply file of an apply could not be had, neither given nor downloaded.
 constexpr int kErrNoReplyFile = kObjectErrorBase + 102;
+// The reply is XML but no list of rows ("Rows" holding "R" elements).
+constexpr int kErrNotRows = kObjectErrorBase + 103;
 // A reply row lacks an attribute, or a value does not convert.
 constexpr int kErrInvalidUseOfNull = 94;
 constexpr int kErrTypeMismatch = 13;

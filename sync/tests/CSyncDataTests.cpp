@@ -4,6 +4,7 @@
 #include "connector/CSettings.h"
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
+#include "platform/testsupport/FileSystem.h"
 #include "platform/text/TimeStamp.h"
 #include "services/SharedServices.h"
 #include "settings/CArdlow.h"
@@ -529,7 +530,7 @@ TEST_F(CSyncDataTest, ABadRowLeavesTheCodeTableAsItWas)
     EXPECT_TRUE(events.firstError()->message.contains("Ds"));
     EXPECT_EQ(count("Codes_ProcedureCodesCDT"), 12);
     EXPECT_EQ(count("Codes_ProcedureCodes"), 2);
-    EXPECT_TRUE(QFile::exists(replyFile(2)));
+    EXPECT_FALSE(QFile::exists(replyFile(2))) << "a reply that failed is removed too";
 }
 
 TEST_F(CSyncDataTest, ProcedureCodesByType)
@@ -665,5 +666,90 @@ TEST_F(CSyncDataTest, ClearinghouseSettingsNeverTouchLocalOnes)
         EXPECT_EQ(events.percents("task", TT_UPDATE, ST_CH_SETTINGS).size(),
                   QString(reply) == "<Rows/>" ? 1u : 0u);
         EXPECT_FALSE(QFile::exists(replyFile(5)));
+    }
+}
+
+TEST_F(CSyncDataTest, ReplyIsSavedAsReceivedAndOwnerOnly)
+{
+    // The simulator sends the rows as they stand here: no declaration, no indentation.
+    const QString reply = codeRows(500);
+    serve(1, reply);
+    CSyncData s;
+    const QString file = s.SyncICD9Codes();
+    ASSERT_EQ(file, replyFile(1));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), reply.toLatin1().size());
+    EXPECT_EQ(f.readAll(), reply.toLatin1());
+    EXPECT_EQ(testsupport::fileMode(file), 0600);
+}
+
+TEST_F(CSyncDataTest, AReplyThatIsNoListOfRowsFailsTheRun)
+{
+    fullSync();
+    set("sLastSyncDate", ""); // the simulator sends every row again
+    const QString lastSync = get("sLastSyncDate");
+    const int entities = count("Entities");
+    for (const char* reply : {"<html><body>Session expired</body></html>",
+                              "<Rows><Row EntityID=\"1\"/></Rows>", "<Error Code=\"5\"/>"}) {
+        SCOPED_TRACE(reply);
+        serve(3, reply);
+        Recorder events;
+        CSyncData s;
+        s.setListener(&events);
+        s.setEnableEvents(true);
+        EXPECT_FALSE(s.SyncAllData(false));
+        ASSERT_NE(events.firstError(), nullptr);
+        EXPECT_TRUE(events.firstError()->message.contains("no list of rows"))
+            << events.firstError()->message.toStdString();
+        EXPECT_EQ(get("sLastSyncDate"), lastSync) << "a failure never moves the date on";
+        EXPECT_EQ(count("Entities"), entities);
+        EXPECT_FALSE(QFile::exists(replyFile(3)));
+    }
+    // The same for a reply file given to an apply.
+    writeReply(3, "<Rows>an error text</Rows>");
+    CSyncData s;
+    EXPECT_THROW(s.ApplySyncEntities(replyFile(3)), MvError);
+    EXPECT_FALSE(QFile::exists(replyFile(3)));
+}
+
+TEST_F(CSyncDataTest, IdentifiersMustBeFiniteWholeNumbers)
+{
+    for (const char* id : {"nan", "inf", "-inf", "1.5", "1e400"}) {
+        SCOPED_TRACE(id);
+        serve(3, rows({entityRow(1, "I", "A"), entityRow(2, "I", "B", {{"EntityID", id}})}));
+        serve(4, rows({QString("<R EntityID=\"%1\" Identifier=\"X\"/>").arg(id)}));
+        CSyncData s;
+        try {
+            s.ApplySyncEntities();
+            ADD_FAILURE() << "entity accepted";
+        } catch (const MvError& e) {
+            EXPECT_EQ(e.description(), "Type mismatch (EntityID)");
+        }
+        EXPECT_THROW(s.ApplySyncMasterProviders(), MvError);
+        EXPECT_EQ(count("Entities"), 0);
+        EXPECT_EQ(count("MasterProviders"), 0);
+    }
+    serve(3, rows({entityRow(1, "I", "A", {{"EntityID", "1e3"}})}));
+    ASSERT_TRUE(CSyncData().ApplySyncEntities());
+    EXPECT_EQ(connection().scalar("SELECT EntityID FROM Entities").toLongLong(), 1000);
+}
+
+TEST_F(CSyncDataTest, ReplyTextInAnErrorIsCutAndCarriesNoPassword)
+{
+    for (const char* query : {"kind=echo", "kind=huge&size=2000000"}) {
+        SCOPED_TRACE(query);
+        ASSERT_TRUE(chsim->controlPost("fault", QString("page=%1&%2").arg(pagePath(), query)));
+        CSyncData s;
+        try {
+            s.SyncCHSettings();
+            ADD_FAILURE() << "no error";
+        } catch (const MvError& e) {
+            EXPECT_EQ(e.number(), nuvrel::kErrInvalidResponse);
+            EXPECT_TRUE(e.description().startsWith("Invalid Server Response\r\n"));
+            EXPECT_FALSE(e.description().contains(kPassword)) << e.description().toStdString();
+            EXPECT_LT(e.description().size(), 400);
+        }
+        ASSERT_TRUE(chsim->clearFaults());
     }
 }
