@@ -242,6 +242,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(model_, &GridModel::rowsDeleted, this, &DataGrid::rowsDeleted);
     connect(model_, &GridModel::modified, this, &DataGrid::modified);
     connect(model_, &GridModel::notInList, this, &DataGrid::notInList);
+    connect(model_, &GridModel::rowEditAbandoned, this, &DataGrid::rowEditAbandoned);
     connect(model_, &GridModel::editRefused, this, &DataGrid::onEditRefused);
     model_->setWarn([this](const QString& m) { warn(m); });
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {

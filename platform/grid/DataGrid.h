@@ -146,6 +146,7 @@ signals:
     void cellButtonClicked(int row, int column);
     void keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
     void notInList(int row, int column, const QString& text);
+    void rowEditAbandoned(int row);
     void columnsResized();
 
 protected:

@@ -474,6 +474,7 @@ void GridModel::cancelRowEdit()
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
     endEdit();
+    emit rowEditAbandoned(row);
 }
 
 void GridModel::dropNewLine(int row)

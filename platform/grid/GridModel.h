@@ -110,6 +110,7 @@ signals:
     void modified();                       // any change made by the user
     void editRefused(int row, int column); // a check refused: the cursor belongs there
     void notInList(int row, int column, const QString& text);
+    void rowEditAbandoned(int row); // the row in edit went back to what it was (Esc)
 
 private:
     enum class State { Unchanged, Added, Modified };

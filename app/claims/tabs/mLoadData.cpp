@@ -101,20 +101,22 @@ void refillProviderList(ucValuedCombo* list, const char* kindColumn, const QStri
         list->setValue(QStringLiteral("0"));
         return;
     }
-    const bool several = rows.recordCount() > 1;
-    if (several)
-        list->AddItem(QStringLiteral("0"), severalText);
     bool priorListed = false;
-    for (int i = 0; i < rows.recordCount(); ++i) {
-        const qint32 id = rows.at(i, QStringLiteral("ProviderID")).toInt();
-        priorListed = priorListed || id == prior;
-        list->AddItem(QString::number(id), rows.textAt(i, QStringLiteral("Name")));
-    }
-    // A choice no longer listed falls back to the placeholder rather than to no row, so
-    // the claim check still sees that no provider is chosen.
+    for (int i = 0; i < rows.recordCount(); ++i)
+        priorListed = priorListed || rows.at(i, QStringLiteral("ProviderID")).toInt() == prior;
+    // A choice that is no longer listed is never swapped for another provider behind the
+    // user's back, even when only one is left: the placeholder shows until the user chooses,
+    // and the claim check still sees that no provider is chosen.
+    const bool lostChoice = prior > 0 && !priorListed;
+    const bool several = rows.recordCount() > 1;
+    if (several || lostChoice)
+        list->AddItem(QStringLiteral("0"), severalText);
+    for (int i = 0; i < rows.recordCount(); ++i)
+        list->AddItem(QString::number(rows.at(i, QStringLiteral("ProviderID")).toInt()),
+                      rows.textAt(i, QStringLiteral("Name")));
     qint32 target = several ? 0 : rows.at(0, QStringLiteral("ProviderID")).toInt();
-    if (prior > 0 && priorListed)
-        target = prior;
+    if (prior > 0)
+        target = priorListed ? prior : 0;
     list->setValue(QString::number(target));
 }
 

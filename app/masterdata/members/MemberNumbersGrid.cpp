@@ -55,7 +55,13 @@ MemberNumbersGrid::MemberNumbersGrid(std::function<qint32()> memberId, QWidget* 
 
     typeAhead_ = new PayerTypeAhead(jsMembersNoXPayers, kNoPayerID, this);
     typeAhead_->onKeyLogChanged = [this] { blnRowInvalid = false; };
-    typeAhead_->onPayerNotFound = [this] { blnRowInvalid = true; };
+    typeAhead_->onPayerNotFound = [this] {
+        blnRowInvalid = true;
+        refusal_ = QStringLiteral("Payer not found, please select one from the list.");
+    };
+    // A refused row the user gave up with Esc no longer stands in the way of Ok.
+    connect(jsMembersNoXPayers, &grid::DataGrid::rowEditAbandoned, this,
+            [this] { blnRowInvalid = false; });
 }
 
 void MemberNumbersGrid::BindMemberNumbersGrid()
@@ -96,7 +102,15 @@ int MemberNumbersGrid::nextRecIndex() const
 
 bool MemberNumbersGrid::commitRow()
 {
-    return jsMembersNoXPayers->commitRow();
+    if (!jsMembersNoXPayers->commitRow())
+        return false;
+    if (!blnRowInvalid)
+        return true;
+    // The refusal still stands (a payer typed that is not listed): say so again rather
+    // than let Ok do nothing.
+    warn(refusal_, this);
+    jsMembersNoXPayers->setFocus();
+    return false;
 }
 
 int MemberNumbersGrid::rowCount() const
@@ -137,6 +151,7 @@ void MemberNumbersGrid::ValidateMemberNumberRow(grid::RowUpdate& u)
         u.message = message;
         u.focusColumn = column;
         blnRowInvalid = true;
+        refusal_ = message;
     };
     if (payer.isNull() || payer.toString().isEmpty())
         return refuse(QStringLiteral("Please select a valid Payer."), kNoPayerID);

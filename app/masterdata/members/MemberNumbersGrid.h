@@ -35,7 +35,8 @@ public:
     // Adds a "?" row for every payer that has no row in the copy yet.
     void addPendingPayers(const QList<qint32>& payers);
 
-    // Finishes the row in edit (its check included); false when it was refused.
+    // Finishes the row in edit (its check included); false, with the reason shown, when it
+    // was refused or an earlier refusal still stands.
     bool commitRow();
     bool rowInvalid() const { return blnRowInvalid; }
 
@@ -54,6 +55,7 @@ private:
     grid::DataGrid* jsMembersNoXPayers;
     PayerTypeAhead* typeAhead_;
     bool blnRowInvalid = false;
+    QString refusal_; // why the row was refused last
 };
 
 } // namespace members

@@ -534,7 +534,7 @@ void frmAdminMembers::okClicked()
                        QString(), this);
         frmMembers::writeSharedFilters(QString(""), QString(""));
     } else {
-        if (!numbers_->commitRow() || numbers_->rowInvalid())
+        if (!numbers_->commitRow())
             return;
         if (!ValidateMember() || !SaveMember())
             return;

@@ -184,7 +184,13 @@ void frmAdminProviders::buildControls()
 
     typeAhead_ = new members::PayerTypeAhead(jsProvidersXPlan, kPlanPayerID, this);
     typeAhead_->onKeyLogChanged = [this] { blnRowInvalid = false; };
-    typeAhead_->onPayerNotFound = [this] { blnRowInvalid = true; };
+    typeAhead_->onPayerNotFound = [this] {
+        blnRowInvalid = true;
+        refusal_ = QStringLiteral("Payer not found, please select one from the list.");
+    };
+    // A refused row the user gave up with Esc no longer stands in the way of Ok.
+    connect(jsProvidersXPlan, &grid::DataGrid::rowEditAbandoned, this,
+            [this] { blnRowInvalid = false; });
 
     btnRequestPayer = new QPushButton(QStringLiteral("&Request Payer"), this);
     btnRequestPayer->setObjectName(QStringLiteral("btnRequestPayer"));
@@ -306,8 +312,9 @@ void frmAdminProviders::LoadProvider()
     chkBilling->setChecked(p->isBilling);
     chkRendering->setChecked(p->isRendering);
     chkActive->setChecked(p->active);
-    // As stored: a provider without NPI keeps saying so.
-    chkUseNPI->setChecked(p->useNpi);
+    // Claims identify a billing or rendering provider by its NPI, whatever the stored flag
+    // says: a provider synchronised without one must be given one here.
+    chkUseNPI->setChecked(true);
 }
 
 void frmAdminProviders::FilterPayerDropDown(const QString& text)
@@ -324,6 +331,7 @@ void frmAdminProviders::ValidatePayerPlanRow(grid::RowUpdate& u)
         u.message = message;
         u.focusColumn = column;
         blnRowInvalid = true;
+        refusal_ = message;
     };
     const QVariant payer = g->value(u.row, kPlanPayerID);
     if (payer.isNull() || payer.toString().isEmpty())
@@ -463,8 +471,14 @@ bool frmAdminProviders::SaveProvider()
 
 void frmAdminProviders::okClicked()
 {
-    if (!jsProvidersXPlan->commitRow() || blnRowInvalid)
+    if (!jsProvidersXPlan->commitRow())
         return;
+    if (blnRowInvalid) {
+        // The refusal still stands (a payer typed that is not listed): say so again.
+        members::warn(refusal_, this);
+        jsProvidersXPlan->setFocus();
+        return;
+    }
     if (!ValidateProvider() || !SaveProvider())
         return;
     msgbox::MsgBox(QStringLiteral("Provider Saved Successfully."), msgbox::vbInformation, QString(),

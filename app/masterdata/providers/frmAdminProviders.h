@@ -61,6 +61,7 @@ private:
 
     bool loaded_ = false;
     bool blnRowInvalid = false;
+    QString refusal_; // why the plan row was refused last
 
 public:
     QLineEdit* txtLastName;

@@ -135,6 +135,28 @@ TEST_F(ClaimTabsTest, RefillKeepsTheChosenProvider)
     EXPECT_EQ(texts(plans->cmbSecondaryPayer), QStringList({"<PAYER PLAN>"}));
 }
 
+TEST_F(ClaimTabsTest, ALostChoiceIsNeverSwappedForTheOneProviderLeft)
+{
+    loadLookups();
+    info->cmbBillingProviders->setValue("2");
+    info->cmbRenderingProviders->setValue("4");
+    exec("UPDATE MasterProviders SET Active = 0 WHERE ProviderID IN (2, 4)");
+    mLoadData::LoadProviderCombos();
+    EXPECT_EQ(texts(info->cmbBillingProviders),
+              QStringList({"<BILLING PROVIDER>", "ALPHA DENTAL"}));
+    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
+    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
+    EXPECT_EQ(texts(info->cmbRenderingProviders),
+              QStringList({"<RENDERING PROVIDER>", "RENDER ONE"}));
+    EXPECT_EQ(info->cmbRenderingProviders->Value(), QString("0"));
+
+    // Without a prior choice the one provider is still chosen by itself.
+    info->cmbBillingProviders->setValue("0");
+    mLoadData::LoadProviderCombos();
+    EXPECT_EQ(texts(info->cmbBillingProviders), QStringList({"ALPHA DENTAL"}));
+    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("1"));
+}
+
 TEST_F(ClaimTabsTest, PlanListsFollowTheBillingProvider)
 {
     loadLookups();

@@ -287,6 +287,38 @@ TEST_F(MemberEditorTest, NumberRowsAreCheckedAsTheyAreFinished)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 1);
 }
 
+TEST_F(MemberEditorTest, ARefusedRowAbandonedWithEscNoLongerBlocksOk)
+{
+    frmAdminMembers& ed = editor();
+    fillValid(ed);
+    grid::DataGrid* g = ed.numbersGrid()->grid();
+    ASSERT_TRUE(g->editCell(g->rowCount(), kNoPayerID, QString("BETA CARE")));
+    EXPECT_FALSE(ed.numbersGrid()->commitRow()); // no member number
+    EXPECT_TRUE(ed.numbersGrid()->rowInvalid());
+    ed.show();
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Escape);
+    EXPECT_FALSE(ed.numbersGrid()->rowInvalid());
+    EXPECT_EQ(g->editRow(), -1);
+    EXPECT_TRUE(ed.isVisible()); // that Esc belonged to the grid, not to the window
+    boxes->boxes.clear();
+    ed.btnOk->click();
+    EXPECT_EQ(boxTexts().value(0), "Member Saved Successfully.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 1);
+}
+
+TEST_F(MemberEditorTest, OkNamesAPayerThatWasNotFound)
+{
+    frmAdminMembers& ed = editor();
+    fillValid(ed);
+    grid::DataGrid* g = ed.numbersGrid()->grid();
+    EXPECT_FALSE(g->editCell(g->rowCount(), kNoPayerID, QString("NO SUCH PAYER")));
+    boxes->boxes.clear();
+    ed.btnOk->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Payer not found, please select one from the list."});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Members").toInt(), 0);
+}
+
 TEST_F(MemberEditorTest, PayerTypeAheadNarrowsAndMarks)
 {
     frmAdminMembers& ed = editor();

@@ -7,10 +7,12 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <functional>
 
@@ -173,7 +175,7 @@ TEST_F(ProvidersTest, NonPersonTakesTheOrganisationName)
               "ACME CLINIC||");
 }
 
-TEST_F(ProvidersTest, StoredUseNpiIsLoadedAsStored)
+TEST_F(ProvidersTest, StoredUseNpiOffStillNeedsAValidNpi)
 {
     addProvider(7, "SYNCED", "SAM", true, true, false);
     exec("UPDATE MasterProviders SET UseNPI = 0, NPINumber = '' WHERE ProviderID = 7");
@@ -181,11 +183,18 @@ TEST_F(ProvidersTest, StoredUseNpiIsLoadedAsStored)
     frmAdminProviders ed;
     ed.ProviderID = 7;
     ed.load();
-    EXPECT_FALSE(ed.chkUseNPI->isChecked());
+    EXPECT_TRUE(ed.chkUseNPI->isChecked());
     EXPECT_FALSE(ed.chkUseNPI->isEnabled());
     ed.btnOk->click();
+    EXPECT_EQ(lastBox(), "Invalid NPI Number.");
+    EXPECT_TRUE(ed.isLoaded());
+
+    ed.txtNPINumber->setText("1234567893");
+    ed.btnOk->click();
     EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
-    EXPECT_EQ(scalar("SELECT UseNPI FROM MasterProviders WHERE ProviderID = 7").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT UseNPI FROM MasterProviders WHERE ProviderID = 7").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT NPINumber FROM MasterProviders WHERE ProviderID = 7").toString(),
+              "1234567893");
 
     frmAdminProviders fresh;
     fresh.load();
@@ -265,8 +274,28 @@ TEST_F(ProvidersTest, APayerNotInTheListBlocksOk)
     EXPECT_FALSE(g->editCell(g->rowCount(), kPlanPayerID, QString("NO SUCH PAYER")));
     EXPECT_EQ(lastBox(), "Payer not found, please select one from the list.");
     EXPECT_TRUE(ed.rowInvalid());
-    const auto before = boxes->boxes.size();
-    ed.btnOk->click();
-    EXPECT_EQ(boxes->boxes.size(), before);
+    boxes->boxes.clear();
+    ed.btnOk->click(); // Ok says why it does not save
+    EXPECT_EQ(boxTexts(), QStringList{"Payer not found, please select one from the list."});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MasterProviders").toInt(), 0);
+}
+
+TEST_F(ProvidersTest, ARefusedPlanRowAbandonedWithEscNoLongerBlocksOk)
+{
+    frmAdminProviders ed;
+    ed.load();
+    fillValid(ed);
+    ASSERT_TRUE(typePlan(ed, "ACME DENTAL", "PPO"));
+    grid::DataGrid* g = ed.jsProvidersXPlan;
+    EXPECT_FALSE(typePlan(ed, "BETA CARE", "  ")); // no plan description
+    EXPECT_TRUE(ed.rowInvalid());
+    ed.show();
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Escape);
+    EXPECT_FALSE(ed.rowInvalid());
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_TRUE(ed.isVisible());
+    ed.btnOk->click();
+    EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 1);
 }
