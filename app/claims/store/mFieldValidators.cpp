@@ -1,5 +1,7 @@
 #include "app/claims/store/mFieldValidators.h"
 
+#include "platform/db/Money.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -24,7 +26,7 @@ bool digitAt(const QString& text, qsizetype i)
 QString withoutCurrency(QString text)
 {
     QStringList signs{QStringLiteral("$")};
-    const QString regional = QLocale::system().currencySymbol();
+    const QString regional = QLocale().currencySymbol();
     if (!regional.isEmpty())
         signs << regional;
     for (const QString& sign : signs) {
@@ -45,13 +47,18 @@ std::optional<double> parseNumber(const QString& input)
     const QString text = withoutCurrency(input.trimmed());
     if (text.isEmpty())
         return std::nullopt;
+    // The reading of the amounts, so that every box takes "7,5" under a comma locale and
+    // "7.5" everywhere, and what the check passes is what the save stores.
+    if (const auto exact = db::Money::parseRegional(text, QLocale()))
+        return exact->toDouble();
+    // Beyond that reading (an exponent, more than four decimals): the locale's own.
     // Only what a typed number holds; keeps out "inf", "nan" and hexadecimal forms.
+    const QLocale regional;
     for (const QChar c : text)
         if (!isDigit(c) && !QStringLiteral("+-.,eE").contains(c) &&
-            c != QLocale::system().decimalPoint().front() &&
-            c != QLocale::system().groupSeparator().front())
+            c != regional.decimalPoint().front() && c != regional.groupSeparator().front())
             return std::nullopt;
-    for (const QLocale& locale : {QLocale::system(), QLocale::c()}) {
+    for (const QLocale& locale : {regional, QLocale::c()}) {
         bool ok = false;
         const double value = locale.toDouble(text, &ok);
         if (ok && std::isfinite(value))

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -361,7 +362,8 @@ void frmAdminMembers::LoadMember()
         txtMemberBirthDate->setText(m->birthDate.isValid() ? m->birthDate.toString("MM/dd/yyyy")
                                                            : QString());
         cmbMemberSex->setValue(m->sex);
-        txtWeight->setText(m->weight.isNull() ? QString() : m->weight.toString());
+        txtWeight->setText(m->weight.isNull() ? QString()
+                                              : QLocale().toString(m->weight.toDouble()));
         chkPregnant->setChecked(m->pregnancyInd == QLatin1String("Y"));
         txtMemberAddress1->setText(m->addressLine1);
         txtMemberAddress2->setText(m->addressLine2);
@@ -651,8 +653,8 @@ bool frmAdminMembers::SaveMember()
         m.middleName = txtMemberMiddleName->text();
         m.birthDate = mFormValidation::DateFromMDY(txtMemberBirthDate->text());
         m.sex = cmbMemberSex->ValueText();
-        bool numeric = false;
-        const double weight = txtWeight->text().toDouble(&numeric);
+        const bool numeric = mFormValidation::IsNumberText(txtWeight->text());
+        const double weight = mFormValidation::NumberFromText(txtWeight->text());
         if (numeric)
             m.weight = weight == qRound(weight) ? QVariant(qRound(weight)) : QVariant(weight);
         m.pregnancyInd = chkPregnant->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");

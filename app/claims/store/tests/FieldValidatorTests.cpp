@@ -81,6 +81,31 @@ TEST(DateFromMdy, CalendarArithmeticWhateverTheLocale)
     QLocale::setDefault(saved);
 }
 
+TEST(NumberText, RegionalAndPlainFormsAsTheAmountsReadThem)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"de_DE", "7,5", true, 7.5},        {"de_DE", "7.5", true, 7.5},
+        {"de_DE", "1.234,5", true, 1234.5}, {"de_DE", "12,50 \u20ac", true, 12.5},
+        {"en_US", "7.5", true, 7.5},        {"en_US", "1,234.5", true, 1234.5},
+        {"en_US", "$12.50", true, 12.5},    {"en_US", "1e3", true, 1000},
+        {"en_US", "abc", false, 0},         {"en_US", "", false, 0},
+    };
+    const QLocale saved;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(IsNumberText(text), c.number) << c.locale << " " << c.text;
+        EXPECT_DOUBLE_EQ(NumberFromText(text), c.value) << c.locale << " " << c.text;
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST(FieldReasonTable, EveryKind)
 {
     struct Case

@@ -196,6 +196,39 @@ TEST_F(MemberEditorTest, SaveReloadAndDeleteWithNumberRows)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 0);
 }
 
+TEST_F(MemberEditorTest, WeightIsReadInTheRegionalAndThePlainForm)
+{
+    const QLocale saved;
+    struct Case
+    {
+        const char* locale;
+        const char* typed;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {"de_DE", "7,5", 7.5, "7,5"},
+        {"de_DE", "7.5", 7.5, "7,5"},
+        {"en_US", "7.5", 7.5, "7.5"},
+        {"en_US", "150", 150, "150"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        exec("DELETE FROM Members");
+        exec("DELETE FROM MemberNoXPayers");
+        frmAdminMembers& ed = editor();
+        fillValid(ed);
+        ed.txtWeight->setText(c.typed);
+        boxes->boxes.clear();
+        ed.btnOk->click();
+        EXPECT_EQ(boxTexts(), QStringList{"Member Saved Successfully."}) << c.typed;
+        EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM Members").toDouble(), c.stored) << c.typed;
+        frmAdminMembers& again = editor(scalar("SELECT MemberID FROM Members").toInt());
+        EXPECT_EQ(again.txtWeight->text(), QString(c.shown)) << c.typed;
+        again.close();
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST_F(MemberEditorTest, DeactivateOrRemoveAnswers)
 {
     addMember(1, "LEE", "ANN", 10, "A1");
