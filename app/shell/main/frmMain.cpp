@@ -958,12 +958,16 @@ bool frmMain::SaveClaim()
     claim.blnClaimChanged = !saved;
     if (!saved)
         return false;
-    if (blnAskPrintAfterSave) {
+    // The question is offered only where a print routine is installed; a failed print is
+    // reported and the save still goes on to the tracking view.
+    if (blnAskPrintAfterSave && v.printClaim) {
         const int answer = msgbox::MsgBox(
             QStringLiteral("Claim saved successfully.\r\nDo you want to print it now?"),
             msgbox::vbYesNo | msgbox::vbInformation, QString(), this);
-        if (answer == msgbox::vbYes)
-            PrintClaim(claim.lngCurClaimID);
+        if (answer == msgbox::vbYes) {
+            const qint32 id = claim.lngCurClaimID;
+            guardHandler(this, [&] { PrintClaim(id); });
+        }
     } else {
         msgbox::MsgBox(QStringLiteral("Claim saved successfully."), msgbox::vbInformation,
                        QString(), this);

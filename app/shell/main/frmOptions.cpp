@@ -1,6 +1,7 @@
 #include "app/shell/main/frmOptions.h"
 
 #include "app/IMainWindow.h"
+#include "app/MainViews.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
@@ -113,6 +114,8 @@ void frmOptions::Form_Load()
         if (printType == 0 || printType == 1)
             pagePrint->optPrintType[printType]->setChecked(true);
         pagePrint->chkPrintAfterSave->setChecked(GetAskPrintAfterSave());
+        // Without a print routine there is nothing to offer; the stored choice is kept.
+        pagePrint->chkPrintAfterSave->setVisible(bool(app::mainViews().printClaim));
 
         double top = 0, bottom = 0, left = 0, right = 0;
         ReadAdaMargins(top, bottom, left, right);

@@ -50,6 +50,23 @@ protected:
     std::unique_ptr<frmMain> main;
 };
 
+TEST_F(OptionsTest, PrintAfterSaveIsOfferedOnlyWithAPrintRoutine)
+{
+    set("AskPrintAfterSave", "True");
+    app::mainViews().printClaim = [](qint32) {};
+    {
+        frmOptions o;
+        o.show();
+        EXPECT_TRUE(o.pagePrint->chkPrintAfterSave->isVisibleTo(o.pagePrint));
+    }
+    app::mainViews().printClaim = nullptr;
+    frmOptions o;
+    o.show();
+    EXPECT_FALSE(o.pagePrint->chkPrintAfterSave->isVisibleTo(o.pagePrint));
+    o.btnOk->click();
+    EXPECT_EQ(get("AskPrintAfterSave"), "True"); // kept for when printing is installed
+}
+
 TEST_F(OptionsTest, LoadsEveryOption)
 {
     frmOptions o;

@@ -345,6 +345,27 @@ TEST_F(ViewTest, SaveClaimPaths)
     boxes->answers = {msgbox::vbYes};
     EXPECT_TRUE(w->SaveClaim());
     EXPECT_GE(indexOf("printClaim 7"), 0);
+
+    // A print that fails is reported; the save still ends in the tracking view.
+    w->SetItemType(app::kViewClaimForm);
+    app::mainViews().printClaim = [](qint32) {
+        throw MvError(0, QString(), QStringLiteral("No printer is installed."));
+    };
+    boxes->answers = {msgbox::vbYes};
+    errorBoxes.clear();
+    EXPECT_TRUE(w->SaveClaim());
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    EXPECT_TRUE(errorBoxes[0].contains("No printer is installed."));
+    EXPECT_EQ(w->CurItemType, app::kViewTracking);
+
+    // Without a print routine the question is not asked.
+    w->SetItemType(app::kViewClaimForm);
+    app::mainViews().printClaim = nullptr;
+    boxes->boxes.clear();
+    EXPECT_TRUE(w->SaveClaim());
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].text, "Claim saved successfully.");
+    EXPECT_EQ(w->CurItemType, app::kViewTracking);
 }
 
 TEST_F(ViewTest, StatesLookUpHandsTheCodeBack)
