@@ -7,6 +7,8 @@
 namespace appcontrol {
 
 void EndProgram();
+// True once EndProgram ran: start-up stops instead of going on to the login.
+bool EndRequested();
 void setEndProgramAction(std::function<void()> action); // nullptr restores the default
 
 } // namespace appcontrol

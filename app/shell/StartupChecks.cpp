@@ -1,5 +1,6 @@
 #include "app/shell/StartupChecks.h"
 
+#include "app/shell/AppControl.h"
 #include "app/shell/StartupActions.h"
 #include "app/shell/mFormsDentSettings.h"
 #include "app/shell/mGlobals.h"
@@ -76,9 +77,11 @@ bool RunStartup(QWidget* splash)
     if (AccountMissing() && !accountPrompt().AskAccount(splash))
         return false;
     AppUpgradeAsFirstTime = true;
-    if (!startupActions().UpdChk(false))
+    // An update that ended the program (critical, or downloaded to be installed) stops the
+    // start-up there, whatever the check answered.
+    if (!startupActions().UpdChk(false) || appcontrol::EndRequested())
         return false;
-    return startupActions().Sync(true, splash);
+    return startupActions().Sync(true, splash) && !appcontrol::EndRequested();
 }
 
 } // namespace startup

@@ -22,6 +22,7 @@
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/ProgramParts.h"
 #include "app/shell/StartupActions.h"
+#include "app/shell/UpdateManager.h"
 #include "app/shell/frmAboutSvc.h"
 #include "app/shell/frmLogin.h"
 #include "app/shell/mGlobals.h"
@@ -504,4 +505,24 @@ TEST(ProgramStartUp, RegistersEveryClassThatTheProgramCreatesByName)
     for (const QString& n : names)
         EXPECT_TRUE(ObjectRegistry::instance().contains(n)) << n.toStdString();
     EXPECT_NE(CreateObject<ICErrViewer>("Skelmor.CErrViewer"), nullptr);
+}
+
+TEST_F(MainRoad, ACriticalUpdateOnTheFirstRunEndsTheStartUp)
+{
+    struct CriticalFound : IUpdateManager
+    {
+        Result CheckForUpdates(const QString&, const QString&) override { return CriticalUpdate; }
+        void ShowUpdates(bool) override {}
+    };
+    setUpdateManagerFactory([] { return std::make_unique<CriticalFound>(); });
+    auto* splash = new frmSplash;
+    const bool started = splash->Form_Load();
+    setUpdateManagerFactory(nullptr);
+    delete splash;
+    EXPECT_FALSE(started);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(appcontrol::EndRequested());
+    EXPECT_TRUE(boxTexts().last().startsWith("Critical Update(s) was (were) found"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Users").toInt(), 0); // no synchronisation ran
+    EXPECT_EQ(visibleTopLevel("frmLogin"), nullptr);
 }

@@ -190,9 +190,9 @@ bool UpdChk(bool ShowNotUpdFoundMessage)
                            msgbox::vbExclamation);
             return true;
         }
-        // The program is already on its way out when a critical update ended it.
-        reportUpdates(*oProdUpMng, ShowNotUpdFoundMessage);
-        return true;
+        // A critical update left uninstalled has ended the program: that is a failure, so
+        // the first run stops there.
+        return reportUpdates(*oProdUpMng, ShowNotUpdFoundMessage) && !appcontrol::EndRequested();
     });
 }
 

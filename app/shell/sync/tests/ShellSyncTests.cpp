@@ -255,20 +255,22 @@ TEST_F(ShellSyncTest, UpdateCheck)
         bool changed;
         size_t boxes;
         int ended;
+        bool success;
     } cases[] = {
-        {IUpdateManager::NoUpdate, false, false, 0, 0},
-        {IUpdateManager::NoUpdate, true, false, 1, 0},
-        {IUpdateManager::UpdateAvailable, false, false, 1, 0},
-        {IUpdateManager::CriticalUpdate, false, false, 2, 1},
-        {IUpdateManager::CriticalUpdate, false, true, 1, 0}, // unsaved claim: no check
+        {IUpdateManager::NoUpdate, false, false, 0, 0, true},
+        {IUpdateManager::NoUpdate, true, false, 1, 0, true},
+        {IUpdateManager::UpdateAvailable, false, false, 1, 0, true},
+        {IUpdateManager::CriticalUpdate, false, false, 2, 1, false},
+        {IUpdateManager::CriticalUpdate, false, true, 1, 0, true}, // unsaved claim: no check
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();
         ended = 0;
+        appcontrol::setEndProgramAction([this] { ++ended; });
         const int before = checks;
         setUpdateManagerFactory([&] { return std::make_unique<FakeUpdates>(c.result, &checks); });
         app::currentClaim().blnClaimChanged = c.changed;
-        EXPECT_TRUE(mSync::UpdChk(c.show));
+        EXPECT_EQ(mSync::UpdChk(c.show), c.success);
         EXPECT_EQ(boxes->boxes.size(), c.boxes);
         EXPECT_EQ(ended, c.ended);
         EXPECT_EQ(checks - before, c.changed ? 0 : 1);
