@@ -54,6 +54,8 @@ struct MainViews
     std::function<void()> clearTrackingGrid; // leave the view: the grid holds no rows
     std::function<void()> loadTrackingGrid;
     std::function<void()> restoreExpandedGroups;
+    // The ClaimID of the grid's current row; 0 on a group row or with no row.
+    std::function<qint32()> trackedClaimId;
     std::function<void()> openTrackedClaim;    // command 111
     std::function<void()> deleteTrackedClaim;  // command 112
     std::function<void()> showClaimErrors;     // command 114

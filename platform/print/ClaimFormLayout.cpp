@@ -98,6 +98,9 @@ Artwork artOf(const pugi::xml_node& node, Artwork::Kind kind)
 
 pugi::xml_document readDocument(const QString& path)
 {
+    if (path.isEmpty())
+        throw MvError(kObjectErrorBase + 1, kSource,
+                      QStringLiteral("No claim form layout is set for this print type."));
     if (!QFileInfo(path).isFile())
         throw MvError(kComponentMissing, kSource,
                       QStringLiteral("The claim form layout \"%1\" is not installed.")

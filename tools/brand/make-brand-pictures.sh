@@ -43,3 +43,11 @@ convert -size 142x73 xc:white \
 convert -size 200x60 xc:"$band" \
     -font $bold -pointsize 22 -fill "$dark" -gravity east -annotate +14+0 'Marvoss' \
     $jpg "$out/MarvossClaim_Dent_title.jpg"
+
+# The printing-components window: the logo at its top left and its close button.
+convert -size 230x56 xc:white \
+    -font $bold -pointsize 26 -fill "$dark" -gravity northwest -annotate +8+6 'Marvoss EDI' \
+    -fill "$band" -draw 'rectangle 8,44 221,47' "$out/MarvossEDI_logo.gif"
+convert -size 150x26 xc:white -fill "$dark" -draw 'roundrectangle 0,0 149,25 5,5' \
+    -font $bold -pointsize 12 -fill white -gravity center -annotate +0+0 'Close this window' \
+    "$out/MarvossClaim_close_window.gif"

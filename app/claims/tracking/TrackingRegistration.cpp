@@ -2,6 +2,7 @@
 
 #include "app/MainViews.h"
 #include "app/claims/tracking/TrackingView.h"
+#include "platform/grid/DataGrid.h"
 
 namespace tracking {
 
@@ -26,6 +27,10 @@ void registerTrackingViews(app::MainViews& views)
     views.clearTrackingGrid = onView(&TrackingView::ClearTrackingGrid);
     views.loadTrackingGrid = onView(&TrackingView::LoadTrackingGrid);
     views.restoreExpandedGroups = onView(&TrackingView::RestoreExpandedGroups);
+    views.trackedClaimId = []() -> qint32 {
+        TrackingView* view = TrackingView::instance();
+        return view ? view->claimIdAt(view->grid()->currentRow()) : 0;
+    };
     views.openTrackedClaim = onView(&TrackingView::OpenTrackedClaim);
     views.deleteTrackedClaim = onView(&TrackingView::DeleteTrackedClaim);
     views.showClaimErrors = onView(&TrackingView::ShowClaimErrors);

@@ -71,7 +71,7 @@ TEST_F(PrintTest, LayoutErrors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(dir.filePath(c.file)), c.number) << c.file;
-    EXPECT_EQ(errorOf(QString()), print::kComponentMissing);
+    EXPECT_EQ(errorOf(QString()), kObjectErrorBase + 1); // a print type without a layout
 }
 
 TEST_F(PrintTest, ToothChartCells)

@@ -2,6 +2,7 @@
 
 #include "database/TestDatabase.h"
 #include "platform/db/Connection.h"
+#include "platform/print/tests/PdfText.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -23,19 +24,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
-
-// A word of a PDF page as pdftotext -bbox reads it back, in points from the top left.
-struct PdfWord
-{
-    QString text;
-    QRectF box;
-};
-using PdfPage = std::vector<PdfWord>;
-
-// The pages of a PDF file; fails the test when pdftotext cannot read it.
-std::vector<PdfPage> readPdf(const QString& path);
-// The words of `page` that lie inside `inches` (a rectangle on the paper), in order.
-QStringList wordsIn(const PdfPage& page, const QRectF& inches, double tolerancePoints = 1.0);
 
 // A fresh database with one complete claim of a paper-claims payer: billing and
 // rendering providers, insured and patient, a secondary plan, and `lines` service lines.
