@@ -144,6 +144,8 @@ CREATE TABLE ErrorLog (
     ErrorDate       TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))
 );
 CREATE INDEX ErrorLog_IntCtrlNumber ON ErrorLog (IntCtrlNumber);
+-- The check that a notification delivered again adds no rows.
+CREATE INDEX ErrorLog_Received ON ErrorLog (IntCtrlNumber, ReferenceNumber, Message);
 
 -- Reference data from the clearinghouse ----------------------------------------------
 

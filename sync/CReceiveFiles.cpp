@@ -5,11 +5,13 @@
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/db/Connection.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/xml/Xml.h"
 #include "services/AccountPassword.h"
 #include "settings/CArdlow.h"
 #include "sync/MessageListExchange.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -40,6 +42,18 @@ QString libraryFolder()
     if (dladdr(reinterpret_cast<const void*>(&libraryFolder), &info) && info.dli_fname)
         return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
     return QDir::currentPath();
+}
+
+constexpr int kMaxReason = 500;
+// ISA13 has nine digits; a longer number must still give a name the system can write.
+constexpr int kMaxNamePart = 60;
+
+// Received files hold patient data: the folder and what is in it are the user's alone.
+void makePrivateFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QString connectionString()
@@ -86,6 +100,17 @@ public:
     }
     void markedDownloaded(bool& cancel) override { owner_.listener_->OnMarkDownloaded(cancel); }
     void endReceiving() override { owner_.listener_->OnEndReceiving(); }
+    bool setAside(const QString& msgId, const QString& messageXml, const MvError& why) override
+    {
+        const QString kept = owner_.keepSetAside(msgId, messageXml);
+        owner_.listener_->OnMessageSetAside(
+            msgId,
+            (why.description() + QStringLiteral(" (") + why.source() + QLatin1Char(')'))
+                .left(kMaxReason),
+            kept);
+        return !kept.isEmpty();
+    }
+    void transferring(bool& cancel) override { owner_.listener_->OnTransferring(cancel); }
 
 private:
     CReceiveFiles& owner_;
@@ -110,7 +135,7 @@ void CReceiveFiles::setMaxExchanges(int exchanges)
 QString CReceiveFiles::receivedFileName(const QString& type, const QString& controlNumber)
 {
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
-    QString name = type + QLatin1Char('_') + controlNumber;
+    QString name = type.left(kMaxNamePart) + QLatin1Char('_') + controlNumber.left(kMaxNamePart);
     name.replace(unsafe, QStringLiteral("_"));
     return name + QStringLiteral(".TXT");
 }
@@ -201,10 +226,22 @@ bool CReceiveFiles::handleMessage(CEnvelope& envelope)
         return false;
 
     const QString folder = recFilesFolder();
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     envelope.SaveToFile(QDir(folder).absolutePath() + QLatin1Char('/'), receivedFileName(type, icn),
                         true);
     return true;
+}
+
+QString CReceiveFiles::keepSetAside(const QString& msgId, const QString& messageXml)
+{
+    const QString folder = QDir(recFilesFolder()).filePath(QStringLiteral("SetAside"));
+    makePrivateFolder(folder);
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
+    QString name = QStringLiteral("Msg_") + msgId.left(kMaxNamePart) + QLatin1Char('_') +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    name.replace(unsafe, QStringLiteral("_"));
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".xml"));
+    return text::atomicWrite(path, messageXml.toUtf8(), true) ? path : QString();
 }
 
 bool CReceiveFiles::SaveNotificationErrors(const pugi::xml_node& errors)
@@ -214,6 +251,9 @@ bool CReceiveFiles::SaveNotificationErrors(const pugi::xml_node& errors)
     connection.open(connectionString());
     // A message delivered again (its removal was not acknowledged) must not add its rows a
     // second time; rows written before this call are the ones that count as already stored.
+    // Databases made before the index came get it here, once.
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ErrorLog_Received ON ErrorLog "
+                                      "(IntCtrlNumber, ReferenceNumber, Message)"));
     const qint64 storedBefore =
         connection.scalar(QStringLiteral("SELECT IFNULL(MAX(ErrorID), 0) FROM ErrorLog"))
             .toLongLong();

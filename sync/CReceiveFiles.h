@@ -50,12 +50,26 @@ public:
     }
     virtual void OnMarkDownloaded(bool& Cancel) { Q_UNUSED(Cancel); }
     virtual void OnEndReceiving() {}
+    // A message that could not be handled after several tries was set aside: kept as
+    // KeptAs (empty when it could not be kept, and then it is not acknowledged) and taken
+    // off the server's list, so the messages behind it are received.
+    virtual void OnMessageSetAside(const QString& MsgID, const QString& Reason,
+                                   const QString& KeptAs)
+    {
+        Q_UNUSED(MsgID);
+        Q_UNUSED(Reason);
+        Q_UNUSED(KeptAs);
+    }
+    // Asked while a request is on the wire, so a cancel need not wait for the reply.
+    virtual void OnTransferring(bool& Cancel) { Q_UNUSED(Cancel); }
 };
 
 // Fetches every message waiting for the account: interchange acknowledgements, functional
 // acknowledgements, notifications (their errors go to ErrorLog, their file report to the
-// batch) and other interchanges, which are kept in "RecFiles" beside the library.
-// Created as "Nuvrel.CReceiveFiles"; keeps nothing between calls.
+// batch) and other interchanges, which are kept in "RecFiles" beside the library (the
+// folder and its files owner-only). A message that cannot be handled is set aside into
+// "RecFiles/SetAside" and receiving goes on. Created as "Nuvrel.CReceiveFiles"; keeps
+// nothing between calls.
 class CReceiveFiles
 {
 public:
@@ -81,6 +95,8 @@ public:
 private:
     class Handler;
     bool handleMessage(CEnvelope& envelope);
+    // The kept copy's path, or empty when it could not be written.
+    QString keepSetAside(const QString& msgId, const QString& messageXml);
 
     CReceiveFilesEvents* listener_ = nullptr;
     CReceiveFilesEvents none_;

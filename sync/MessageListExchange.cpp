@@ -3,11 +3,15 @@
 #include "clearinghouse/CEnvelope.h"
 #include "clearinghouse/CWebTransport.h"
 #include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
 #include "platform/xml/Xml.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <pugixml.hpp>
+
+#include <limits>
 
 namespace msglist {
 
@@ -54,6 +58,11 @@ bool parseMoreFlag(const QString& value, bool& more)
     return true;
 }
 
+bool isLocalFailure(const MvError& error)
+{
+    return error.number() == db::kDatabaseError || error.number() == kObjectErrorBase + 203;
+}
+
 namespace {
 
 void appendIds(pugi::xml_node parent, const QStringList& ids, const QStringList& fileNames)
@@ -76,8 +85,13 @@ void removeIdLists(pugi::xml_node rq)
 class Run
 {
 public:
-    explicit Run(const Account& account)
+    Run(const Account& account, Client& client)
     {
+        transport_.setCancelCheck([&client] {
+            bool cancel = false;
+            client.transferring(cancel);
+            return cancel;
+        });
         transport_.setPagePath(QString::fromLatin1(kPagePath));
         transport_.setPassword(account.password);
         transport_.setSSL(account.ssl);
@@ -94,6 +108,8 @@ public:
         const bool sent = transport_.Send(1, data, errorFlag);
         return sent && !errorFlag;
     }
+    bool cancelled() const { return transport_.Cancelled(); }
+    QString excerpt(const QString& reply) const { return transport_.ErrorExcerpt(reply); }
 
 private:
     CWebTransport transport_;
@@ -118,7 +134,9 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
         pendingNames << QString();
     // Ids of this exchange that were handled: a failure from here on acknowledges them.
     bool handledInExchange = false;
-    Run transport(account);
+    Run transport(account, client);
+    // Failed tries of each message in this run, by id (by text for one without an id).
+    QHash<QString, int> attempts;
 
     auto keepPending = [&] {
         if (pendingIds)
@@ -142,15 +160,25 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
             }
             appendIds(rq, pending, pendingNames);
             QString data;
-            if (!transport.send(request, data))
+            if (!transport.send(request, data)) {
+                if (transport.cancelled()) {
+                    removeIdLists(rq);
+                    keepPending();
+                    return false;
+                }
                 throw MvError(kObjectErrorBase + kErrSendFailed, policy.sendErrorSource,
                               policy.sendErrorText);
+            }
             pending.clear();
             pendingNames.clear();
             keepPending();
 
             pugi::xml_document reply;
-            if (!xml::loadText(reply, data) || !reply.document_element())
+            // The reply is taken apart without recursion at any depth; each message's own
+            // envelope is held to the bound when it loads, so one deep message is set aside
+            // instead of failing every run.
+            if (!xml::loadText(reply, data, nullptr, std::numeric_limits<int>::max()) ||
+                !reply.document_element())
                 throw MvError(kObjectErrorBase + kErrInvalidResponse,
                               QStringLiteral("CFileTransfer.ReceiveFiles"),
                               QStringLiteral("Invalid Server Response"));
@@ -160,11 +188,11 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
                 const int ec = xml::attr(root, QStringLiteral("EC")).trimmed().toInt(&ok);
                 if (!ok)
                     throw MvError(kObjectErrorBase + kErrSendFailed, QStringLiteral("ReceiveFiles"),
-                                  data);
+                                  transport.excerpt(data));
                 if (ec != 0)
                     throw MvError(ec, policy.errorCodeSource,
                                   QStringLiteral("ReceiveFiles = ") +
-                                      xml::attr(root, QStringLiteral("ED")) +
+                                      transport.excerpt(xml::attr(root, QStringLiteral("ED"))) +
                                       QStringLiteral("\r\nPlease visit our Online Support Center "
                                                      "at the clearinghouse's web site "));
             }
@@ -188,43 +216,80 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
                 return false;
             }
 
+            // Messages handled, tried or set aside in this exchange.
+            int progress = 0;
             for (auto child = root.first_child(); child; child = child.next_sibling()) {
                 if (child.type() != pugi::node_element)
                     continue;
-                if (!xml::hasAttr(child, QStringLiteral("MsgID")))
-                    throw MvError(kObjectErrorBase + kErrInvalidResponse,
-                                  QStringLiteral("CFileTransfer.ReceiveFiles"),
-                                  QStringLiteral("Invalid Server Response"));
+                const bool hasId = xml::hasAttr(child, QStringLiteral("MsgID"));
                 const QString id = xml::attr(child, QStringLiteral("MsgID"));
-                const auto envelopeNode = child.child("Envelope");
-                CEnvelope envelope;
-                const QString envelopeText = envelopeNode ? xml::saveText(envelopeNode) : QString();
-                const bool loaded =
-                    envelopeNode && (policy.loadAsXml ? envelope.LoadXML(envelopeText)
-                                                      : envelope.LoadEnvelope(envelopeText));
-                if (!loaded)
-                    throw MvError(kObjectErrorBase + kErrInvalidEnvelope,
-                                  QStringLiteral("CFileTransfer"),
-                                  QStringLiteral("Invalid Envelope Info"));
-                if (policy.pendingBeforeHandling) {
-                    pending << id;
-                    pendingNames << QString();
-                    keepPending();
+                int& tries = attempts[hasId ? QStringLiteral("#") + id : xml::saveText(child)];
+                if (tries >= policy.maxAttempts)
+                    continue; // set aside but not acknowledged: skipped from now on
+                bool addedPending = false;
+                try {
+                    if (!hasId)
+                        throw MvError(kObjectErrorBase + kErrInvalidResponse,
+                                      QStringLiteral("CFileTransfer.ReceiveFiles"),
+                                      QStringLiteral("Invalid Server Response: a message has no "
+                                                     "MsgID"));
+                    const auto envelopeNode = child.child("Envelope");
+                    CEnvelope envelope;
+                    const QString envelopeText =
+                        envelopeNode ? xml::saveText(envelopeNode) : QString();
+                    const bool loaded =
+                        envelopeNode && (policy.loadAsXml ? envelope.LoadXML(envelopeText)
+                                                          : envelope.LoadEnvelope(envelopeText));
+                    if (!loaded)
+                        throw MvError(kObjectErrorBase + kErrInvalidEnvelope,
+                                      QStringLiteral("CFileTransfer"),
+                                      QStringLiteral("Invalid Envelope Info"));
+                    if (policy.pendingBeforeHandling) {
+                        pending << id;
+                        pendingNames << QString();
+                        addedPending = true;
+                        keepPending();
+                    }
+                    QString fileName;
+                    const bool goOn = client.handleMessage(id, envelope, fileName);
+                    if (!policy.pendingBeforeHandling) {
+                        pending << id;
+                        pendingNames << fileName;
+                        keepPending();
+                    }
+                    handledInExchange = true;
+                    ++progress;
+                    if (!goOn)
+                        return false;
+                } catch (const MvError& e) {
+                    if (isLocalFailure(e))
+                        throw;
+                    // Not acknowledged: the server lists it again.
+                    if (addedPending) {
+                        pending.removeLast();
+                        pendingNames.removeLast();
+                        keepPending();
+                    }
+                    if (++tries < policy.maxAttempts) {
+                        ++progress;
+                        continue;
+                    }
+                    if (client.setAside(id, xml::saveText(child), e) && hasId) {
+                        pending << id;
+                        pendingNames << QString();
+                        keepPending();
+                        handledInExchange = true;
+                        ++progress;
+                    }
                 }
-                QString fileName;
-                const bool goOn = client.handleMessage(id, envelope, fileName);
-                if (!policy.pendingBeforeHandling) {
-                    pending << id;
-                    pendingNames << fileName;
-                    keepPending();
-                }
-                handledInExchange = true;
-                if (!goOn)
-                    return false;
             }
 
             xml::setAttr(rh, QStringLiteral("MM"),
                          more ? QStringLiteral("True") : QStringLiteral("False"));
+            // Only messages that can make no progress: nothing more to fetch, unless the
+            // ids taken still need their acknowledgement.
+            if (listed >= 1 && progress == 0 && pending.isEmpty())
+                break;
             if (listed >= 1) {
                 more = true;
                 removeIdLists(rq);

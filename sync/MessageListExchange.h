@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/com/MvError.h"
+
 class CEnvelope;
 
 // One receiving run over the clearinghouse's message list ("/qlvhipaaeng/QlvDirList.asp"):
@@ -24,6 +26,8 @@ struct Policy
     // A server that keeps announcing more messages must not hold the program: the run
     // fails after this many exchanges.
     int maxExchanges = 1000;
+    // A message whose handling fails this many times in one run is set aside (below).
+    int maxAttempts = 3;
     // The error of a failed send.
     QString sendErrorSource;
     QString sendErrorText;
@@ -55,7 +59,23 @@ public:
     virtual bool handleMessage(const QString& msgId, CEnvelope& envelope, QString& fileName) = 0;
     virtual void markedDownloaded(bool& cancel) = 0;
     virtual void endReceiving() = 0;
+    // A message that could not be handled maxAttempts times: the client keeps its text
+    // (messageXml, the listed element) and tells the user why. True when it was kept, so
+    // the message may be acknowledged; otherwise it is only skipped for the rest of the run.
+    virtual bool setAside(const QString& msgId, const QString& messageXml, const MvError& why)
+    {
+        Q_UNUSED(msgId);
+        Q_UNUSED(messageXml);
+        Q_UNUSED(why);
+        return false;
+    }
+    // Asked while a request is on the wire; a set cancel ends the run at once.
+    virtual void transferring(bool& cancel) { Q_UNUSED(cancel); }
 };
+
+// Errors of this machine (the database, writing a file), not of a message: they end the
+// run, and the message comes again with the next one.
+bool isLocalFailure(const MvError& error);
 
 // Errors of the exchange (the object-error base plus these).
 inline constexpr int kErrSendFailed = 101;
@@ -64,6 +84,11 @@ inline constexpr int kErrInvalidEnvelope = 103;
 inline constexpr int kErrTooManyExchanges = 104;
 
 // True when the run reached its end, false after a cancel. Failures are MvError.
+//
+// One message that cannot be handled (its envelope does not load, its content is not what
+// its kind needs) does not stop the run: it is left unacknowledged and the run goes on with
+// the rest; when it has failed maxAttempts times it is set aside. A reply that lists only
+// messages which can make no more progress ends the run, as one that lists none does.
 // pendingIds: ids taken but not yet acknowledged (the connector keeps them across runs);
 // in: sent with the first request, out: what a stopped run left unacknowledged.
 bool run(const Policy& policy, const Account& account, Client& client, int& fileCount,

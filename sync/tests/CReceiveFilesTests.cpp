@@ -3,6 +3,7 @@
 
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
+#include "platform/testsupport/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,14 @@ struct Events : CReceiveFilesEvents
     }
     void OnMarkDownloaded(bool& Cancel) override { note("marked", Cancel); }
     void OnEndReceiving() override { log << "end"; }
+    void OnMessageSetAside(const QString& id, const QString& reason, const QString& kept) override
+    {
+        log << "aside " + id;
+        reasons << reason;
+        keptAs << kept;
+    }
+    QStringList reasons;
+    QStringList keptAs;
 
     void note(const QString& what, bool& cancel)
     {
@@ -148,18 +157,46 @@ TEST_F(ReceiveFiles, NotificationDeliveredAgainAddsNoRows)
     EXPECT_EQ(connection().scalar("SELECT COUNT(*) FROM ErrorLog").toInt(), 2);
 }
 
-TEST_F(ReceiveFiles, ErrorRowWithoutItsMessageEndsTheRun)
+TEST_F(ReceiveFiles, MessagesThatCannotBeHandledAreSetAsideAndTheRestGoesOn)
 {
-    queue(notification(error("ReferenceNumber=\"C1\" Name=\"n\"")));
+    const QString deep = "<Envelope><Header DocID=\"0\"/><Report>" +
+                         QString("<a>").repeated(40000) + QString("</a>").repeated(40000) +
+                         "</Report></Envelope>";
+    queue(notification(error("ReferenceNumber=\"C1\" Name=\"n\""))); // no ErrorMessage
+    queue("<Envelope><Header DocID=\"0\" ControlNumber=\"1\"/><Body/></Envelope>"); // no ISA
+    queue(deep);
+    queue(ta1("000000555", "000000123"));
     Events events;
     int count = 0;
-    try {
-        receive(events, count);
-        ADD_FAILURE() << "no error";
-    } catch (const MvError& e) {
-        EXPECT_TRUE(e.source().endsWith("->ReceiveFiles")) << e.source().toStdString();
-    }
+    EXPECT_TRUE(receive(events, count));
+
+    EXPECT_TRUE(events.log.contains("ta1 000000555 000000123 0"))
+        << events.log.join("|").toStdString();
+    EXPECT_EQ(events.log.filter("aside ").size(), 3) << events.log.join("|").toStdString();
+    ASSERT_EQ(events.reasons.size(), 3);
+    EXPECT_TRUE(events.reasons[0].startsWith("The error row has no ErrorMessage"))
+        << events.reasons[0].toStdString();
+    EXPECT_TRUE(events.reasons[1].contains("no interchange header"))
+        << events.reasons[1].toStdString();
+    EXPECT_TRUE(events.reasons[2].startsWith("Invalid Envelope Info"))
+        << events.reasons[2].toStdString();
+    EXPECT_EQ(events.log.last(), "end");
+    EXPECT_EQ(waiting(), 0) << "every message was acknowledged";
     EXPECT_EQ(connection().scalar("SELECT COUNT(*) FROM ErrorLog").toInt(), 0);
+
+    // Each one kept for whoever looks into it, as the rest of the received files are.
+    for (const QString& kept : events.keptAs) {
+        EXPECT_TRUE(kept.startsWith(recFolder() + "/SetAside/Msg_")) << kept.toStdString();
+        EXPECT_EQ(testsupport::fileMode(kept), 0600);
+    }
+    EXPECT_EQ(testsupport::fileMode(recFolder()), 0700);
+    EXPECT_EQ(testsupport::fileMode(recFolder() + "/SetAside"), 0700);
+    EXPECT_EQ(testsupport::fileMode(recFolder() + "/TA1_000000555.TXT"), 0600);
+
+    // The next run finds nothing more.
+    Events again;
+    EXPECT_TRUE(receive(again, count));
+    EXPECT_EQ(again.log, QStringList({"start", "data 0 0", "end"}));
 }
 
 TEST_F(ReceiveFiles, FileReportGoesToTheNewestBatchWithItsNumber)

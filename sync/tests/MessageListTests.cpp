@@ -27,10 +27,21 @@ struct Recorder : msglist::Client
     }
     bool handleMessage(const QString& id, CEnvelope&, QString& fileName) override
     {
+        if (failing.contains(id)) {
+            events << "fail " + id;
+            throw MvError(kObjectErrorBase + 105, "CReceiveFiles", "cannot handle " + id);
+        }
         ids << id;
         fileName = "F" + id;
         return true;
     }
+    bool setAside(const QString& id, const QString&, const MvError& why) override
+    {
+        events << "aside " + id + " " + why.description();
+        return keepSetAside;
+    }
+    QStringList failing;
+    bool keepSetAside = true;
     void markedDownloaded(bool& cancel) override
     {
         events << "marked";
@@ -192,4 +203,47 @@ TEST_F(MessageList, ConnectorAcknowledgesWithFileNamesAndReadsTheErrorCode)
     ASSERT_EQ(bodies.size(), 2);
     EXPECT_TRUE(bodies[0].contains("SZ=\"250\""));
     EXPECT_TRUE(bodies[1].contains("sFileName=\"F" + r.ids[0] + "\"")) << bodies[1].toStdString();
+}
+
+TEST_F(MessageList, AMessageThatFailsIsTriedAgainThenSetAside)
+{
+    queue(ta1("000000001", "000000123"));
+    queue(ta1("000000002", "000000123"));
+    Recorder probe;
+    int count = 0;
+    // Message ids are the simulator's; the first one queued fails every time.
+    ASSERT_TRUE(run(probe, count));
+    ASSERT_EQ(probe.ids.size(), 2);
+    const QString bad = QString::number(probe.ids[1].toInt() + 1);
+
+    queue(ta1("000000003", "000000123"));
+    queue(ta1("000000004", "000000123"));
+    Recorder r;
+    r.failing << bad;
+    EXPECT_TRUE(run(r, count));
+    EXPECT_EQ(r.ids, QStringList({QString::number(bad.toInt() + 1)}));
+    EXPECT_EQ(r.events.filter("fail ").size(), 3);
+    EXPECT_EQ(r.events.filter("aside ").size(), 1);
+    EXPECT_EQ(r.events.last(), "end");
+    EXPECT_EQ(waiting(), 0) << "a message set aside is acknowledged";
+}
+
+TEST_F(MessageList, AMessageThatCannotBeKeptIsSkippedAndTheRunEnds)
+{
+    queue(ta1("000000001", "000000123"));
+    Recorder probe;
+    int count = 0;
+    ASSERT_TRUE(run(probe, count));
+    const QString bad = QString::number(probe.ids[0].toInt() + 1);
+    queue(ta1("000000002", "000000123"));
+
+    Recorder r;
+    r.failing << bad;
+    r.keepSetAside = false;
+    EXPECT_TRUE(run(r, count));
+    EXPECT_EQ(r.events.filter("fail ").size(), 3);
+    EXPECT_EQ(r.events.filter("aside ").size(), 1);
+    EXPECT_EQ(r.events.last(), "end");
+    EXPECT_LE(listRequests().size(), 2 + 5) << "no endless round of requests";
+    EXPECT_EQ(waiting(), 1) << "left for a later run";
 }
