@@ -90,7 +90,13 @@ private:
     void OnFileReceived(const QString& ControlNumber, const QString& TransactionID,
                         bool& Cancel) override;
     void OnEndReceiving() override;
+    void OnMarkDownloaded(bool& Cancel) override;
+    void OnMessageSetAside(const QString& MsgID, const QString& Reason,
+                           const QString& KeptAs) override;
+    void OnTransferring(bool& Cancel) override;
     void countReceived();
+    // The statuses of one message are made visible, with one pause, before the next one.
+    void flushStatusUpdate();
 
     int hWnd_ = 0;
     QString strUserName_;
@@ -110,6 +116,7 @@ private:
     int firstPollWait_ = 6000;
     int nextPollWait_ = 4000;
     int statusUpdateWait_ = 500;
+    bool statusUpdatePending_ = false;
     std::unique_ptr<CReceiveFiles> oReceive_;
     std::function<QDateTime()> now_;
 };

@@ -36,8 +36,15 @@ bool CUtils::poll()
 {
     int fileCount = 0;
     try {
-        return oReceive_->ReceiveFiles(fileCount);
+        const bool result = oReceive_->ReceiveFiles(fileCount);
+        flushStatusUpdate();
+        return result;
     } catch (const MvError& e) {
+        statusUpdatePending_ = false;
+        try {
+            afterStatusUpdate();
+        } catch (const MvError&) {
+        }
         oMsgBox_->ChangeLastTo(icqStop);
         oMsgBox_->AddDetail(QStringLiteral("ERROR: ") + e.description() + QStringLiteral(" (") +
                                 e.source() + QStringLiteral(")"),
@@ -83,6 +90,28 @@ bool CUtils::ReceiveReplies()
     }
 }
 
+void CUtils::OnTransferring(bool& Cancel)
+{
+    oMsgBox_->ProcessEvents();
+    Cancel = blnCancel_;
+}
+
+void CUtils::OnMessageSetAside(const QString& MsgID, const QString& Reason, const QString& KeptAs)
+{
+    flushStatusUpdate();
+    oMsgBox_->AddMsg(QStringLiteral("Message %1 set aside").arg(MsgID), icqWarn);
+    oMsgBox_->AddDetail(
+        QStringLiteral("Message %1 could not be handled and was set aside: ").arg(MsgID) + Reason +
+            (KeptAs.isEmpty() ? QStringLiteral(". It could not be kept and stays at the "
+                                               "clearinghouse.")
+                              : QStringLiteral(". It is kept as ") + KeptAs +
+                                    QStringLiteral(" for your support desk.")),
+        icqWarn, true);
+    // The line of the run goes on below the warning.
+    lngLinePos_ = 0;
+    showReceiving(icqRun);
+}
+
 void CUtils::OnDownloadData(int FilesFound, bool, bool&)
 {
     lngStepTotal_ += FilesFound;
@@ -100,16 +129,24 @@ void CUtils::countReceived()
 
 void CUtils::OnFileReceived(const QString&, const QString&, bool&)
 {
+    flushStatusUpdate();
     countReceived();
 }
 
 void CUtils::OnFxAcknowledgement(const QString&, bool&)
 {
+    flushStatusUpdate();
     countReceived();
+}
+
+void CUtils::OnMarkDownloaded(bool&)
+{
+    flushStatusUpdate();
 }
 
 void CUtils::OnEndReceiving()
 {
+    flushStatusUpdate();
     oMsgBox_->ChangeLastTo(icqOK);
 }
 
@@ -121,6 +158,14 @@ QVariant CUtils::batchOf(const QString& refControlNumber)
         QStringLiteral("SELECT BatchID FROM ClaimBatches WHERE InterchangeControlNumber = ? "
                        "ORDER BY BatchID DESC LIMIT 1"),
         {refControlNumber});
+}
+
+void CUtils::flushStatusUpdate()
+{
+    if (!statusUpdatePending_)
+        return;
+    statusUpdatePending_ = false;
+    afterStatusUpdate();
 }
 
 void CUtils::afterStatusUpdate()
@@ -136,6 +181,7 @@ void CUtils::afterStatusUpdate()
 void CUtils::OnTransAcknowledgement(const QString&, const QString& RefControlNumber, int Errors,
                                     bool&)
 {
+    flushStatusUpdate();
     ++lngAcksReceived_;
     countReceived();
     const QString status = Errors > 0 ? QStringLiteral("X") : QStringLiteral("V");
@@ -194,7 +240,9 @@ void CUtils::OnNotification(const QString& RefControlNumber, const QString& Refe
         oSessionConnection_.execute(
             QStringLiteral("UPDATE ClaimBatches SET Status = ?, StatusDate = ? WHERE BatchID = ?"),
             {errors > 0 ? QStringLiteral("X") : QStringLiteral("P"), now, batch});
-    afterStatusUpdate();
+    // A notification raises this once per error row: its statuses are made visible once,
+    // when the message has been handled.
+    statusUpdatePending_ = true;
 }
 
 bool CUtils::SynchronizeReferenceData()

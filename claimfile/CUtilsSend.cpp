@@ -167,6 +167,12 @@ bool CUtils::SendOutbox()
     transport.setUserName(strUserName_);
     transport.setPassword(password);
     transport.setPagePath(kDocumentPage);
+    // The window's Cancel ends a post that is still on the wire; its outcome is unknown,
+    // so it counts as any failed transfer.
+    transport.setCancelCheck([this] {
+        oMsgBox_->ProcessEvents();
+        return blnCancel_;
+    });
 
     qint64 msgId = 0;
     QString docNo;
@@ -274,7 +280,9 @@ bool CUtils::SendOutbox()
             }
             QString text;
             std::optional<QString> code;
-            if (!ParseServerReply(data, text, &code)) {
+            const bool acceptedNow = ParseServerReply(data, text, &code);
+            text = transport.ErrorExcerpt(text);
+            if (!acceptedNow) {
                 const bool duplicate =
                     code == QLatin1String(postreply::kDuplicateInterchange) && postedBefore;
                 if (!duplicate) {

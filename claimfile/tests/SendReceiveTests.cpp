@@ -502,3 +502,35 @@ TEST_F(SendReceive, EmptyQueueStillReceives)
     EXPECT_TRUE(windowSaid("Sending Message:  0 / 0"));
     EXPECT_EQ(requestsTo("/qlvhipaaeng/QlvDirList.asp"), 1);
 }
+
+TEST_F(SendReceive, OneStatusPausePerMessageNotPerErrorRow)
+{
+    setSetting(kStatusUpdateWaitKey, "7");
+    ASSERT_TRUE(simulator->controlPost("documents", "rejected=CLM1,CLM2,CLM3,CLM4,CLM5"));
+    const int b = batch("B1", {"CLM1", "CLM2", "CLM3", "CLM4", "CLM5"});
+    EXPECT_TRUE(run({{b, "B1"}}));
+    EXPECT_EQ(trail("CLM5"), "SWVX");
+    // The acknowledgement and the notification of five error rows.
+    EXPECT_EQ(window_.calls.count("pause 7"), 2) << window_.calls.join("|").toStdString();
+}
+
+TEST_F(SendReceive, AMessageThatCannotBeHandledIsSetAsideAndTheAcknowledgementApplied)
+{
+    // Ahead of the batch's acknowledgement: an interchange without its header.
+    ASSERT_TRUE(simulator->controlPost(
+        "messages", "user=jdoe",
+        "<Envelope><Header DocID=\"0\" ControlNumber=\"1\"/><Body/><Errors/></Envelope>"));
+    const int b = batch("B1", {"CLM1"});
+    EXPECT_TRUE(run({{b, "B1"}}));
+    EXPECT_EQ(trail("CLM1"), "SWVP");
+    EXPECT_EQ(batchStatus(b), "P");
+    bool warned = false;
+    for (const auto& l : window_.lines)
+        warned = warned || (l.text.endsWith(" set aside") && l.icon == icqWarn);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(detailHas("no interchange header"));
+    EXPECT_TRUE(detailHas("/RecFiles/SetAside/Msg_"));
+    QByteArray waiting;
+    ASSERT_TRUE(simulator->controlPost("messages", {}, {}, &waiting));
+    EXPECT_EQ(waiting, "count 0");
+}
