@@ -27,6 +27,8 @@ public:
     ~frmLoadRates() override;
 
     void showModal();
+    void FillPayerCombo();
+    void FillPlanCombo(qint32 payer); // 0 as the window loads
 
     // Run after each finished load (the rates window refreshes its grid).
     std::function<void()> onLoaded;
@@ -60,8 +62,6 @@ protected:
     void reject() override;
 
 private:
-    void FillPayerCombo();
-    void FillPlanCombo(qint32 payer);
     void fileLookUp();
     void load();
     void viewErrors();
