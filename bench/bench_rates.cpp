@@ -55,7 +55,8 @@ QByteArray rateFile(const std::vector<Rate>& rows)
     QByteArray bytes;
     bytes.reserve(kRecords * rates::kRateRecordBytes);
     for (const Rate& r : rows) {
-        const QDate eff = QDate::fromString(QString::fromStdString(r.effective).left(10), "yyyy-MM-dd");
+        const QDate eff =
+            QDate::fromString(QString::fromStdString(r.effective).left(10), "yyyy-MM-dd");
         const QString line = QString::fromStdString(r.code).leftJustified(10) + QString(10, ' ') +
                              QString::fromStdString(r.mod1).leftJustified(8) +
                              QString::number(r.price1 / 10000.0, 'f', 2).leftJustified(9) +

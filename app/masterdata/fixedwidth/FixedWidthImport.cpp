@@ -76,9 +76,9 @@ void ErrorFile::remove()
 void ErrorFile::write(const QString& record, const QString& reason)
 {
     QFile file(path_);
-    const QByteArray bytes = (record + QStringLiteral("\r\n*** ERROR -> ") + reason +
-                              QStringLiteral(" ***\r\n"))
-                                 .toLatin1();
+    const QByteArray bytes =
+        (record + QStringLiteral("\r\n*** ERROR -> ") + reason + QStringLiteral(" ***\r\n"))
+            .toLatin1();
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append);
     ok = ok && file.write(bytes) == bytes.size();
     ok = ok && file.flush();

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QtGlobal>
 
-
 // What every import of a fixed-width file shares (the rate file, the member file): the
 // fields of a record by position, the record as the checks see it, the size estimate
 // that drives the progress, the error file beside the input and the summary.

@@ -124,9 +124,10 @@ void InsertRate(db::Connection& conn, const RateRecord& rate, const RateImport& 
                                db::dateValue(rate.effective),
                                db::dateValue(rate.expiration)};
         const int updated = conn.execute(
-            QStringLiteral("UPDATE ProcedureRates SET PriceLocal = ? WHERE PayerID = ? AND "
-                           "PlanID = ? AND ProcCode = ? AND RevCode = ? AND Mod1 = ? AND Mod2 = ? "
-                           "AND Mod3 = ? AND Mod4 = ? AND EffectiveDate = ? AND ExpirationDate = ?"),
+            QStringLiteral(
+                "UPDATE ProcedureRates SET PriceLocal = ? WHERE PayerID = ? AND "
+                "PlanID = ? AND ProcCode = ? AND RevCode = ? AND Mod1 = ? AND Mod2 = ? "
+                "AND Mod3 = ? AND Mod4 = ? AND EffectiveDate = ? AND ExpirationDate = ?"),
             QVariantList{rate.price1.toVariant()} + key);
         if (updated > 0) {
             ++counts.updated;

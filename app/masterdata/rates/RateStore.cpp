@@ -127,9 +127,11 @@ QString ValidateRateRow(db::Connection& conn, RateRow& row, int* column)
                                  .arg(n));
         if (typed.size() == 2 &&
             !codeExists(conn, QStringLiteral("Codes_ProcedureCodes"), typed.toUpper()))
-            return refuse(c, QStringLiteral("Please type a valid Procedure Modifier Code#%1").arg(n));
+            return refuse(c,
+                          QStringLiteral("Please type a valid Procedure Modifier Code#%1").arg(n));
         if (typed.size() != 2)
-            return refuse(c, QStringLiteral("Invalid Length for Procedure Modifier Code#%1").arg(n));
+            return refuse(c,
+                          QStringLiteral("Invalid Length for Procedure Modifier Code#%1").arg(n));
     }
     for (QString& mod : row.mods)
         mod = mod.trimmed().toUpper();
@@ -182,11 +184,12 @@ void saveRate(db::Connection& conn, RateRow& row)
         return;
     }
     values.append(row.rateId.toInt());
-    conn.execute(QStringLiteral("UPDATE ProcedureRates SET PayerID = ?, PlanID = ?, ProcCode = ?, "
-                                "RevCode = ?, Mod1 = ?, Mod2 = ?, Mod3 = ?, Mod4 = ?, PriceQlv = ?, "
-                                "PriceLocal = ?, EffectiveDate = ?, ExpirationDate = ? WHERE "
-                                "RateID = ?"),
-                 values);
+    conn.execute(
+        QStringLiteral("UPDATE ProcedureRates SET PayerID = ?, PlanID = ?, ProcCode = ?, "
+                       "RevCode = ?, Mod1 = ?, Mod2 = ?, Mod3 = ?, Mod4 = ?, PriceQlv = ?, "
+                       "PriceLocal = ?, EffectiveDate = ?, ExpirationDate = ? WHERE "
+                       "RateID = ?"),
+        values);
 }
 
 void deleteRate(db::Connection& conn, qint32 rateId)

@@ -42,9 +42,9 @@ struct RateRow
     QString procCode;
     QString revCode;
     QString mods[4];
-    QVariant priceQlv;  // Money ten-thousandths
-    QVariant unitRate;  // Money ten-thousandths (PriceLocal)
-    QVariant effectiveDate;  // QDate or the stored text
+    QVariant priceQlv;      // Money ten-thousandths
+    QVariant unitRate;      // Money ten-thousandths (PriceLocal)
+    QVariant effectiveDate; // QDate or the stored text
     QVariant expirationDate;
 };
 

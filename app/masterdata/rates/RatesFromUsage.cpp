@@ -54,7 +54,8 @@ int BuildRatesFromUsage(db::Connection& conn)
         if (code.isEmpty())
             continue; // a rate without a code could never price a line
         const qint32 claim = row.value(0).toInt();
-        const db::Money price = unitPrice(db::Money::fromVariant(row.value(8)), row.value(9).toDouble());
+        const db::Money price =
+            unitPrice(db::Money::fromVariant(row.value(8)), row.value(9).toDouble());
         Usage& u = usage[{row.value(2).toInt(), code, text(4), text(5), text(6), text(7)}];
         if (u.newestClaim == 0 || claim > u.newestClaim) {
             u.newestClaim = claim;

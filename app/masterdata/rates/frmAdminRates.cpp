@@ -62,18 +62,13 @@ frmAdminRates::frmAdminRates(QWidget* parent) : QDialog(parent)
     QList<Column> columns(kRateColumnCount);
     columns[kRateID] = {
         .key = "RateID", .caption = "RateID", .kind = ColumnKind::Number, .visible = false};
-    columns[kPayer] = {.key = "PayerID",
-                       .caption = "Payer",
-                       .kind = ColumnKind::Number,
-                       .width = 200,
-                       .dropDown = DropDown::ListOnly};
-    columns[kPlan] = {.key = "PlanID",
-                      .caption = "Plan",
-                      .kind = ColumnKind::Number,
-                      .width = 190,
-                      .dropDown = DropDown::ListOnly};
+    // The ids are shown by name, so the two columns read as text.
+    columns[kPayer] = {
+        .key = "PayerID", .caption = "Payer", .width = 180, .dropDown = DropDown::ListOnly};
+    columns[kPlan] = {
+        .key = "PlanID", .caption = "Plan", .width = 150, .dropDown = DropDown::ListOnly};
     columns[kProcCode] = {
-        .key = "ProcCode", .caption = "CDT/ADA", .width = 80, .upperCase = true, .maxLength = 10};
+        .key = "ProcCode", .caption = "CDT/ADA", .width = 70, .upperCase = true, .maxLength = 10};
     columns[kRevCode] = {.key = "RevCode",
                          .caption = "RevCode",
                          .visible = false,
@@ -82,7 +77,7 @@ frmAdminRates::frmAdminRates(QWidget* parent) : QDialog(parent)
     for (int m = 0; m < 4; ++m)
         columns[kMod1 + m] = {.key = QStringLiteral("Mod%1").arg(m + 1),
                               .caption = QStringLiteral("M%1").arg(m + 1),
-                              .width = 36,
+                              .width = 34,
                               .upperCase = true,
                               .maxLength = 2};
     columns[kPriceQlv] = {.key = "PriceQlv",
@@ -92,16 +87,16 @@ frmAdminRates::frmAdminRates(QWidget* parent) : QDialog(parent)
                           .readOnly = true,
                           .defaultValue = qlonglong(0)};
     columns[kUnitRate] = {
-        .key = "PriceLocal", .caption = "Unit Rate", .kind = ColumnKind::Money, .width = 80};
+        .key = "PriceLocal", .caption = "Unit Rate", .kind = ColumnKind::Money, .width = 75};
     columns[kEffectiveDate] = {.key = "EffectiveDate",
                                .caption = "Effective Date",
                                .kind = ColumnKind::Date,
-                               .width = 100,
+                               .width = 95,
                                .defaultValue = QDate(1900, 1, 1)};
     columns[kExpirationDate] = {.key = "ExpirationDate",
                                 .caption = "Expiration Date",
                                 .kind = ColumnKind::Date,
-                                .width = 100,
+                                .width = 95,
                                 .defaultValue = QDate(2039, 12, 31)};
     jsRates->setColumns(columns);
     jsRates->setKeyColumn(kRateID);
@@ -307,8 +302,9 @@ void frmAdminRates::BuildRatesFromUsage()
     const QString crlf = QStringLiteral("\r\n");
     if (msgbox::MsgBox(QStringLiteral("This action will delete ALL procedure rates for ALL "
                                       "plans.") +
-                           crlf + QStringLiteral("New data will be generated from previously "
-                                                 "saved claims.") +
+                           crlf +
+                           QStringLiteral("New data will be generated from previously "
+                                          "saved claims.") +
                            crlf + QStringLiteral("Are you sure that you want to continue?"),
                        msgbox::vbQuestion | msgbox::vbYesNo, kAppTitle, this) != msgbox::vbYes)
         return;

@@ -48,8 +48,8 @@ frmLoadRates::frmLoadRates(QWidget* parent) : QDialog(parent)
         dialog.setObjectName(QStringLiteral("cdBulkFile"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("txt"));
-        dialog.setNameFilters(
-            {QStringLiteral("Text Files(*.txt; *.csv) (*.txt *.csv)"), QStringLiteral("All Files (*.*) (*)")});
+        dialog.setNameFilters({QStringLiteral("Text Files(*.txt; *.csv) (*.txt *.csv)"),
+                               QStringLiteral("All Files (*.*) (*)")});
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                    ? dialog.selectedFiles().first()
                    : QString();
@@ -105,9 +105,8 @@ frmLoadRates::frmLoadRates(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnClose);
     main->addLayout(buttons);
 
-    connect(cmbPayers, &ucSearchCombo::Change, this, [this] {
-        guardHandler(this, [&] { FillPlanCombo(cmbPayers->DataValue().toInt()); });
-    });
+    connect(cmbPayers, &ucSearchCombo::Change, this,
+            [this] { guardHandler(this, [&] { FillPlanCombo(cmbPayers->DataValue().toInt()); }); });
     connect(imgFileLookUp, &QToolButton::clicked, this,
             [this] { guardHandler(this, [&] { fileLookUp(); }); });
     connect(btnLoad, &QPushButton::clicked, this, [this] { guardHandler(this, [&] { load(); }); });

@@ -34,7 +34,7 @@ TEST(FixedWidthRecord, FieldsByPositionAreTrimmed)
         int position, length;
         const char* expected;
     } cases[] = {
-        {1, 10, "D0120"}, {11, 4, "R1"}, {15, 2, "AB"}, {17, 2, ""},
+        {1, 10, "D0120"}, {11, 4, "R1"},    {15, 2, "AB"}, {17, 2, ""},
         {19, 5, "12.50"}, {20, 10, "2.50"}, {40, 5, ""}, // past the end
     };
     for (const Case& c : cases)
@@ -49,10 +49,14 @@ TEST(FixedWidthRecord, DatesAreEightDigitsOfARealDay)
         const char* text;
         QDate date;
     } cases[] = {
-        {"20260131", QDate(2026, 1, 31)}, {"19000101", QDate(1900, 1, 1)},
-        {"20240229", QDate(2024, 2, 29)}, {"20230229", QDate()},
-        {"20261301", QDate()},            {"2026131", QDate()},
-        {"2026-1-31", QDate()},           {"+2026131", QDate()},
+        {"20260131", QDate(2026, 1, 31)},
+        {"19000101", QDate(1900, 1, 1)},
+        {"20240229", QDate(2024, 2, 29)},
+        {"20230229", QDate()},
+        {"20261301", QDate()},
+        {"2026131", QDate()},
+        {"2026-1-31", QDate()},
+        {"+2026131", QDate()},
         {"", QDate()},
     };
     for (const Case& c : cases)

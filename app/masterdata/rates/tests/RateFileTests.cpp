@@ -48,9 +48,9 @@ TEST(RateRecordLayout, EveryFieldAtItsPosition)
         RateField field;
         const char* text;
     } cases[] = {
-        {kFieldProcCode, "D0120"},   {kFieldRevCode, "0450"},     {kFieldMods[0], "AB"},
-        {kFieldMods[1], "CD"},       {kFieldMods[2], "EF"},       {kFieldMods[3], "GH"},
-        {kFieldPrice1, "12.5"},      {kFieldPrice2, "9.25"},      {kFieldEffective, "20260102"},
+        {kFieldProcCode, "D0120"},      {kFieldRevCode, "0450"}, {kFieldMods[0], "AB"},
+        {kFieldMods[1], "CD"},          {kFieldMods[2], "EF"},   {kFieldMods[3], "GH"},
+        {kFieldPrice1, "12.5"},         {kFieldPrice2, "9.25"},  {kFieldEffective, "20260102"},
         {kFieldExpiration, "20271231"},
     };
     for (const Case& c : cases)
@@ -79,9 +79,9 @@ TEST(RateRecordLayout, PricesAreReadWithAPointOnly)
     {
         const char* text;
         std::optional<qint64> raw; // none: refused
-    } cases[] = {{"12", 120000},   {"12.50", 125000}, {"0.0001", 1},   {".5", 5000},
-                 {"-3.25", -32500}, {"12,50", {}},     {"1,234", {}},   {"12.34567", {}},
-                 {"1e3", {}},       {"12.5.1", {}},    {"$12", {}},     {".", {}}};
+    } cases[] = {{"12", 120000},    {"12.50", 125000}, {"0.0001", 1}, {".5", 5000},
+                 {"-3.25", -32500}, {"12,50", {}},     {"1,234", {}}, {"12.34567", {}},
+                 {"1e3", {}},       {"12.5.1", {}},    {"$12", {}},   {".", {}}};
     for (const Case& c : cases) {
         const auto price = readPrice(QString::fromLatin1(c.text));
         if (!c.raw)
@@ -126,10 +126,8 @@ TEST_F(RatesTest, RecordRulesInTheirOrder)
 TEST_F(RatesTest, ImportWritesTheErrorFileAndTheSummaryByteForByte)
 {
     const QString path = dir.filePath("rates.txt");
-    writeFile(path, {rateRecord("d0120", "45", "", "20260101", ""),
-                     rateRecord("D1110", "x"),
-                     rateRecord("D2140", "80.5", "70", "", "", {"ab"}),
-                     "SHORT'LINE",
+    writeFile(path, {rateRecord("d0120", "45", "", "20260101", ""), rateRecord("D1110", "x"),
+                     rateRecord("D2140", "80.5", "70", "", "", {"ab"}), "SHORT'LINE",
                      rateRecord("D9999", "1")});
     RateImport choice{.payerId = 10, .planId = static_cast<qint32>(ppo)};
     const RateImportResult result = ReadRatesFile(*oConnection, path, choice);
@@ -167,8 +165,9 @@ TEST_F(RatesTest, DeleteBeforeLoadKeepsToTheChosenPayerAndPlan)
     const QString path = dir.filePath("rates.txt");
     writeFile(path, {"every record of this file is refused for its length"});
     const auto load = [&](qint32 payer, qint64 plan) {
-        ReadRatesFile(*oConnection, path,
-                      {.payerId = payer, .planId = static_cast<qint32>(plan), .deleteBeforeLoad = true});
+        ReadRatesFile(
+            *oConnection, path,
+            {.payerId = payer, .planId = static_cast<qint32>(plan), .deleteBeforeLoad = true});
     };
     const auto reset = [&] {
         exec("DELETE FROM ProcedureRates");
@@ -180,8 +179,8 @@ TEST_F(RatesTest, DeleteBeforeLoadKeepsToTheChosenPayerAndPlan)
     const QString p = QString::number(ppo), h = QString::number(hmo);
     reset();
     load(10, ppo); // one plan: the payer's all-plans rate stays
-    EXPECT_EQ(rates(), QStringList({"10|0|D0120||10000", "10|" + h + "|D0120||30000",
-                                    "20|0|D0120||40000"}));
+    EXPECT_EQ(rates(),
+              QStringList({"10|0|D0120||10000", "10|" + h + "|D0120||30000", "20|0|D0120||40000"}));
     reset();
     load(10, 0); // all plans of the payer
     EXPECT_EQ(rates(), QStringList({"20|0|D0120||40000"}));
@@ -206,7 +205,8 @@ TEST_F(RatesTest, FailedOrCancelledImportLeavesTheRatesAsTheyWere)
                             QString("2030010%1").arg(i + 1));
     writeFile(path, lines);
     const QStringList before = rates();
-    const RateImport choice{.payerId = 10, .planId = static_cast<qint32>(ppo), .deleteBeforeLoad = true};
+    const RateImport choice{
+        .payerId = 10, .planId = static_cast<qint32>(ppo), .deleteBeforeLoad = true};
 
     CancelAt cancel(5);
     const RateImportResult cancelled = ReadRatesFile(*oConnection, path, choice, &cancel);
@@ -223,8 +223,7 @@ TEST_F(RatesTest, FailedOrCancelledImportLeavesTheRatesAsTheyWere)
     } catch (const MvError& e) {
         EXPECT_EQ(e.number(), kObjectErrorBase);
         EXPECT_EQ(e.source(), "InsertRate");
-        EXPECT_TRUE(e.description().startsWith(
-            "Error reading procedure rates file: Insert Rate: "))
+        EXPECT_TRUE(e.description().startsWith("Error reading procedure rates file: Insert Rate: "))
             << e.description().toStdString();
     }
     EXPECT_EQ(rates(), before);

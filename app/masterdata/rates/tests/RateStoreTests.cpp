@@ -39,7 +39,8 @@ TEST_F(RatesTest, RowCheckStopsAtTheFirstFailureInColumnOrder)
         const char* message;
         int column;
     } cases[] = {
-        {[](RateRow& r) { r.payerId = QVariant(); }, "Please select a Payer for this rate.", kPayer},
+        {[](RateRow& r) { r.payerId = QVariant(); }, "Please select a Payer for this rate.",
+         kPayer},
         {[](RateRow& r) { r.planId = QVariant(); }, "Please select a Plan for this rate.", kPlan},
         {[](RateRow& r) { r.planId = 0; }, "", -1}, // all plans of the payer
         {[](RateRow& r) { r.procCode = "  "; }, "Please type an ADA Code", kProcCode},
@@ -59,8 +60,8 @@ TEST_F(RatesTest, RowCheckStopsAtTheFirstFailureInColumnOrder)
         {[](RateRow& r) { r.mods[0] = "ZZ"; }, "Please type a valid Procedure Modifier Code#1",
          kMod1},
         {[](RateRow& r) { r.mods[0] = "ab"; }, "", -1},
-        {[](RateRow& r) { r.unitRate = QVariant(); }, "Please type the Rate amount for this procedure.",
-         kUnitRate},
+        {[](RateRow& r) { r.unitRate = QVariant(); },
+         "Please type the Rate amount for this procedure.", kUnitRate},
         {[](RateRow& r) { r.unitRate = "12x"; },
          "Please type a a valid Rate amount for this procedure.", kUnitRate},
         {[](RateRow& r) { r.unitRate = qlonglong(-10000); }, "", -1}, // a negative rate
@@ -128,7 +129,7 @@ TEST_F(RatesTest, PlanListHoldsThePayersPlansAfterTheAllPlansRow)
 
 TEST_F(RatesTest, UsageRebuildTakesTheNewestClaimsHighestUnitPrice)
 {
-    addRate(10, 0, "D0120", 9900);   // all plans: gone afterwards
+    addRate(10, 0, "D0120", 9900);    // all plans: gone afterwards
     addRate(20, basic, "D2140", 100); // replaced by usage
     addClaim(7, ppo);
     addLine(7, 1, "D0120", 5000, 1);

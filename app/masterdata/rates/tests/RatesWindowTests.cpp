@@ -28,8 +28,8 @@ protected:
         RatesTest::TearDown();
     }
     // A new rate typed as the user would, cell by cell.
-    void typeRate(frmAdminRates& w, const QString& payer, const QString& plan,
-                  const QString& code, const QString& rate)
+    void typeRate(frmAdminRates& w, const QString& payer, const QString& plan, const QString& code,
+                  const QString& rate)
     {
         const int row = w.jsRates->rowCount();
         ASSERT_TRUE(w.jsRates->editCell(row, kPayer, payer));
@@ -69,9 +69,8 @@ TEST_F(RatesWindowTest, RateTypedInTheWindowPricesAClaimLine)
     app::mainViews().showAdminRates();
     ASSERT_TRUE(closed) << lastBox().toStdString();
 
-    const auto found =
-        mProcedureRates::lookUp(*oConnection, 10, static_cast<qint32>(ppo), "D0120", {},
-                                QDate(2026, 5, 1));
+    const auto found = mProcedureRates::lookUp(*oConnection, 10, static_cast<qint32>(ppo), "D0120",
+                                               {}, QDate(2026, 5, 1));
     EXPECT_EQ(found.price, db::Money::fromCents(4550));
     EXPECT_EQ(found.rateID, scalar("SELECT RateID FROM ProcedureRates").toInt());
     EXPECT_EQ(scalar("SELECT RevCode || '|' || Mod1 FROM ProcedureRates").toString(), "|");
@@ -179,7 +178,8 @@ TEST_F(RatesWindowTest, LoadWindowImportsForTheChosenPayerAndOffersTheErrors)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((rateRecord("D0120", "12") + "\r\n" + rateRecord("D0120", "x") + "\r\n").toLatin1());
+        f.write(
+            (rateRecord("D0120", "12") + "\r\n" + rateRecord("D0120", "x") + "\r\n").toLatin1());
     }
     QStringList opened;
     int refreshed = 0;
