@@ -78,8 +78,8 @@ struct RateImport
 
 struct RateImportResult
 {
-    QString summary; // the text of the "Load Result" box
-    fixedwidth::ImportCounts counts;
+    QString summary;                 // the text of the "Load Result" box
+    fixedwidth::ImportCounts counts; // the total is the number of lines read
     bool cancelled = false;
 };
 

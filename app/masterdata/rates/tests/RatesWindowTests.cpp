@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace rates;
 
@@ -170,6 +171,15 @@ TEST_F(RatesWindowTest, RebuildFromUsageAsksFirstAndRefreshesTheGrid)
     EXPECT_EQ(rates(), QStringList({"10|" + QString::number(hmo) + "|D0120||250000"}));
     ASSERT_EQ(w.jsRates->rowCount(), 1);
     EXPECT_EQ(w.jsRates->text(0, kPlan), "HMO");
+
+    // A rebuild that fails says so and keeps what was there.
+    exec("CREATE TRIGGER RefuseRates BEFORE INSERT ON ProcedureRates BEGIN SELECT RAISE(ABORT, "
+         "'disk full'); END");
+    boxes->answers = {msgbox::vbYes};
+    w.btnLoadFromUsage->click();
+    EXPECT_TRUE(lastBox().contains("The procedure rates could not be generated"))
+        << lastBox().toStdString();
+    EXPECT_EQ(rates(), QStringList({"10|" + QString::number(hmo) + "|D0120||250000"}));
 }
 
 TEST_F(RatesWindowTest, LoadWindowImportsForTheChosenPayerAndOffersTheErrors)
@@ -216,4 +226,37 @@ TEST_F(RatesWindowTest, LoadWindowImportsForTheChosenPayerAndOffersTheErrors)
     EXPECT_EQ(rates(), QStringList({"20|" + QString::number(basic) + "|D0120||120000"}));
     EXPECT_EQ(w.jsRates->rowCount(), 1);
     EXPECT_GE(refreshed, 1);
+}
+
+TEST_F(RatesWindowTest, CloseDuringALoadCancelsItAndNoRateChanges)
+{
+    addRate(20, 0, "D0120", 100);
+    const QString path = dir.filePath("rates.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 50; ++i)
+            f.write((rateRecord("D1110", QString::number(i + 1), "", "",
+                                QString("203001%1").arg(i % 28 + 1, 2, 10, QChar('0'))) +
+                     "\r\n")
+                        .toLatin1());
+    }
+    frmLoadRates w;
+    w.FillPayerCombo();
+    w.cmbPayers->setDataValue("20");
+    w.chkDeleteBeforeLoad->setChecked(true);
+    w.txtFileName->setText(path);
+    QString captionDuringLoad;
+    // Runs when the load first lets the window handle its events.
+    QTimer::singleShot(0, &w, [&] {
+        captionDuringLoad = w.btnClose->text();
+        w.btnClose->click();
+    });
+    w.btnLoad->click();
+    EXPECT_EQ(captionDuringLoad, "&Cancel");
+    EXPECT_EQ(lastBox(), "The load was cancelled. No rate was changed.");
+    EXPECT_EQ(rates(), QStringList({"20|0|D0120||10000"}));
+    EXPECT_FALSE(w.btnViewErrors->isEnabled());
+    EXPECT_EQ(w.btnClose->text(), "&Close");
+    EXPECT_FALSE(w.isLoading());
 }
