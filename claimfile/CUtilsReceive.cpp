@@ -263,9 +263,16 @@ bool CUtils::SynchronizeReferenceData()
                             icqStop, true);
         return false;
     }
-    // A synchronisation that failed is a failed run; its window stays to say why.
-    if (!ok)
-        return false;
+    // The transfer itself is done. A synchronisation that did not complete has said why in
+    // its own lines and details: one closing line points there, and the window waits for the
+    // user instead of closing over it.
+    if (!ok) {
+        oMsgBox_->AddMsg(QStringLiteral("Synchronization did not complete: see View Detail..."),
+                         icqStop);
+        showHeldDocuments();
+        oMsgBox_->EnableClose();
+        return true;
+    }
     oMsgBox_->AddMsg(QStringLiteral("Synchronization completed."), icqNone);
     if (showHeldDocuments())
         return true;

@@ -49,13 +49,28 @@ bool CSyncDataInt::SyncAllData(bool blnSyncAll)
             const int i = index(type, l.task);
             lineText_[i] = mLanguage::GetText(QString::fromLatin1(l.code), language_);
             linePos_[i] = oMsgBox->AddMsg(lineText_[i], icqTime, 0);
+            lineIcon_[i] = icqTime;
         }
     }
+    reported_.clear();
 
     mvarSyncData = CreateObject<CSyncData>(QStringLiteral("Nuvrel.CSyncData"));
     mvarSyncData->setListener(this);
     mvarSyncData->setEnableEvents(true);
-    return mvarSyncData->SyncAllData(blnSyncAll);
+    const bool completed = mvarSyncData->SyncAllData(blnSyncAll);
+    // A run that stopped leaves no task looking as if it were still waiting or running.
+    if (!completed && !cancel_) {
+        for (int i = 0; i < 10; ++i)
+            if (linePos_[i] > 0 && (lineIcon_[i] == icqTime || lineIcon_[i] == icqRun))
+                showLine(i, icqStop);
+    }
+    return completed;
+}
+
+void CSyncDataInt::showLine(int i, int icon)
+{
+    oMsgBox->AddMsg(lineText_[i], icon, linePos_[i]);
+    lineIcon_[i] = icon;
 }
 
 void CSyncDataInt::pumpEvents()
@@ -73,7 +88,7 @@ void CSyncDataInt::OnTaskProgress(TASK_TYPE TaskTypeID, SYNC_TASKS TaskID, doubl
         const int icon = Percent == 0 ? icqTime : Percent == 100 ? icqOK : icqRun;
         const int i = index(TaskTypeID, TaskID);
         oMsgBox->ChangeProgressBar(Percent);
-        oMsgBox->AddMsg(lineText_[i], icon, linePos_[i]);
+        showLine(i, icon);
     }
     Cancel = cancel_;
 }
@@ -89,8 +104,12 @@ void CSyncDataInt::OnOverAllProgress(TASK_TYPE TaskTypeID, double Percent, bool&
 
 void CSyncDataInt::OnError(TASK_TYPE TaskTypeID, SYNC_TASKS TaskID, const QString& ErrorMessage)
 {
-    const int i = index(TaskTypeID, TaskID);
-    oMsgBox->AddMsg(lineText_[i], icqStop, linePos_[i]);
+    showLine(index(TaskTypeID, TaskID), icqStop);
+    // One failure (a server that does not answer) strikes every task alike: its text goes
+    // into the details once.
+    if (reported_.contains(ErrorMessage))
+        return;
+    reported_ << ErrorMessage;
     oMsgBox->AddDetail(mLanguage::GetText(QStringLiteral("ES"), language_) + QStringLiteral("\n") +
                            ErrorMessage,
                        icqStop, true);

@@ -3,6 +3,8 @@
 #include "sync/CSyncData.h"
 #include "ui/wexlan/CMsgBox.h"
 
+#include <QStringList>
+
 #include <memory>
 
 // One whole synchronisation shown in the shared progress window: a heading and one line
@@ -36,6 +38,7 @@ public:
 private:
     static int index(TASK_TYPE type, SYNC_TASKS task) { return type + 2 * task; }
     void pumpEvents();
+    void showLine(int i, int icon);
 
     APP_LANGUAGE language_ = LNG_ENGLISH;
     bool cancel_ = false;
@@ -45,4 +48,7 @@ private:
     QString headerText_[2];
     int linePos_[10] = {};
     QString lineText_[10];
+    int lineIcon_[10] = {};
+    // Error texts already in the details of this run.
+    QStringList reported_;
 };

@@ -1,6 +1,7 @@
 // Send/receive against the loopback clearinghouse: queue, post, acknowledgements and
 // notifications, and the statuses they leave.
 #include "claimfile/CUtils.h"
+#include "claimfile/ProgressWindow.h"
 #include "claimfile/tests/ClaimFixture.h"
 
 #include "connector/CSettings.h"
@@ -11,8 +12,12 @@
 #include "sync/CReceiveFiles.h"
 #include "tools/chsim/ChsimProcess.h"
 #include "ui/wexlan/IconQualifier.h"
+#include "ui/wexlan/MsgBoxServer.h"
+#include "ui/wexlan/frmMsgBox.h"
 
 #include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <sodium.h>
@@ -474,13 +479,13 @@ TEST_F(SendReceive, QueueingIsAllOrNothing)
     EXPECT_EQ(status("CLM1"), "S");
 }
 
-TEST_F(SendReceive, SynchronisationFollowsAndItsFailureFailsTheRun)
+TEST_F(SendReceive, SynchronisationFollowsAndItsFailureIsShownOnce)
 {
     struct Case
     {
         bool synced;
         bool result;
-    } cases[] = {{true, true}, {false, false}};
+    } cases[] = {{true, true}, {false, true}};
     for (const auto& c : cases) {
         int calls = 0;
         CUtils::setSynchronizer([&] {
@@ -491,6 +496,7 @@ TEST_F(SendReceive, SynchronisationFollowsAndItsFailureFailsTheRun)
         EXPECT_EQ(run({}, true), c.result);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(windowSaid("Synchronization completed."), c.synced);
+        EXPECT_EQ(windowSaid("Synchronization did not complete: see View Detail..."), !c.synced);
         EXPECT_EQ(window_.calls.contains("close"), c.synced);
     }
 }
@@ -533,4 +539,43 @@ TEST_F(SendReceive, AMessageThatCannotBeHandledIsSetAsideAndTheAcknowledgementAp
     QByteArray waiting;
     ASSERT_TRUE(simulator->controlPost("messages", {}, {}, &waiting));
     EXPECT_EQ(waiting, "count 0");
+}
+
+TEST_F(SendReceive, FailedSynchronisationAfterATransferEndsItsLinesAndWaits)
+{
+    // The real progress window, served in this process under a private name.
+    const QString name = database_->folder() + "/w";
+    qputenv("WEXLAN_SERVER_NAME", name.toLocal8Bit());
+    MsgBoxServer server(name, 10);
+    ASSERT_TRUE(server.listen());
+    ProgressWindow::setFactory({});
+    ASSERT_TRUE(simulator->setFault("/qlvhipaaeng/Nuvrel.asp", "500"));
+
+    const int b = batch("B1", {"CLM1"});
+    // The transfer went through, so the run counts as done (the tracking view follows).
+    EXPECT_TRUE(run({{b, "B1"}}, true));
+    EXPECT_EQ(batchStatus(b), "P");
+
+    frmMsgBox* window = server.window();
+    auto* list = window->findChild<QListWidget*>("lvMsgBox");
+    ASSERT_TRUE(list && list->count() > 0);
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    // The synchronisation's own lines, every task ended, then one closing line.
+    ASSERT_EQ(texts.size(), 13) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.first().startsWith("Downloading Data... "));
+    for (int row = 1; row < 12; ++row) {
+        const int icon = list->item(row)->data(Qt::UserRole).toInt();
+        EXPECT_TRUE(icon == icqStop || icon == icqNone) << texts[row].toStdString();
+    }
+    EXPECT_EQ(texts.last(), "Synchronization did not complete: see View Detail...");
+    EXPECT_EQ(list->item(12)->data(Qt::UserRole).toInt(), icqStop);
+    EXPECT_FALSE(texts.contains("Synchronization completed."));
+    // Reported once, and the window waits for the user to read it.
+    const QString details = window->detailsText();
+    EXPECT_EQ(details.count("Error during Synchronization:"), 2) << details.toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->findChild<QPushButton*>("btnClose")->isEnabled());
+    qunsetenv("WEXLAN_SERVER_NAME");
 }

@@ -83,6 +83,13 @@ TEST_F(CSyncDataIntTest, AnErrorStopsItsLineAndGoesToTheDetails)
     const QString details = server->window()->detailsText();
     EXPECT_TRUE(details.contains("Error during Synchronization:\n")) << details.toStdString();
     EXPECT_TRUE(details.contains("Error Sending Syncrhonization Request"));
+    // Every download failed alike: the failure is in the details once.
+    EXPECT_EQ(details.count("Error Sending Syncrhonization Request"), 1) << details.toStdString();
+    // No task is left waiting or running once the run has stopped.
+    for (int row = 0; row < lines()->count(); ++row) {
+        EXPECT_NE(icon(row), icqTime) << row;
+        EXPECT_NE(icon(row), icqRun) << row;
+    }
     EXPECT_FALSE(has("sLastSyncDate"));
 }
 
