@@ -97,9 +97,12 @@ bool ChsimProcess::control(const char* method, const QString& command, const QSt
     client->set_connection_timeout(2, 0);
     client->set_read_timeout(5, 0);
     client->set_write_timeout(5, 0);
-    std::string target = "/_control/" + command.toStdString();
+    // Put together as a QString: GCC 12's optimiser takes "literal" + std::string&& for an
+    // overlapping copy and stops an optimised build (-Werror=restrict).
+    QString path = QStringLiteral("/_control/") + command;
     if (!query.isEmpty())
-        target += "?" + query.toStdString();
+        path += QLatin1Char('?') + query;
+    const std::string target = path.toStdString();
     const httplib::Result result =
         std::string(method) == "GET" ? client->Get(target.c_str())
                                      : client->Post(target.c_str(), body.toStdString(), "text/xml");
