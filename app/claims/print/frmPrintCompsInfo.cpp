@@ -33,31 +33,27 @@ QString siteHost()
     return host;
 }
 
-QLabel* link(const QString& text, const QString& name, QWidget* parent)
+QLabel* message(const QString& text, const QString& name, double points, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
+    font.setPointSizeF(points);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLabel* link(const QString& text, const QString& name, QWidget* parent)
+{
+    QLabel* label = message(text, name, 9.75, parent);
+    QFont font = label->font();
     font.setBold(true);
     font.setUnderline(true);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: blue;"));
-    label->setAlignment(Qt::AlignCenter);
     label->setCursor(Qt::PointingHandCursor);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* message(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(12.75);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
@@ -91,11 +87,11 @@ frmPrintCompsInfo::frmPrintCompsInfo(QWidget* parent)
                               QStringLiteral("use this feature of ") + kBrandClaim +
                               QStringLiteral(", please click the link below ") +
                               QStringLiteral("to download this software."),
-                          QStringLiteral("lblMessage1"), this);
+                          QStringLiteral("lblMessage1"), 12.75, this);
     lblLink1 =
         link(QStringLiteral("Download ") + kBrandEdi + QStringLiteral(" Printing Components"),
              QStringLiteral("lblLink1"), this);
-    lblMessage2 = message(QStringLiteral("Or"), QStringLiteral("lblMessage2"), this);
+    lblMessage2 = message(QStringLiteral("Or"), QStringLiteral("lblMessage2"), 12.75, this);
     lblLink2 = link(QStringLiteral("Go to ") + siteHost() + QStringLiteral(" download section"),
                     QStringLiteral("lblLink2"), this);
     imgCloseThisWindow =

@@ -33,12 +33,14 @@ public:
         ++shown;
         if (!answer)
             return false;
-        lastFile = QDir(folder_).filePath(QStringLiteral("print-%1.pdf").arg(shown));
+        lastFile = QDir(folder_).filePath(unwritable ? QStringLiteral("gone/print.pdf")
+                                                     : QStringLiteral("print-%1.pdf").arg(shown));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(lastFile);
         return true;
     }
     bool answer = true;
+    bool unwritable = false; // a PDF file in a folder that does not exist
     int shown = 0;
     QString lastFile;
 
@@ -248,6 +250,7 @@ TEST_F(PrintClaimTest, Outcomes)
         qint32 plan;
         const char* status;
         bool dialogAnswer;
+        bool unwritable;
         const char* layoutSetting; // nullptr: the delivered layout
         qint32 printType;
         const char* statusAfter;
@@ -256,16 +259,20 @@ TEST_F(PrintClaimTest, Outcomes)
         const char* window;
         bool errorBox;
     } cases[] = {
-        {"electronic payer", 30, "S", true, nullptr, 0, "S", true, false, "", false},
-        {"paper payer, not printed", 20, "K", true, nullptr, 0, "M", true, true, "", false},
-        {"paper payer, saved", 20, "S", true, nullptr, 0, "M", true, true, "", false},
-        {"paper payer, printed again", 20, "M", true, nullptr, 1, "M", true, true, "", false},
-        {"paper payer, processed", 20, "P", true, nullptr, 0, "P", true, true, "", false},
-        {"plan row gone", 99, "K", true, nullptr, 0, "K", true, false, "", false},
-        {"printer dialog cancelled", 20, "K", false, nullptr, 0, "K", false, false, "", false},
-        {"layout missing", 20, "K", true, "gone/PrintBlnkADA.dll", 0, "K", false, false,
+        {"electronic payer", 30, "S", true, false, nullptr, 0, "S", true, false, "", false},
+        {"paper payer, not printed", 20, "K", true, false, nullptr, 0, "M", true, true, "", false},
+        {"paper payer, saved", 20, "S", true, false, nullptr, 0, "M", true, true, "", false},
+        {"paper payer, printed again", 20, "M", true, false, nullptr, 1, "M", true, true, "",
+         false},
+        {"paper payer, processed", 20, "P", true, false, nullptr, 0, "P", true, true, "", false},
+        {"plan row gone", 99, "K", true, false, nullptr, 0, "K", true, false, "", false},
+        {"printer dialog cancelled", 20, "K", false, false, nullptr, 0, "K", false, false, "",
+         false},
+        {"layout missing", 20, "K", true, false, "gone/PrintBlnkADA.dll", 0, "K", false, false,
          "frmPrintCompsInfo", false},
-        {"print type without layout", 20, "K", true, nullptr, 2, "K", false, false, "", true},
+        {"printer cannot start", 20, "K", true, true, nullptr, 0, "K", false, false, "", true},
+        {"print type without layout", 20, "K", true, false, nullptr, 2, "K", false, false, "",
+         true},
     };
     for (const auto& c : cases) {
         const qint32 id = addClaim(c.plan, c.status);
@@ -273,6 +280,7 @@ TEST_F(PrintClaimTest, Outcomes)
         shownWindows.clear();
         main.switches.clear();
         dialog->answer = c.dialogAnswer;
+        dialog->unwritable = c.unwritable;
         dialog->lastFile.clear();
         main.lngPrintFormType = c.printType;
         setSetting("PrintBlnkADAFile", c.layoutSetting ? dir.filePath(c.layoutSetting)
