@@ -55,36 +55,49 @@ QString summaryText(const ImportCounts& c, bool withDeleted)
     return s;
 }
 
-ErrorFile::ErrorFile(const QString& inputPath) : path_(inputPath + QStringLiteral(".err.txt")) {}
+CompanionFile::CompanionFile(const QString& inputPath, const QString& suffix,
+                             const QString& writeSource, const QString& writePrefix)
+    : path_(inputPath + suffix), writeSource_(writeSource), writePrefix_(writePrefix)
+{
+}
 
-bool ErrorFile::exists() const
+bool CompanionFile::exists() const
 {
     return QFileInfo::exists(path_);
 }
 
-void ErrorFile::remove()
+void CompanionFile::remove()
 {
     if (!QFileInfo::exists(path_))
         return;
     QFile file(path_);
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
     if (!file.remove())
-        throw MvError(kObjectErrorBase, QStringLiteral("WriteError"),
-                      QStringLiteral("Write Error: ") + file.errorString());
+        throw MvError(kObjectErrorBase, writeSource_, writePrefix_ + file.errorString());
 }
 
-void ErrorFile::write(const QString& record, const QString& reason)
+void CompanionFile::appendLines(const QStringList& lines)
 {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
     QFile file(path_);
-    const QByteArray bytes =
-        (record + QStringLiteral("\r\n*** ERROR -> ") + reason + QStringLiteral(" ***\r\n"))
-            .toLatin1();
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append);
     ok = ok && file.write(bytes) == bytes.size();
     ok = ok && file.flush();
     if (!ok)
-        throw MvError(kObjectErrorBase, QStringLiteral("WriteError"),
-                      QStringLiteral("Write Error: ") + file.errorString());
+        throw MvError(kObjectErrorBase, writeSource_, writePrefix_ + file.errorString());
+}
+
+ErrorFile::ErrorFile(const QString& inputPath)
+    : CompanionFile(inputPath, QStringLiteral(".err.txt"), QStringLiteral("WriteError"),
+                    QStringLiteral("Write Error: "))
+{
+}
+
+void ErrorFile::write(const QString& record, const QString& reason)
+{
+    appendLines({record, QStringLiteral("*** ERROR -> ") + reason + QStringLiteral(" ***")});
 }
 
 RecordReader::RecordReader(const QString& path, int recordBytes, const QString& source)

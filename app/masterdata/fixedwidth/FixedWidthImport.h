@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // What every import of a fixed-width file shares (the rate file, the member file): the
@@ -61,22 +62,37 @@ struct ImportCounts
 // `withDeleted` (member files).
 QString summaryText(const ImportCounts& counts, bool withDeleted);
 
-// The error file of an input file: its full path followed by ".err.txt". Each rejected
-// record opens, appends to and closes it, so what was written survives a later failure.
-class ErrorFile
+// A file beside the input, named by appending a suffix to the input's full path (the
+// error file ".err.txt", the member import's deferred records ".dep.txt"). Each write
+// opens, appends to and closes it, so what was written survives a later failure.
+class CompanionFile
 {
 public:
-    explicit ErrorFile(const QString& inputPath);
+    // A failed write is MvError with `writeSource` and `writePrefix` before the system's
+    // text ("WriteError", "Write Error: ").
+    CompanionFile(const QString& inputPath, const QString& suffix, const QString& writeSource,
+                  const QString& writePrefix);
     const QString& path() const { return path_; }
     bool exists() const;
     // Deletes the file of an earlier import, read-only or not; MvError when it stays.
     void remove();
-    // The record, CR LF, "*** ERROR -> " reason " ***", CR LF. MvError with source
-    // "WriteError" and "Write Error: " before the system's text when it cannot be written.
-    void write(const QString& record, const QString& reason);
+    // Each line followed by CR LF, 8-bit; the file is created when missing.
+    void appendLines(const QStringList& lines);
 
 private:
     QString path_;
+    QString writeSource_;
+    QString writePrefix_;
+};
+
+// The error file of an input file: its full path followed by ".err.txt".
+class ErrorFile : public CompanionFile
+{
+public:
+    explicit ErrorFile(const QString& inputPath);
+    // The record, CR LF, "*** ERROR -> " reason " ***", CR LF. MvError with source
+    // "WriteError" and "Write Error: " before the system's text when it cannot be written.
+    void write(const QString& record, const QString& reason);
 };
 
 // What a long import tells its window: called before each record with the record's

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,7 +67,8 @@ frmLoadRates::frmLoadRates(QWidget* parent) : QDialog(parent)
     txtFileName->setMinimumWidth(320);
     imgFileLookUp = new QToolButton(this);
     imgFileLookUp->setObjectName(QStringLiteral("imgFileLookUp"));
-    imgFileLookUp->setText(QStringLiteral("..."));
+    imgFileLookUp->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    imgFileLookUp->setAutoRaise(true);
     imgFileLookUp->setToolTip(QStringLiteral("Procedure Rates File"));
     chkDeleteBeforeLoad = new QCheckBox(
         QStringLiteral("Delete all current rates for this Payer/Plan before load"), this);

@@ -109,6 +109,12 @@ TEST(FixedWidthImport, ErrorFileAppendsEachRecordWithItsReason)
               QByteArray("LINE ONE\r\n*** ERROR -> INCORRECT RECORD LENGTH ***\r\n"
                          "CAF\xc9\r\n*** ERROR -> INVALID PRICE 1 ***\r\n"));
 
+    CompanionFile deferred(input, ".dep.txt", "WriteDependents", "Write Dependents: ");
+    EXPECT_EQ(deferred.path(), input + ".dep.txt");
+    deferred.appendLines({"ONE", "TWO"});
+    deferred.appendLines({"THREE"});
+    EXPECT_EQ(readBytes(deferred.path()), QByteArray("ONE\r\nTWO\r\nTHREE\r\n"));
+
     ErrorFile unwritable(dir.filePath("missing/folder/x.txt"));
     try {
         unwritable.write(QStringLiteral("X"), QStringLiteral("Y"));
