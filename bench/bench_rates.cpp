@@ -1,8 +1,8 @@
 // Loading a procedure rate file of 100,000 records into the fee schedule through the
 // rate file import (every record read, checked against the code tables, looked up by its
-// key and stored in one transaction) beside a bare SQLite insert of the same rows in one
-// transaction. The third benchmark runs both in each iteration and fails when the import
-// takes more than three times as long as the bare insert.
+// key where it may be stored already, and stored in one transaction) beside a bare SQLite
+// insert of the same rows in one transaction. The third benchmark runs both in each
+// iteration and fails when the import takes more than three times as long as the insert.
 #include "app/masterdata/rates/RateFile.h"
 #include "database/Database.h"
 #include "platform/db/Connection.h"

@@ -110,9 +110,25 @@ RateRecord parseRateRecord(const QString& record)
 }
 
 void InsertRate(db::Connection& conn, const RateRecord& rate, const RateImport& choice,
-                fixedwidth::ImportCounts& counts)
+                fixedwidth::ImportCounts& counts, QSet<QString>* storedKeys)
 {
     try {
+        // Records are upper case, so the key compares as the index does.
+        bool mayExist = true;
+        if (storedKeys) {
+            const QString k = QStringList{rate.procCode,
+                                          rate.revCode,
+                                          rate.mods[0],
+                                          rate.mods[1],
+                                          rate.mods[2],
+                                          rate.mods[3],
+                                          rate.effective.toString(Qt::ISODate),
+                                          rate.expiration.toString(Qt::ISODate)}
+                                  .join(QChar(0x1f));
+            mayExist = storedKeys->contains(k);
+            if (!mayExist)
+                storedKeys->insert(k);
+        }
         const QVariantList key{choice.payerId,
                                choice.planId,
                                db::textValue(rate.procCode),
@@ -123,12 +139,15 @@ void InsertRate(db::Connection& conn, const RateRecord& rate, const RateImport& 
                                db::textValue(rate.mods[3]),
                                db::dateValue(rate.effective),
                                db::dateValue(rate.expiration)};
-        const int updated = conn.execute(
-            QStringLiteral(
-                "UPDATE ProcedureRates SET PriceLocal = ? WHERE PayerID = ? AND "
-                "PlanID = ? AND ProcCode = ? AND RevCode = ? AND Mod1 = ? AND Mod2 = ? "
-                "AND Mod3 = ? AND Mod4 = ? AND EffectiveDate = ? AND ExpirationDate = ?"),
-            QVariantList{rate.price1.toVariant()} + key);
+        const int updated =
+            !mayExist
+                ? 0
+                : conn.execute(
+                      QStringLiteral(
+                          "UPDATE ProcedureRates SET PriceLocal = ? WHERE PayerID = ? AND "
+                          "PlanID = ? AND ProcCode = ? AND RevCode = ? AND Mod1 = ? AND Mod2 = ? "
+                          "AND Mod3 = ? AND Mod4 = ? AND EffectiveDate = ? AND ExpirationDate = ?"),
+                      QVariantList{rate.price1.toVariant()} + key);
         if (updated > 0) {
             ++counts.updated;
             return;
@@ -163,6 +182,12 @@ RateImportResult ReadRatesFile(db::Connection& conn, const QString& path, const 
                                         "(PlanID = ? OR 0 = ?)"),
                          {choice.payerId, choice.planId, choice.planId});
         CodeTables codes(conn);
+        QSet<QString> storedKeys;
+        const bool startsEmpty =
+            conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ProcedureRates WHERE PayerID = ? AND "
+                                       "PlanID = ?"),
+                        {choice.payerId, choice.planId})
+                .toInt() == 0;
         QString record;
         while (reader.next(record)) {
             if (progress && !progress->step(reader.lineNumber(), reader.total())) {
@@ -171,7 +196,8 @@ RateImportResult ReadRatesFile(db::Connection& conn, const QString& path, const 
             }
             const QString reason = ValidateRateRecord(record, codes);
             if (reason.isEmpty()) {
-                InsertRate(conn, parseRateRecord(record), choice, counts);
+                InsertRate(conn, parseRateRecord(record), choice, counts,
+                           startsEmpty ? &storedKeys : nullptr);
             } else {
                 ++counts.discarded;
                 errors.write(record, reason);

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace db {
@@ -86,8 +87,11 @@ struct RateImportResult
 // Stores a valid record for the chosen payer and plan: the rate with the same key gets
 // the new price 1 (its second price stays), else a new rate is added. Counts it as
 // updated or inserted. MvError "InsertRate" / "Insert Rate: ..." when the database fails.
+// `storedKeys`, when given, says that the chosen payer and plan held no rate as the load
+// began and holds the keys this load stored since: a key not among them cannot be stored
+// yet, so the record is added without looking for it first.
 void InsertRate(db::Connection& conn, const RateRecord& rate, const RateImport& choice,
-                fixedwidth::ImportCounts& counts);
+                fixedwidth::ImportCounts& counts, QSet<QString>* storedKeys = nullptr);
 
 // Loads the file: the error file beside it is deleted first and receives every rejected
 // record with its reason; the optional delete of the chosen payer's (and plan's) rates

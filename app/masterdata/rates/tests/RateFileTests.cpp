@@ -189,10 +189,16 @@ TEST_F(RatesTest, DeleteBeforeLoadKeepsToTheChosenPayerAndPlan)
 TEST_F(RatesTest, PaperPayerRatesLoadUnderItsNegativeIdForAllPlans)
 {
     const QString path = dir.filePath("paper.txt");
-    writeFile(path, {rateRecord("D0120", "12")}, ""); // the last line without a break
+    // The same rate twice: the second record updates the first. The last line has no break.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((rateRecord("D0120", "12") + "\r\n" + rateRecord("d0120", "13")).toLatin1());
+    f.close();
     const RateImportResult r = ReadRatesFile(*oConnection, path, {.payerId = -5, .planId = 0});
     EXPECT_EQ(r.counts.inserted, 1);
-    EXPECT_EQ(rates(), QStringList({"-5|0|D0120||120000"}));
+    EXPECT_EQ(r.counts.updated, 1);
+    EXPECT_EQ(r.counts.total, 2);
+    EXPECT_EQ(rates(), QStringList({"-5|0|D0120||130000"}));
 }
 
 TEST_F(RatesTest, FailedOrCancelledImportLeavesTheRatesAsTheyWere)
