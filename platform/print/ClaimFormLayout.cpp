@@ -107,7 +107,7 @@ pugi::xml_document readDocument(const QString& path)
                           .arg(QDir::toNativeSeparators(path)));
     pugi::xml_document doc;
     QString error;
-    if (!xml::loadFile(doc, path, &error, pugi::encoding_utf8))
+    if (!xml::loadFile(doc, path, &error))
         invalid(path, error);
     if (!doc.child("claimform"))
         invalid(path, QStringLiteral("it holds no claim form"));
