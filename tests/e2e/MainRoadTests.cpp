@@ -9,6 +9,7 @@
 #include "app/claims/store/ClaimStoreInstall.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tracking/TrackingView.h"
+#include "app/eligibility/EligibilityPanel.h"
 #include "app/masterdata/members/MemberNumbersGrid.h"
 #include "app/masterdata/members/MemberStore.h"
 #include "app/masterdata/members/MembersEnv.h"
@@ -48,6 +49,7 @@
 #include "sync/CSyncData.h"
 #include "tools/chsim/ChsimProcess.h"
 #include "ui/controls/ucValuedCombo.h"
+#include "ui/zentiq/ucSearchCombo.h"
 #include "ui/wexlan/MsgBoxServer.h"
 #include "ui/wexlan/frmMsgBox.h"
 
@@ -58,6 +60,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -103,6 +106,7 @@ protected:
         const QString demo = testsupport::sourceDir() + "/tools/chsim/data/demo";
         for (const QString& f : QDir(demo + "/sync").entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(demo + "/sync/" + f, dir.filePath("data/sync/" + f)));
+        ASSERT_TRUE(QFile::copy(demo + "/eligibility.xml", dir.filePath("data/eligibility.xml")));
 
         chsimtest::ChsimOptions options;
         options.accountsFile = demo + "/accounts.json";
@@ -525,4 +529,86 @@ TEST_F(MainRoad, ACriticalUpdateOnTheFirstRunEndsTheStartUp)
     EXPECT_TRUE(boxTexts().last().startsWith("Critical Update(s) was (were) found"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Users").toInt(), 0); // no synchronisation ran
     EXPECT_EQ(visibleTopLevel("frmLogin"), nullptr);
+}
+
+TEST_F(MainRoad, EligibilityOfTheDemonstrationMemberAddsTheMember)
+{
+    // First run and login, as above.
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    ASSERT_TRUE(splash->Form_Load()) << boxTexts().join("|").toStdString();
+    QTest::keyClick(splash, Qt::Key_Escape);
+    QApplication::processEvents();
+    auto* login = visibleTopLevel("frmLogin");
+    ASSERT_NE(login, nullptr);
+    login->findChild<QLineEdit*>("txtUsername")->setText(kUser);
+    login->findChild<QLineEdit*>("txtPassword")->setText(kPassword);
+    login->findChild<QPushButton*>("btnLogin")->click();
+    QApplication::processEvents();
+    auto* main = qobject_cast<frmMain*>(visibleTopLevel("frmMain"));
+    ASSERT_NE(main, nullptr) << boxTexts().join("|").toStdString();
+
+    // The eligibility view: the payer picked from its list, the member number typed.
+    main->command(app::cmd::kEligibilityView)->trigger();
+    EXPECT_EQ(main->CurItemType, app::kViewEligibility);
+    auto* panel = main->findChild<EligibilityPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    auto* payerText = panel->cmbEligibilityPayers->findChild<QLineEdit*>("txtKeyLog");
+    auto* payerList = panel->cmbEligibilityPayers->findChild<QListWidget*>("cmbDrop");
+    QTest::keyClicks(payerText, "northwind");
+    QTest::keyClick(payerText, Qt::Key_Down);
+    QStringList offered;
+    for (int i = 0; i < payerList->count(); ++i)
+        offered << payerList->item(i)->text();
+    const int northwind = int(offered.indexOf("Northwind Dental Plan"));
+    ASSERT_GE(northwind, 0) << offered.join("|").toStdString();
+    payerList->setCurrentRow(northwind);
+    QTest::keyClick(payerList, Qt::Key_Return);
+    EXPECT_EQ(panel->cmbEligibilityPayers->DataValue(), QString::number(kPayerId));
+    QTest::keyClicks(panel->txtEligibilityMemberID, "nw100200");
+
+    // The practice's DefaultETIN names no provider of the list: the request asks for one.
+    boxes->boxes.clear();
+    panel->btnCheckEligibility->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Please select a Service Provider."});
+    EXPECT_TRUE(panel->advancedOptionsOpen());
+    panel->cmbEligAdvOptProvider->setValue(QString("741852963"));
+    boxes->boxes.clear();
+    panel->btnCheckEligibility->click();
+    ASSERT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    EXPECT_FALSE(panel->advancedOptionsOpen());
+    EXPECT_EQ(panel->lblEligibilityStatusResp->text(), "Active Coverage");
+    EXPECT_EQ(panel->txtEligibilityLastName->text(), "OKONKWO");
+    EXPECT_EQ(panel->txtEligibilityBirthDate->text(), "04/12/1978");
+    EXPECT_EQ(panel->lblEligibilityPlanDesc->text(), "NORTHWIND PPO DENTAL");
+    grid::DataGrid* benefits = panel->jsBenefits;
+    EXPECT_GE(benefits->groupCount(), 5);
+    EXPECT_GE(benefits->rowCount(), 20);
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM EligBenefitsTemp WHERE InfoDesc = 'Deductible'").toInt(),
+              0);
+    ASSERT_TRUE(panel->btnAddToMembers->isEnabled());
+
+    // Add to Members: the editor opens on the answer; Ok saves it with its number.
+    members::setModalRunner([](QDialog& d) {
+        d.show();
+        if (auto* ok = d.findChild<QPushButton*>("btnOk"))
+            ok->click();
+        d.close();
+    });
+    panel->btnAddToMembers->click();
+    members::setModalRunner(nullptr);
+    EXPECT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
+    const qint32 memberId =
+        scalar("SELECT MemberID FROM Members WHERE LastName = 'OKONKWO'").toInt();
+    ASSERT_GT(memberId, 0);
+    EXPECT_EQ(
+        scalar("SELECT FirstName || ' ' || City || ' ' || Sex FROM Members WHERE MemberID = ?",
+               {memberId})
+            .toString(),
+        "ADA SPRINGFIELD F");
+    EXPECT_EQ(scalar("SELECT MemberNo FROM MemberNoXPayers WHERE MemberID = ? AND PayerID = ?",
+                     {memberId, kPayerId})
+                  .toString(),
+              "NW100200");
 }
