@@ -200,6 +200,8 @@ void EligibilityPanel::buildRequestFrame()
 {
     fraEligibilityRequest = new QGroupBox(QStringLiteral("Request:"), this);
     fraEligibilityRequest->setObjectName(QStringLiteral("fraEligibilityRequest"));
+    // Opened, it covers the answer; its own background hides what lies under it.
+    fraEligibilityRequest->setAutoFillBackground(true);
     // The frame opens downwards over the answer: its contents keep their size and the
     // frame's height shows more or less of them.
     requestContents_ = new QWidget(fraEligibilityRequest);
@@ -209,9 +211,14 @@ void EligibilityPanel::buildRequestFrame()
     auto* basic = new QGridLayout;
     basic->setHorizontalSpacing(6);
     basic->setVerticalSpacing(2);
-    cmbEligibilityPayers = new ucSearchCombo(requestContents_);
+    // The payer list drops over the answer below the frame, so the combo lies on the
+    // panel itself, kept over a place holder of the strip.
+    cmbEligibilityPayers = new ucSearchCombo(this);
     cmbEligibilityPayers->setObjectName(QStringLiteral("cmbEligibilityPayers"));
-    cmbEligibilityPayers->setMinimumWidth(240);
+    payerSlot_ = new QWidget(requestContents_);
+    payerSlot_->setMinimumWidth(240);
+    payerSlot_->setFixedHeight(cmbEligibilityPayers->sizeHint().height());
+    payerSlot_->installEventFilter(this);
     txtEligibilityMemberID = requestBox(requestContents_, "txtEligibilityMemberID");
     txtEligReqGroupNo = requestBox(requestContents_, "txtEligReqGroupNo");
     txtEligReqBirthDate = requestBox(requestContents_, "txtEligReqBirthDate", 10);
@@ -238,12 +245,13 @@ void EligibilityPanel::buildRequestFrame()
     lblShowEligAdvOptions->installEventFilter(this);
 
     auto label = [this](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, requestContents_);
+        auto* l = new QLabel(text, buddy->parentWidget() == this ? requestContents_
+                                                                 : buddy->parentWidget());
         l->setBuddy(buddy);
         return l;
     };
     basic->addWidget(label(QStringLiteral("Payer:"), cmbEligibilityPayers), 0, 0);
-    basic->addWidget(cmbEligibilityPayers, 0, 1);
+    basic->addWidget(payerSlot_, 0, 1);
     basic->addWidget(label(QStringLiteral("Member No:"), txtEligibilityMemberID), 0, 2);
     basic->addWidget(txtEligibilityMemberID, 0, 3);
     basic->addWidget(label(QStringLiteral("Group No:"), txtEligReqGroupNo), 0, 4);
@@ -266,19 +274,21 @@ void EligibilityPanel::buildRequestFrame()
     basic->setColumnStretch(5, 1);
     rows->addLayout(basic);
 
-    auto* advanced = new QGridLayout;
+    advanced_ = new QWidget(requestContents_);
+    auto* advanced = new QGridLayout(advanced_);
+    advanced->setContentsMargins(0, 0, 0, 0);
     advanced->setHorizontalSpacing(6);
-    txtEligAdvOptMemLast = requestBox(requestContents_, "txtEligAdvOptMemLast", 35);
-    txtEligAdvOptDepLast = requestBox(requestContents_, "txtEligAdvOptDepLast", 35);
-    txtEligAdvOptMemFirst = requestBox(requestContents_, "txtEligAdvOptMemFirst", 25);
-    txtEligAdvOptDepFirst = requestBox(requestContents_, "txtEligAdvOptDepFirst", 25);
-    txtEligAdvOptMemSSN = requestBox(requestContents_, "txtEligAdvOptMemSSN", 80);
-    cmbEligAdvOptProvFunc = valuedCombo(requestContents_, "cmbEligAdvOptProvFunc");
-    txtEligAdvOptEligDate = requestBox(requestContents_, "txtEligAdvOptEligDate", 10);
-    imgLookUpEligibilityDate = calendarPicture(requestContents_, "imgLookUpEligibilityDate");
-    txtEligAdvOptProvCode = requestBox(requestContents_, "txtEligAdvOptProvCode", 35);
-    cmbEligAdvOptServType = valuedCombo(requestContents_, "cmbEligAdvOptServType");
-    cmbEligAdvOptProvider = valuedCombo(requestContents_, "cmbEligAdvOptProvider");
+    txtEligAdvOptMemLast = requestBox(advanced_, "txtEligAdvOptMemLast", 35);
+    txtEligAdvOptDepLast = requestBox(advanced_, "txtEligAdvOptDepLast", 35);
+    txtEligAdvOptMemFirst = requestBox(advanced_, "txtEligAdvOptMemFirst", 25);
+    txtEligAdvOptDepFirst = requestBox(advanced_, "txtEligAdvOptDepFirst", 25);
+    txtEligAdvOptMemSSN = requestBox(advanced_, "txtEligAdvOptMemSSN", 80);
+    cmbEligAdvOptProvFunc = valuedCombo(advanced_, "cmbEligAdvOptProvFunc");
+    txtEligAdvOptEligDate = requestBox(advanced_, "txtEligAdvOptEligDate", 10);
+    imgLookUpEligibilityDate = calendarPicture(advanced_, "imgLookUpEligibilityDate");
+    txtEligAdvOptProvCode = requestBox(advanced_, "txtEligAdvOptProvCode", 35);
+    cmbEligAdvOptServType = valuedCombo(advanced_, "cmbEligAdvOptServType");
+    cmbEligAdvOptProvider = valuedCombo(advanced_, "cmbEligAdvOptProvider");
 
     advanced->addWidget(label(QStringLiteral("Member Last Name:"), txtEligAdvOptMemLast), 0, 0);
     advanced->addWidget(txtEligAdvOptMemLast, 0, 1);
@@ -310,7 +320,7 @@ void EligibilityPanel::buildRequestFrame()
     advanced->setColumnStretch(1, 1);
     advanced->setColumnStretch(3, 1);
     rows->addSpacing(8);
-    rows->addLayout(advanced);
+    rows->addWidget(advanced_);
 
     for (QLineEdit* box : {txtEligReqBirthDate, txtEligAdvOptEligDate})
         box->installEventFilter(this);
@@ -420,27 +430,36 @@ void EligibilityPanel::resizeEvent(QResizeEvent* event)
 void EligibilityPanel::layoutPanel()
 {
     // Twips become pixels with the system's 15 per pixel, stretched where the fonts need
-    // more room than the design had.
+    // more room than the design had; the closed frame shows the basic strip alone.
     const QMargins m = fraEligibilityRequest->contentsMargins();
-    requestContents_->adjustSize();
-    const int basicNeed =
-        m.top() + requestContents_->layout()->itemAt(0)->sizeHint().height() + m.bottom() + 8;
-    const double scale = std::max(1.0, basicNeed / (kClosedHeight / kTwipsPerPixel));
+    const int basicHeight = requestContents_->layout()->itemAt(0)->sizeHint().height();
+    const int closedPx = m.top() + basicHeight + m.bottom() + 6;
+    const double scale = std::max(1.0, closedPx / (kClosedHeight / kTwipsPerPixel));
     const auto px = [scale](int twips) {
         return static_cast<int>(std::lround(twips / kTwipsPerPixel * scale));
     };
-    const int openPx =
-        std::max(px(kOpenHeight), m.top() + requestContents_->sizeHint().height() + m.bottom());
-    const int heightPx = requestHeight_ >= kOpenHeight
-                             ? openPx
-                             : px(kClosedHeight) + (openPx - px(kClosedHeight)) *
-                                                       (requestHeight_ - kClosedHeight) /
-                                                       (kOpenHeight - kClosedHeight);
+    advanced_->setVisible(requestHeight_ != kClosedHeight);
+    const int contentsHeight = requestContents_->sizeHint().height();
+    const int openPx = std::max(px(kOpenHeight), m.top() + contentsHeight + m.bottom());
+    const int heightPx = requestHeight_ == kClosedHeight
+                             ? closedPx
+                             : closedPx + (openPx - closedPx) * (requestHeight_ - kClosedHeight) /
+                                              (kOpenHeight - kClosedHeight);
     fraEligibilityRequest->setGeometry(0, 0, width(), heightPx);
     requestContents_->setGeometry(m.left(), m.top(), width() - m.left() - m.right(),
-                                  requestContents_->sizeHint().height());
-    const int top = px(kAnswerTop);
+                                  contentsHeight);
+    const int top = std::max(px(kAnswerTop), closedPx + 4);
     answerArea_->setGeometry(0, top, width(), std::max(0, height() - top));
+    placePayerCombo();
+}
+
+void EligibilityPanel::placePayerCombo()
+{
+    const QRect slot(payerSlot_->mapTo(this, QPoint(0, 0)), payerSlot_->size());
+    cmbEligibilityPayers->setGeometry(
+        slot.x(), slot.y(), slot.width(),
+        cmbEligibilityPayers->isDroppedDown() ? cmbEligibilityPayers->height() : slot.height());
+    cmbEligibilityPayers->raise();
 }
 
 void EligibilityPanel::setRequestHeight(int twips)
@@ -467,6 +486,8 @@ void EligibilityPanel::ToggleAdvancedOptions()
 
 bool EligibilityPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == payerSlot_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placePayerCombo();
     if (watched == lblShowEligAdvOptions && event->type() == QEvent::MouseButtonRelease) {
         guardHandler(this, [this] { ToggleAdvancedOptions(); });
         return true;

@@ -101,6 +101,7 @@ private:
     void buildBenefitsFrame();
     void setRequestHeight(int twips);
     void layoutPanel();
+    void placePayerCombo();
     void resetPanel();
     void clearAnswer();
     void colourStatus(const QColor& color);
@@ -109,6 +110,8 @@ private:
     void warn(const QString& text, QWidget* focus);
 
     QWidget* requestContents_ = nullptr;
+    QWidget* advanced_ = nullptr;
+    QWidget* payerSlot_ = nullptr;
     QWidget* answerArea_ = nullptr;
     int requestHeight_ = kClosedHeight;
     bool cleaningMemberNo_ = false;
