@@ -1,8 +1,10 @@
 // Applying synchronisation replies: 15,000 ICD-9 codes, 10,000 procedure codes and 5,000
 // entities through CSyncData, in rows per second, beside a bare SQLite insert of the same
-// rows in one transaction.
+// rows in one transaction; a clearinghouse-settings row of 20,000 attributes; a
+// notification of 5,000 error rows stored twice.
 #include "database/Database.h"
 #include "settings/CArdlow.h"
+#include "sync/CReceiveFiles.h"
 #include "sync/CSyncData.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 #include <sqlite3.h>
 
 #include <string>
@@ -194,8 +197,55 @@ void BM_InsertThroughSqlite(benchmark::State& state)
         double(kIcd9 + kProcedures + kEntities) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// A reply whose one row carries 20,000 settings: one save of the settings file, not one
+// per attribute.
+void BM_ApplyManyClearinghouseSettings(benchmark::State& state)
+{
+    QByteArray xml = "<Rows><R";
+    for (int i = 0; i < 20000; ++i)
+        xml += " Setting" + QByteArray::number(i) + "=\"value " + QByteArray::number(i) + "\"";
+    xml += "/></Rows>";
+    for (auto _ : state) {
+        state.PauseTiming();
+        Installation inst;
+        const QString f5 = inst.write(5, xml);
+        CSyncData sync;
+        state.ResumeTiming();
+        if (!sync.ApplySyncCHSettings(f5))
+            state.SkipWithError("the apply failed");
+    }
+    state.counters["settings_per_second"] =
+        benchmark::Counter(20000.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// A notification of 5,000 error rows of one file, each checked against what is stored.
+void BM_StoreNotificationErrors(benchmark::State& state)
+{
+    QByteArray xml = "<Errors>";
+    for (int i = 0; i < 5000; ++i)
+        xml += "<Error IntCtrlNumber=\"000000123\" DocumentID=\"1\" ReferenceNumber=\"C" +
+               QByteArray::number(i) +
+               "\" ErrorCode=\"0\" ErrorMessage=\"Subscriber member number is not valid\" "
+               "Name=\"NM1\" DataElement=\"NM109\" ErrorData=\"X\" ErrorLevel=\"Claim\"/>";
+    xml += "</Errors>";
+    pugi::xml_document doc;
+    doc.load_buffer(xml.constData(), size_t(xml.size()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Installation inst;
+        CReceiveFiles receiver;
+        state.ResumeTiming();
+        receiver.SaveNotificationErrors(doc.document_element());
+        receiver.SaveNotificationErrors(doc.document_element()); // delivered again
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(10000.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_ApplyManyClearinghouseSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreNotificationErrors)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ApplyThroughCSyncData)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertThroughSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -243,12 +243,13 @@ CMsgBox::~CMsgBox()
 
 int CMsgBox::AddMsg(const QString& strMessage, int icQualifier, int lngPos)
 {
-    return d->call(QStringLiteral("AddMsg"), {strMessage, icQualifier, lngPos}).toInt();
+    return d->call(QStringLiteral("AddMsg"), {wexlan::cutText(strMessage), icQualifier, lngPos})
+        .toInt();
 }
 
 void CMsgBox::AddDetail(const QString& strDetails, int lngQlfr, bool Tittle)
 {
-    d->call(QStringLiteral("AddDetail"), {strDetails, lngQlfr, Tittle});
+    d->call(QStringLiteral("AddDetail"), {wexlan::cutText(strDetails), lngQlfr, Tittle});
 }
 
 void CMsgBox::Clear(bool DisableClose)

@@ -112,7 +112,8 @@ void MsgBoxServer::onReadyRead(QLocalSocket* socket)
         return;
     it->buffer += socket->readAll();
     it->queue += wexlan::takeMessages(it->buffer);
-    if (it->buffer.size() > wexlan::kMaxLineBytes) {
+    if (it->buffer.size() > wexlan::kMaxLineBytes ||
+        it->queue.size() > wexlan::kMaxQueuedRequests) {
         socket->abort();
         return;
     }

@@ -1,12 +1,14 @@
 #include "ui/wexlan/WexlanProtocol.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QSet>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wexlan {
@@ -20,14 +22,48 @@ QSet<QString>& inProcessServers()
 }
 } // namespace
 
+bool isPrivateFolder(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+QString privateSocketFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString folder = QDir(state).filePath(QStringLiteral("wexlan"));
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return isPrivateFolder(folder) ? folder : QString();
+}
+
 QString resolveServerName(const QString& name)
 {
     if (name.isEmpty() || QDir::isAbsolutePath(name))
         return name;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (isPrivateFolder(runtime))
         return QDir(runtime).filePath(name);
-    return name;
+    const QString own = privateSocketFolder();
+    // With no folder of our own, a name that cannot be served beats one that can be
+    // taken over: the client reports that the window cannot be reached.
+    return own.isEmpty() ? QStringLiteral("/nonexistent/wexlan-no-private-folder/") + name
+                         : QDir(own).filePath(name);
+}
+
+QString cutText(const QString& text)
+{
+    // Room for the note, so a text cut by the client is not cut again by the server.
+    if (text.size() <= kMaxTextChars + 64)
+        return text;
+    return text.left(kMaxTextChars) +
+           QStringLiteral("... (cut: %1 characters in all)").arg(text.size());
 }
 
 QString serverName()

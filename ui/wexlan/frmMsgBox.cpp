@@ -2,11 +2,13 @@
 
 #include "platform/com/MvError.h"
 #include "ui/wexlan/IconQualifier.h"
+#include "ui/wexlan/WexlanProtocol.h"
 #include "ui/wexlan/frmText.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -35,7 +37,7 @@ frmMsgBox::InfoBoxHandler& infoBoxHandler()
     return handler;
 }
 
-QIcon qualifierIcon(QStyle* style, int qualifier)
+QIcon styleIcon(QStyle* style, int qualifier)
 {
     switch (qualifier) {
     case icqOK:
@@ -51,6 +53,16 @@ QIcon qualifierIcon(QStyle* style, int qualifier)
     default:
         return {};
     }
+}
+
+// Looked up once per kind: the style builds a new icon on every call.
+QIcon qualifierIcon(QStyle* style, int qualifier)
+{
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(qualifier);
+    if (it == icons.end())
+        it = icons.insert(qualifier, styleIcon(style, qualifier));
+    return *it;
 }
 
 } // namespace
@@ -80,6 +92,8 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     lvMsgBox->setFrameShape(QFrame::NoFrame);
     lvMsgBox->setSelectionMode(QAbstractItemView::NoSelection);
     lvMsgBox->setFocusPolicy(Qt::NoFocus);
+    // Every line has the height of the one before: the list need not measure each one.
+    lvMsgBox->setUniformItemSizes(true);
     pbStatus->setRange(0, 100);
     pbStatus->setTextVisible(false);
     btnClose->setDefault(true);
@@ -129,12 +143,13 @@ int frmMsgBox::AddMsg(const QString& message, int qualifier, int position)
     int result;
     if (position >= 1 && position <= lvMsgBox->count()) {
         QListWidgetItem* item = lvMsgBox->item(position - 1);
-        item->setText(message);
+        item->setText(wexlan::cutText(message));
         item->setIcon(qualifierIcon(style(), qualifier));
         item->setData(kQualifierRole, qualifier);
         result = position;
     } else {
-        auto* item = new QListWidgetItem(qualifierIcon(style(), qualifier), message);
+        auto* item =
+            new QListWidgetItem(qualifierIcon(style(), qualifier), wexlan::cutText(message));
         item->setData(kQualifierRole, qualifier);
         QFont font = item->font();
         font.setBold(qualifier == icqNone);
@@ -145,7 +160,9 @@ int frmMsgBox::AddMsg(const QString& message, int qualifier, int position)
     }
     if (!manualProgressBar_)
         setBarByQualifier(qualifier);
-    repaint();
+    // Painted once the server is back in its event loop: a synchronous paint of the whole
+    // list for every line made long runs crawl.
+    update();
     if (btnClose->isEnabled())
         btnClose->setFocus();
     return result;
@@ -155,7 +172,15 @@ void frmMsgBox::AddDetail(const QString& details, bool heading)
 {
     load();
     btnDetails->setEnabled(true);
-    details_ += (heading ? QString() : QStringLiteral("  ")) + details + QStringLiteral("\r\n");
+    details_ += (heading ? QString() : QStringLiteral("  ")) + wexlan::cutText(details) +
+                QStringLiteral("\r\n");
+    // The newest details are the ones that explain the end of a run.
+    if (details_.size() > wexlan::kMaxDetailsChars) {
+        const qsizetype drop = details_.size() - wexlan::kMaxDetailsChars;
+        const qsizetype lineEnd = details_.indexOf(QLatin1Char('\n'), drop);
+        details_.remove(0, lineEnd < 0 ? drop : lineEnd + 1);
+        details_.prepend(QStringLiteral("(earlier details left out)\r\n"));
+    }
 }
 
 void frmMsgBox::Clear(bool disableClose)

@@ -4,6 +4,7 @@
 #include "ui/wexlan/frmMsgBox.h"
 
 #include "platform/com/ObjectRegistry.h"
+#include "platform/testsupport/FileSystem.h"
 #include "platform/testsupport/TestPaths.h"
 
 #include <QDeadlineTimer>
@@ -281,6 +282,79 @@ TEST_F(InProcess, TwoClientsShareOneWindow)
     EXPECT_EQ(lines()->count(), 0);
     EXPECT_EQ(a.AddMsg("After clear", icqOK), 1);
     EXPECT_EQ(server->clientCount(), 2);
+}
+
+TEST_F(InProcess, LongTextsAreCutAndTheWindowKeepsItsLines)
+{
+    CMsgBox box;
+    box.AddMsg("Heading", icqNone);
+    box.AddMsg("Step", icqRun);
+    // An error text of a hostile reply, far over what one request line may carry.
+    const QString huge(5 * 1000 * 1000, QChar(0x263A));
+    box.AddDetail("ERROR: " + huge, icqStop, true);
+    EXPECT_EQ(box.AddMsg("After", icqStop), 3) << "the connection and the lines survive";
+    EXPECT_EQ(lines()->count(), 3);
+    const QString details = window()->detailsText();
+    EXPECT_LT(details.size(), wexlan::kMaxTextChars + 100);
+    EXPECT_TRUE(details.contains("(cut: 5000007 characters in all)"));
+
+    box.AddMsg(huge, icqRun, 2);
+    EXPECT_LT(lines()->item(1)->text().size(), wexlan::kMaxTextChars + 100);
+}
+
+TEST_F(InProcess, DetailsKeepTheNewestWithinTheirBound)
+{
+    CMsgBox box;
+    box.AddMsg("Heading", icqNone);
+    const QString block(20000, 'd');
+    for (int i = 0; i < 80; ++i)
+        box.AddDetail(QString("detail %1 ").arg(i) + block, icqWarn, true);
+    const QString details = window()->detailsText();
+    EXPECT_LE(details.size(), wexlan::kMaxDetailsChars + 100);
+    EXPECT_TRUE(details.startsWith("(earlier details left out)\r\ndetail "));
+    EXPECT_TRUE(details.contains("detail 79 "));
+    EXPECT_FALSE(details.contains("detail 0 "));
+}
+
+TEST(WexlanSocket, NeverInASharedFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit());
+    const QString own = dir.filePath("state/wexlan/w");
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(wexlan::resolveServerName("w"), own);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("state/wexlan")), 0700);
+
+    // A runtime folder that others may enter is no runtime folder of ours.
+    QDir().mkpath(dir.filePath("shared"));
+    QFile::setPermissions(dir.filePath("shared"), QFileDevice::Permissions(0x7777));
+    qputenv("XDG_RUNTIME_DIR", dir.filePath("shared").toLocal8Bit());
+    EXPECT_EQ(wexlan::resolveServerName("w"), own);
+
+    QDir().mkpath(dir.filePath("run"));
+    QFile::setPermissions(dir.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", dir.filePath("run").toLocal8Bit());
+    EXPECT_EQ(wexlan::resolveServerName("w"), dir.filePath("run/w"));
+    EXPECT_EQ(wexlan::resolveServerName("/abs/name"), "/abs/name");
+
+    // A private folder that is a link to somewhere else is refused too.
+    QDir().mkpath(dir.filePath("elsewhere"));
+    QFile::remove(dir.filePath("state/wexlan/w"));
+    QDir(dir.filePath("state/wexlan")).removeRecursively();
+    QFile::link(dir.filePath("elsewhere"), dir.filePath("state/wexlan"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(wexlan::resolveServerName("w").startsWith(dir.path()));
+
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedState.isEmpty())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", savedState);
 }
 
 // The real program, started beside the tests' build tree.
