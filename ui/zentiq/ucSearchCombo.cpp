@@ -363,7 +363,7 @@ void ucSearchCombo::resetToDefaultText()
 
 void ucSearchCombo::fillList(QString text)
 {
-    text.remove(QLatin1Char('\''));
+    // The text is bound, so an apostrophe is looked for like any other letter (O'BRIEN).
 
     if (!d->opened) {
         const QString sql = d->comboSql + QStringLiteral(" AND ") + d->nameField +

@@ -50,14 +50,29 @@ QString cleanFilter(const QString& text)
     return s;
 }
 
+namespace {
+// % and _ are letters to the user; the patterns' own wildcards are the only ones.
+QString likeLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+} // namespace
+
 QString containsPattern(const QString& text)
 {
-    return QLatin1Char('%') + text + QLatin1Char('%');
+    return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%');
 }
 
 QString startsWithPattern(const QString& text)
 {
-    return text + QLatin1Char('%');
+    return likeLiteral(text) + QLatin1Char('%');
 }
 
 } // namespace members

@@ -23,9 +23,10 @@ void setModalRunner(std::function<void(QDialog&)> runner); // empty: QDialog::ex
 // A warning box with the standard title.
 void warn(const QString& text, QWidget* parent = nullptr);
 
-// Removes "]", "[" and "'" from a filter box's text.
+// Removes "]", "[" and "'" from a code filter box's text (names are looked for as typed).
 QString cleanFilter(const QString& text);
-// Like patterns for bound parameters: "%text%" and "text%".
+// Like patterns for bound parameters: "%text%" and "text%", with %, _ and \ of the text
+// escaped by "\"; the query says ESCAPE '\'.
 QString containsPattern(const QString& text);
 QString startsWithPattern(const QString& text);
 

@@ -11,10 +11,10 @@ namespace members {
 
 namespace {
 
-const QString kPayerSql =
-    QStringLiteral("SELECT EntityID AS Identifier, AccountName as Name FROM Entities "
-                   "WHERE IdentifierCode IN ('I', 'M') AND Active <> 0 AND AccountName LIKE ? "
-                   "ORDER BY AccountName ASC");
+const QString kPayerSql = QStringLiteral(
+    "SELECT EntityID AS Identifier, AccountName as Name FROM Entities "
+    "WHERE IdentifierCode IN ('I', 'M') AND Active <> 0 AND AccountName LIKE ? ESCAPE '\\' "
+    "ORDER BY AccountName ASC");
 
 grid::ValueList readPayers(const QString& sql, const QVariantList& params)
 {

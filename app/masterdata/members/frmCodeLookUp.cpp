@@ -118,8 +118,9 @@ frmStates::frmStates(QWidget* parent)
 
 QString frmStates::listSql() const
 {
-    return QStringLiteral("SELECT Code, Description FROM Codes_States WHERE Code LIKE ? AND "
-                          "Description LIKE ? ORDER BY Priority ASC, Code ASC");
+    return QStringLiteral(
+        "SELECT Code, Description FROM Codes_States WHERE Code LIKE ? ESCAPE "
+        "'\\' AND Description LIKE ? ESCAPE '\\' ORDER BY Priority ASC, Code ASC");
 }
 
 QVariantList frmStates::listParams(const QString& code, const QString& desc) const
@@ -148,7 +149,8 @@ QString frmProcCodes::listSql() const
     return QStringLiteral("SELECT Code, Description FROM ") +
            (codes ? QStringLiteral("Codes_ProcedureCodesCDT")
                   : QStringLiteral("Codes_ProcedureCodes")) +
-           QStringLiteral(" WHERE Code LIKE ? AND (Description LIKE ? OR Description IS NULL) "
+           QStringLiteral(" WHERE Code LIKE ? ESCAPE '\\' AND (Description LIKE ? ESCAPE '\\' OR "
+                          "Description IS NULL) "
                           "AND Type = ") +
            (codes ? QStringLiteral("'P'") : QStringLiteral("'M'")) +
            QStringLiteral(" ORDER BY Priority ASC, Code ASC");

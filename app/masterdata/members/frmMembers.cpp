@@ -315,14 +315,7 @@ void frmMembers::memberNoChanged(const QString& text)
 
 void frmMembers::RefreshMemberList()
 {
-    // A cleaned box runs its own change handling, which refreshes with the clean text.
-    for (QLineEdit* box : {txtMemberNo, txtFirstName, txtLastName}) {
-        const QString clean = cleanFilter(box->text());
-        if (clean != box->text()) {
-            box->setText(clean);
-            return;
-        }
-    }
+    // Names are looked for as typed (O'BRIEN): the values are bound and escaped.
     ++refreshes_;
     const bool distinct = MemberType == 5;
     QString sql = distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
@@ -331,8 +324,10 @@ void frmMembers::RefreshMemberList()
                           "FROM Members M, MemberNoXPayers P WHERE ");
     sql +=
         optActive1->isChecked() ? QStringLiteral("M.Active = 0") : QStringLiteral("M.Active <> 0");
-    sql += QStringLiteral(" AND P.MemberNo LIKE ? AND M.FirstName LIKE ? AND M.LastName LIKE ? "
-                          "AND M.MemberID = P.MemberID");
+    sql +=
+        QStringLiteral(" AND P.MemberNo LIKE ? ESCAPE '\\' AND M.FirstName LIKE ? ESCAPE '\\' AND "
+                       "M.LastName LIKE ? ESCAPE '\\' "
+                       "AND M.MemberID = P.MemberID");
     QVariantList params{containsPattern(txtMemberNo->text().trimmed()),
                         startsWithPattern(txtFirstName->text().trimmed()),
                         startsWithPattern(txtLastName->text().trimmed())};

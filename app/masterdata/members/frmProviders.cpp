@@ -182,7 +182,8 @@ void frmProviders::RefreshReferringProviderList()
     ++refreshes_;
     const db::Recordset rs = sharedConnection().query(
         QStringLiteral("SELECT ProviderID, ETIN, FirstName, LastName FROM MasterProviders "
-                       "WHERE ETIN LIKE ? AND FirstName LIKE ? AND LastName LIKE ? AND "
+                       "WHERE ETIN LIKE ? ESCAPE '\\' AND FirstName LIKE ? ESCAPE '\\' AND "
+                       "LastName LIKE ? ESCAPE '\\' AND "
                        "IsReferring <> 0 AND Active <> 0 ORDER BY LastName ASC"),
         {containsPattern(txtProviderETIN->text().trimmed()),
          startsWithPattern(txtFirstName->text().trimmed()),

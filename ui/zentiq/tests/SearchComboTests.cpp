@@ -39,9 +39,11 @@ struct SearchCombo : ::testing::Test
             int id;
             const char* name;
             int active;
-        } rows[] = {{17, "Annapolis Dental", 1}, {3, "bravo Mutual", 1}, {5, "JOANNE Care", 1},
-                    {8, "Zed Plan", 1},          {9, "Hidden Anna", 0},  {11, nullptr, 1},
-                    {12, "50% Cover", 1}};
+        } rows[] = {{17, "Annapolis Dental", 1},    {3, "bravo Mutual", 1},
+                    {5, "JOANNE Care", 1},          {8, "Zed Plan", 1},
+                    {9, "Hidden Anna", 0},          {11, nullptr, 1},
+                    {12, "50% Cover", 1},           {13, "O'Brien Dental", 1},
+                    {14, "Mary's [Prime] Plan", 1}, {15, "A_B Care", 1}};
         for (const auto& r : rows)
             c.execute("INSERT INTO Entities VALUES (?, ?, ?)",
                       {r.id, r.name ? QVariant(QString(r.name)) : QVariant(), r.active});
@@ -75,8 +77,9 @@ struct SearchCombo : ::testing::Test
     }
 };
 
-const QStringList kAll = {"<SELECT PAYER>", "50% Cover",   "Annapolis Dental",
-                          "bravo Mutual",   "JOANNE Care", "Zed Plan"};
+const QStringList kAll = {"<SELECT PAYER>",      "50% Cover",      "A_B Care",
+                          "Annapolis Dental",    "bravo Mutual",   "JOANNE Care",
+                          "Mary's [Prime] Plan", "O'Brien Dental", "Zed Plan"};
 
 } // namespace
 
@@ -101,8 +104,13 @@ TEST_F(SearchCombo, TypingNarrowsByContainsIgnoringCase)
         QStringList shown;
     } cases[] = {
         {"ann", {"<SELECT PAYER>", "Annapolis Dental", "JOANNE Care"}},
-        {"AN'N", {"<SELECT PAYER>", "Annapolis Dental", "JOANNE Care"}}, // apostrophe dropped
-        {"%", {"<SELECT PAYER>", "50% Cover"}},                          // no wildcard
+        {"AN'N", {"<SELECT PAYER>"}}, // the apostrophe is looked for too
+        {"o'brien", {"<SELECT PAYER>", "O'Brien Dental"}},
+        {"MARY'S", {"<SELECT PAYER>", "Mary's [Prime] Plan"}},
+        {"[prime]", {"<SELECT PAYER>", "Mary's [Prime] Plan"}},
+        {"%", {"<SELECT PAYER>", "50% Cover"}}, // no wildcard
+        {"_", {"<SELECT PAYER>", "A_B Care"}},
+        {"a_b", {"<SELECT PAYER>", "A_B Care"}},
         {"'; DROP TABLE Entities; --", {"<SELECT PAYER>"}},
         {"", kAll},
     };
@@ -117,7 +125,7 @@ TEST_F(SearchCombo, TypingNarrowsByContainsIgnoringCase)
 TEST_F(SearchCombo, TypedTextIsBoundWhenItOpensTheRows)
 {
     QSignalSpy change(combo.get(), &ucSearchCombo::Change);
-    for (const char* typed : {"'; DROP TABLE Entities; --", "x'y'z", "_", "\\"}) {
+    for (const char* typed : {"'; DROP TABLE Entities; --", "x'y'z", "__", "\\"}) {
         // Typing before any fill opens the rows with the typed text as the pattern.
         combo = std::make_unique<ucSearchCombo>();
         configure();
@@ -129,7 +137,7 @@ TEST_F(SearchCombo, TypedTextIsBoundWhenItOpensTheRows)
     combo->setDataText("cover");
     EXPECT_EQ(rows(), (QStringList{"<SELECT PAYER>", "50% Cover"}));
     db::Connection c(connectionString);
-    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM Entities").toInt(), 7);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM Entities").toInt(), 10);
 }
 
 TEST_F(SearchCombo, DataValueBeforeAndAfterConnectionString)

@@ -126,26 +126,43 @@ TEST_F(PickerTest, ClaimModesListAndDeliverByPayer)
     }
 }
 
-TEST_F(PickerTest, FiltersAreCleanedAndBoundAndEmptyNumberClearsNames)
+TEST_F(PickerTest, FiltersFindWhatWasTypedAndEmptyNumberClearsNames)
 {
+    addMember(11, "O'BRIEN", "MARY'S", 10, "A111");
+    addMember(12, "A_B", "X", 10, "A112");
+    addMember(13, "AXB", "X", 10, "A113");
+    addMember(14, "50%OFF", "X", 10, "A114");
+    addMember(15, "[BR]", "X", 10, "A115");
+    struct Case
+    {
+        const char* last;
+        const char* first;
+        QStringList listed;
+    } cases[] = {
+        {"O'BRIEN", "", {"A111"}}, {"O'", "MARY'S", {"A111"}}, {"A_B", "", {"A112"}},
+        {"A_", "", {"A112"}},      {"50%", "", {"A114"}},      {"%", "", {}},
+        {"[BR", "", {"A115"}},     {"' OR 1=1 --", "", {}},    {"L'O[PE]", "", {}},
+        {"LOPE", "", {"A200"}},
+    };
     onShow["frmMembers"] = [&](QDialog& d) {
         auto* g = child<grid::DataGrid>(&d, "jsMembers");
         auto* no = child<QLineEdit>(&d, "txtMemberNo");
         auto* last = child<QLineEdit>(&d, "txtLastName");
         auto* first = child<QLineEdit>(&d, "txtFirstName");
         EXPECT_EQ(last->text(), "LEE"); // the claim's names, with a number handed over
-        last->setText("L'O[PE]");
-        EXPECT_EQ(last->text(), "LOPE");
-        first->clear();
-        EXPECT_EQ(column(g, 1), QStringList{"A200"});
-        last->setText("' OR 1=1 --");
-        EXPECT_EQ(g->rowCount(), 0);
+        for (const auto& c : cases) {
+            first->setText(c.first);
+            last->setText(c.last);
+            EXPECT_EQ(last->text(), c.last) << "the box keeps what was typed";
+            EXPECT_EQ(column(g, 1), c.listed) << c.last << " / " << c.first;
+        }
         no->setText("   "); // blanks only: filters nothing and empties nothing
-        EXPECT_EQ(last->text(), " OR 1=1 --");
+        EXPECT_EQ(last->text(), "LOPE");
         no->setText("");
         EXPECT_EQ(last->text(), "");
         EXPECT_EQ(first->text(), "");
-        EXPECT_EQ(column(g, 1), (QStringList{"A100", "A200"}));
+        EXPECT_EQ(column(g, 1),
+                  (QStringList{"A112", "A113", "A115", "A100", "A200", "A111", "A114"}));
         child<QPushButton>(&d, "btnCancel")->click();
     };
     app::masterData().membersLookUp(1, "A");
