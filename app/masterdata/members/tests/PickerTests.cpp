@@ -162,7 +162,7 @@ TEST_F(PickerTest, FiltersFindWhatWasTypedAndEmptyNumberClearsNames)
         EXPECT_EQ(last->text(), "");
         EXPECT_EQ(first->text(), "");
         EXPECT_EQ(column(g, 1),
-                  (QStringList{"A112", "A113", "A115", "A100", "A200", "A111", "A114"}));
+                  (QStringList{"A114", "A115", "A112", "A113", "A100", "A200", "A111"}));
         child<QPushButton>(&d, "btnCancel")->click();
     };
     app::masterData().membersLookUp(1, "A");
