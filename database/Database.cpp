@@ -11,6 +11,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -93,6 +98,14 @@ void createDatabase(const QString& path, bool replace)
                          QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                          QStringLiteral(".tmp");
     try {
+        // Patient data: the file is the user's alone from its first byte; SQLite gives its
+        // log and index files the rights of the database.
+        const int fd =
+            ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            fail(QStringLiteral("The database file could not be written: %1 (%2)")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(fd);
         runScript(temp, schemaSql() + QLatin1Char('\n') + seedSql());
     } catch (...) {
         removeWithCompanions(temp);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -106,6 +107,8 @@ void CErrViewer::SaveErrorFile(const ReportEnvelope& oEnvelope, const QString& R
         if (!QDir().mkpath(folder))
             throw MvError(kErrFileAccess, kSource,
                           QStringLiteral("Cannot create the report folder ") + folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
 
         step = 2;
         const QString indexPath = folder + QStringLiteral("NotifFiles.xml");

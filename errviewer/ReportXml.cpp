@@ -2,6 +2,7 @@
 
 #include "platform/com/MvError.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/xml/Xml.h"
 
 #include <QFile>
 
@@ -74,6 +75,10 @@ bool loadFile(pugi::xml_document& doc, const QString& path)
 {
     const auto result = doc.load_file(QFile::encodeName(path).constData(), pugi::parse_default,
                                       pugi::encoding_auto);
+    if (result && !xml::checkDepth(doc, nullptr)) {
+        doc.reset();
+        return false;
+    }
     return result && doc.document_element();
 }
 
@@ -88,7 +93,8 @@ QByteArray documentBytes(const pugi::xml_document& doc)
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QString error;
-    if (!text::atomicWrite(path, bytes, false, &error))
+    // Reports hold patient data: every file of the store is the user's alone.
+    if (!text::atomicWrite(path, bytes, true, &error))
         throw MvError(kErrFileAccess, kSource,
                       QStringLiteral("Cannot write %1: %2").arg(path, error));
 }

@@ -96,7 +96,7 @@ public:
     }
     bool handleMessage(const QString&, CEnvelope& envelope, QString&) override
     {
-        return owner_.handleMessage(envelope);
+        return owner_.HandleMessage(envelope);
     }
     void markedDownloaded(bool& cancel) override { owner_.listener_->OnMarkDownloaded(cancel); }
     void endReceiving() override { owner_.listener_->OnEndReceiving(); }
@@ -175,8 +175,9 @@ bool CReceiveFiles::ReceiveFiles(int& FileCount)
     }
 }
 
-bool CReceiveFiles::handleMessage(CEnvelope& envelope)
+bool CReceiveFiles::HandleMessage(CEnvelope& envelope)
 {
+    CReceiveFilesEvents* const listener = listener_ ? listener_ : &none_;
     bool cancel = false;
     bool ok = false;
     const int docId = envelope.Header().DocID().trimmed().toInt(&ok);
@@ -184,7 +185,7 @@ bool CReceiveFiles::handleMessage(CEnvelope& envelope)
     if (ok && docId != 0) {
         if (envelope.GetValue(QStringLiteral("DocCode")).toUpper() != QLatin1String("QLVNOTIFMSG"))
             return true;
-        listener_->OnFileReceived(controlNumber, QStringLiteral("QLV"), cancel);
+        listener->OnFileReceived(controlNumber, QStringLiteral("QLV"), cancel);
         if (cancel)
             return false;
         if (!SaveNotificationErrors(envelope.ErrorsNode()))
@@ -208,7 +209,7 @@ bool CReceiveFiles::handleMessage(CEnvelope& envelope)
     if (!second.isEmpty() && second.first() == QLatin1String("TA1")) {
         if (second.size() < 2)
             throw invalidInterchange(QStringLiteral("short TA1 segment"));
-        listener_->OnTransAcknowledgement(icn, second.at(1), int(envelope.ErrorCount()), cancel);
+        listener->OnTransAcknowledgement(icn, second.at(1), int(envelope.ErrorCount()), cancel);
         type = QStringLiteral("TA1");
     } else {
         if (rows.Count() < 3)
@@ -218,9 +219,9 @@ bool CReceiveFiles::handleMessage(CEnvelope& envelope)
             throw invalidInterchange(QStringLiteral("short transaction set header"));
         type = st.at(1);
         if (type == QLatin1String("997"))
-            listener_->OnFxAcknowledgement(icn, cancel);
+            listener->OnFxAcknowledgement(icn, cancel);
         else
-            listener_->OnFileReceived(icn, type, cancel);
+            listener->OnFileReceived(icn, type, cancel);
     }
     if (cancel)
         return false;

@@ -85,7 +85,9 @@ public:
     // Upper bound of the exchanges of one run; tests lower it (0 restores).
     static void setMaxExchanges(int exchanges);
 
-    // Internal steps, public for their tests.
+    // Internal steps, public for their tests (and the fuzz loop of bench/).
+    // One received message, its envelope loaded: false after a cancel.
+    bool HandleMessage(CEnvelope& envelope);
     bool SaveNotificationErrors(const pugi::xml_node& errors);
     bool StoreFileReport(const pugi::xml_node& node);
     // "<type>_<control number>.TXT" with every character that could leave the folder
@@ -94,7 +96,6 @@ public:
 
 private:
     class Handler;
-    bool handleMessage(CEnvelope& envelope);
     // The kept copy's path, or empty when it could not be written.
     QString keepSetAside(const QString& msgId, const QString& messageXml);
 

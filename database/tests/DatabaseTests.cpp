@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Values.h"
+#include "platform/testsupport/FileSystem.h"
 #include "platform/testsupport/TestPaths.h"
 
 #include <QDir>
@@ -64,6 +65,25 @@ TEST(CreateDatabase, RefusesAnExistingFileUnlessReplacing)
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Claims").toInt(), 0);
     EXPECT_EQ(QDir(dir.filePath("Data")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(),
               0);
+}
+
+TEST(CreateDatabase, TheDatabaseIsOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Data/" + database::kDatabaseFileName);
+    database::createDatabase(path);
+    EXPECT_EQ(testsupport::fileMode(path), 0600);
+    Connection conn;
+    conn.openFile(path);
+    conn.execute("INSERT INTO Claims (ClaimNumber) VALUES (?)", {"C1"});
+    EXPECT_EQ(testsupport::fileMode(path + "-wal"), 0600);
+    conn.close();
+
+    // A database of an older installation, readable by others, is made private at its open.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x6644)));
+    ASSERT_EQ(testsupport::fileMode(path), 0644);
+    conn.openFile(path);
+    EXPECT_EQ(testsupport::fileMode(path), 0600);
 }
 
 TEST(CreateDatabase, BuildMadeTheDeliveredFile)

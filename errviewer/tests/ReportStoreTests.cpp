@@ -3,6 +3,7 @@
 #include "errviewer/CErrViewer.h"
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
+#include "platform/testsupport/FileSystem.h"
 #include "platform/text/TimeStamp.h"
 
 #include <QFileInfo>
@@ -97,6 +98,18 @@ TEST_F(ReportStore, FileReportIsStoredAsItsOwnDocument)
     EXPECT_STREQ(report.document_element().name(), "FileReport");
     EXPECT_TRUE(report.document_element().child("FileSummaryInfo"));
     EXPECT_EQ(report.select_nodes("//Error").size(), 5u);
+}
+
+TEST_F(ReportStore, EveryFileOfTheStoreIsOwnerOnly)
+{
+    pugi::xml_document doc;
+    loadFixture(doc, QStringLiteral("errorlist_envelope.xml"));
+    const QString textFile = dir.filePath(QStringLiteral("errors.txt"));
+    viewer.SaveErrorFile(envelopeOf(doc), textFile);
+    const QString stored = QString::fromUtf8(entries().at(0).attribute("File").value());
+    EXPECT_EQ(testsupport::fileMode(reportFolder()), 0700);
+    for (const QString& path : {indexPath(), stored, textFile})
+        EXPECT_EQ(testsupport::fileMode(path), 0600) << path.toStdString();
 }
 
 TEST_F(ReportStore, FileReportTextListsErrorsOfEveryLevel)

@@ -5,12 +5,15 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -266,6 +269,25 @@ Connection::~Connection()
     d->closeDb();
 }
 
+namespace {
+
+// The database holds patient data: a file of ours that others may read is made the
+// owner's alone, with the log and index files SQLite keeps beside it.
+void restrictToOwner(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QByteArray file = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat st
+        {
+        };
+        if (::stat(file.constData(), &st) == 0 && st.st_uid == ::getuid() &&
+            (st.st_mode & 077) != 0)
+            ::chmod(file.constData(), st.st_mode & 0700);
+    }
+}
+
+} // namespace
+
 void Connection::open(const QString& connectionString)
 {
     const QString path = dataSource(connectionString);
@@ -312,6 +334,7 @@ void Connection::openFile(const QString& path)
     }
     d->path = path;
     d->connectionString = QStringLiteral("Data Source=") + path;
+    restrictToOwner(path);
 }
 
 void Connection::close()
