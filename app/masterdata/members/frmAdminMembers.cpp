@@ -7,6 +7,7 @@
 #include "app/masterdata/members/MemberStore.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/PayerTypeAhead.h"
+#include "app/masterdata/members/UnsavedEdits.h"
 #include "app/masterdata/members/frmCodeLookUp.h"
 #include "app/masterdata/members/frmMembers.h"
 #include "app/shell/MessageBoxService.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,9 +91,34 @@ frmAdminMembers::frmAdminMembers(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     buildControls();
+    edits_ = new members::UnsavedEdits(this);
 }
 
 frmAdminMembers::~frmAdminMembers() = default;
+
+bool frmAdminMembers::hasUnsavedChanges() const
+{
+    return edits_->changed();
+}
+
+void frmAdminMembers::closeEvent(QCloseEvent* event)
+{
+    if (loaded_ &&
+        !edits_->confirmClose(event, [this] { guardHandler(this, [&] { okClicked(); }); }))
+        return;
+    QDialog::closeEvent(event);
+}
+
+void frmAdminMembers::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes as the close box does, so unsaved changes are asked about; an Esc that
+    // ends a cell edit or a row edit in the grid never reaches the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmAdminMembers::buildControls()
 {
@@ -307,6 +334,7 @@ void frmAdminMembers::load()
         } else {
             cmbMemberInsuredRelation->setValue(QStringLiteral("18"));
         }
+        edits_->reset();
     } catch (const std::exception& e) {
         AssingingInsured = false;
         const auto* mv = dynamic_cast<const MvError*>(&e);
@@ -431,6 +459,7 @@ void frmAdminMembers::insuredLookUp()
     }
     // The "?" rows went into the grid's copy, next to the rows typed so far.
     AssingingInsured = false;
+    edits_->markChanged();
 }
 
 void frmAdminMembers::LoadEditorInsured(qint32 memberId, qint32 payerId)
@@ -472,13 +501,19 @@ void frmAdminMembers::LoadEditorInsured(qint32 memberId, qint32 payerId)
 
 void frmAdminMembers::stateLookUp()
 {
-    txtMemberState->setText(StatesLookUp(txtMemberState->text(), this));
+    const QString before = txtMemberState->text();
+    txtMemberState->setText(StatesLookUp(before, this));
+    if (txtMemberState->text() != before)
+        edits_->markChanged();
 }
 
 void frmAdminMembers::dateLookUp()
 {
+    const QString before = txtMemberBirthDate->text();
     if (app::IMainWindow* main = app::mainWindow())
         main->PickDate(txtMemberBirthDate);
+    if (txtMemberBirthDate->text() != before)
+        edits_->markChanged();
 }
 
 void frmAdminMembers::activeClicked()
@@ -546,6 +581,7 @@ void frmAdminMembers::okClicked()
                                        txtMemberLastName->text().toUpper());
     }
     frmMembers::writeSharedMemberNo(QString(""));
+    edits_->reset();
     close();
     unload();
 }

@@ -13,7 +13,8 @@ class ucValuedCombo;
 
 namespace members {
 class MemberNumbersGrid;
-}
+class UnsavedEdits;
+} // namespace members
 
 // "Member Management": creates, changes, deactivates and deletes one member with its
 // numbers per payer and its insured. One shared instance for the run; the caller sets
@@ -48,8 +49,12 @@ public:
 
     members::MemberNumbersGrid* numbersGrid() const { return numbers_; }
 
+    bool hasUnsavedChanges() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -107,4 +112,5 @@ public:
 
 private:
     members::MemberNumbersGrid* numbers_;
+    members::UnsavedEdits* edits_;
 };

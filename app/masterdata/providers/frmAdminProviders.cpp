@@ -6,6 +6,7 @@
 #include "app/masterdata/members/MemberChecks.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/PayerTypeAhead.h"
+#include "app/masterdata/members/UnsavedEdits.h"
 #include "app/masterdata/members/frmCodeLookUp.h"
 #include "app/masterdata/providers/ProviderStore.h"
 #include "app/shell/MessageBoxService.h"
@@ -75,9 +76,26 @@ frmAdminProviders::frmAdminProviders(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     buildControls();
+    edits_ = new members::UnsavedEdits(this);
 }
 
 frmAdminProviders::~frmAdminProviders() = default;
+
+bool frmAdminProviders::hasUnsavedChanges() const
+{
+    return edits_->changed();
+}
+
+void frmAdminProviders::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes as the close box does, so unsaved changes are asked about; an Esc that
+    // ends a cell edit or a row edit in the grid never reaches the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmAdminProviders::buildControls()
 {
@@ -231,6 +249,9 @@ bool frmAdminProviders::eventFilter(QObject* watched, QEvent* event)
 
 void frmAdminProviders::closeEvent(QCloseEvent* event)
 {
+    if (loaded_ &&
+        !edits_->confirmClose(event, [this] { guardHandler(this, [&] { okClicked(); }); }))
+        return;
     QDialog::closeEvent(event);
     if (event->isAccepted())
         unload();
@@ -261,6 +282,7 @@ void frmAdminProviders::load()
         if (ProviderID > 0)
             LoadProvider();
         jsProvidersXPlan->setRows(loadPlanRows(c, ProviderID > 0 ? ProviderID : -1));
+        edits_->reset();
     } catch (const MvError& e) {
         mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
                                   this);
@@ -483,13 +505,17 @@ void frmAdminProviders::okClicked()
         return;
     msgbox::MsgBox(QStringLiteral("Provider Saved Successfully."), msgbox::vbInformation, QString(),
                    this);
+    edits_->reset();
     close();
     unload();
 }
 
 void frmAdminProviders::stateLookUp()
 {
-    txtState->setText(members::StatesLookUp(txtState->text(), this));
+    const QString before = txtState->text();
+    txtState->setText(members::StatesLookUp(before, this));
+    if (txtState->text() != before)
+        edits_->markChanged();
 }
 
 void frmAdminProviders::requestPayer()

@@ -17,7 +17,8 @@ class DataGrid;
 }
 namespace members {
 class PayerTypeAhead;
-}
+class UnsavedEdits;
+} // namespace members
 
 // "Provider Management": one billing or rendering provider with its payer plans. The
 // caller sets ProviderID (0 new) and calls showModal(); a save of a new provider leaves
@@ -40,6 +41,7 @@ public:
     void FilterPayerDropDown(const QString& text);
     bool rowInvalid() const { return blnRowInvalid; }
     members::PayerTypeAhead* typeAhead() const { return typeAhead_; }
+    bool hasUnsavedChanges() const;
 
     // The qualifiers of a plan's identifier: value, text.
     static grid::ValueList qualifierList();
@@ -47,6 +49,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -92,4 +95,5 @@ public:
 
 private:
     members::PayerTypeAhead* typeAhead_;
+    members::UnsavedEdits* edits_;
 };

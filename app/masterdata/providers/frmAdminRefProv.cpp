@@ -4,6 +4,7 @@
 #include "app/IMasterData.h"
 #include "app/masterdata/members/MemberChecks.h"
 #include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/UnsavedEdits.h"
 #include "app/masterdata/members/frmCodeLookUp.h"
 #include "app/masterdata/providers/ProviderStore.h"
 #include "app/shell/MessageBoxService.h"
@@ -15,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -75,9 +77,33 @@ frmAdminRefProv::frmAdminRefProv(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     buildControls();
+    edits_ = new members::UnsavedEdits(this);
 }
 
 frmAdminRefProv::~frmAdminRefProv() = default;
+
+bool frmAdminRefProv::hasUnsavedChanges() const
+{
+    return edits_->changed();
+}
+
+void frmAdminRefProv::closeEvent(QCloseEvent* event)
+{
+    if (loaded_ &&
+        !edits_->confirmClose(event, [this] { guardHandler(this, [&] { okClicked(); }); }))
+        return;
+    QDialog::closeEvent(event);
+}
+
+void frmAdminRefProv::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes as the close box does, so unsaved changes are asked about.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmAdminRefProv::buildControls()
 {
@@ -193,6 +219,7 @@ void frmAdminRefProv::load()
                                QStringLiteral("EntityTypes"));
         if (ProviderID > 0)
             LoadReferringProvider();
+        edits_->reset();
     } catch (const MvError& e) {
         mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
                                   this);
@@ -285,6 +312,13 @@ bool frmAdminRefProv::ValidateReferringProvider()
     if (!ValidateTextField(txtETIN, "Ref. Provider EIN/SSN or Secondary ID", kText, 20,
                            etinRequired))
         return false;
+    // An EIN or an SSN is nine digits here as on the billing editor; only a secondary
+    // identifier ("Other") has a free form.
+    const QString etin = txtETIN->text();
+    if (!otherChosen() && !etin.isEmpty() &&
+        !check(etin.size() == 9 && members::isAllDigits(etin),
+               QStringLiteral("The Ref. Provider EIN/SSN field length must be 9 digits."), txtETIN))
+        return false;
     if (otherChosen() &&
         !check(!cmbRefProvQlfr->ValueText().isEmpty(),
                QStringLiteral("Please select a qualifier for the Ref. Provider Indentification "
@@ -361,10 +395,14 @@ void frmAdminRefProv::okClicked()
                    this);
     if (const auto& saved = app::masterData().referringProviderSaved)
         saved(txtFirstName->text().toUpper(), txtLastName->text().toUpper());
+    edits_->reset();
     close();
 }
 
 void frmAdminRefProv::stateLookUp()
 {
-    txtState->setText(members::StatesLookUp(txtState->text(), this));
+    const QString before = txtState->text();
+    txtState->setText(members::StatesLookUp(before, this));
+    if (txtState->text() != before)
+        edits_->markChanged();
 }

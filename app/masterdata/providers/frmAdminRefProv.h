@@ -13,6 +13,9 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class ucValuedCombo;
+namespace members {
+class UnsavedEdits;
+}
 
 // "Referring Provider Management": one referring provider, identified by an EIN, an SSN
 // or a secondary identifier with its qualifier, and by an NPI. The caller sets
@@ -36,8 +39,12 @@ public:
     // The secondary identifier qualifiers: value, text.
     static QList<QPair<QString, QString>> qualifierList();
 
+    bool hasUnsavedChanges() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -49,6 +56,7 @@ private:
     bool otherChosen() const;
 
     bool loaded_ = false;
+    members::UnsavedEdits* edits_ = nullptr;
 
 public:
     QLineEdit* txtLastName;

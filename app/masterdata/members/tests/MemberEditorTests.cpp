@@ -340,6 +340,34 @@ TEST_F(MemberEditorTest, ARefusedRowAbandonedWithEscNoLongerBlocksOk)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 1);
 }
 
+TEST_F(MemberEditorTest, ClosingWithUnsavedChangesAsksFirst)
+{
+    const QString question =
+        "Do you want to save the changes?\r\nIf you choose NO, all changes will be lost.";
+    addMember(1, "LEE", "ANN", 10, "A1");
+    frmAdminMembers& ed = editor(1);
+    ed.show();
+    EXPECT_FALSE(ed.hasUnsavedChanges()); // loading is no change
+    ed.txtMemberCity->setFocus();
+    QTest::keyClicks(ed.txtMemberCity, "Q");
+    boxes->answers = {msgbox::vbCancel};
+    QTest::keyClick(&ed, Qt::Key_Escape);
+    EXPECT_EQ(boxTexts(), QStringList{question});
+    EXPECT_TRUE(ed.isVisible());
+
+    // A number row typed counts as well; No closes and writes nothing.
+    frmAdminMembers& again = editor(1);
+    again.show();
+    ASSERT_TRUE(typeRow(again, "BETA CARE", "b1"));
+    EXPECT_TRUE(again.hasUnsavedChanges());
+    boxes->boxes.clear();
+    boxes->answers = {msgbox::vbNo};
+    again.btnCancel->click();
+    EXPECT_EQ(boxTexts(), QStringList{question});
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 1);
+}
+
 TEST_F(MemberEditorTest, OkNamesAPayerThatWasNotFound)
 {
     frmAdminMembers& ed = editor();

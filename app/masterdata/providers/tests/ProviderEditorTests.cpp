@@ -8,6 +8,7 @@
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,9 @@
 using namespace providers;
 
 namespace {
+
+const QString kSaveChangesQuestion =
+    "Do you want to save the changes?\r\nIf you choose NO, all changes will be lost.";
 
 // A new provider whose every field passes, with one plan row.
 void fillValid(frmAdminProviders& ed)
@@ -212,11 +216,73 @@ TEST_F(ProvidersTest, CancelWritesNothingAndLeavesNoPendingPlans)
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0); // opening tidies
         ASSERT_TRUE(typePlan(ed, "BETA CARE", "HMO"));
         ed.txtCity->setText("elsewhere");
+        boxes->answers = {msgbox::vbNo}; // do not save the changes
         ed.btnCancel->click();
+        EXPECT_EQ(lastBox(), kSaveChangesQuestion);
         EXPECT_FALSE(ed.isLoaded());
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0);
     EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 7").toString(), "AUSTIN");
+}
+
+TEST_F(ProvidersTest, ClosingWithUnsavedChangesAsksFirst)
+{
+    addProvider(7, "KEPT", "KAY", true, true, false);
+    addPlan(7, 10, "PPO");
+    frmAdminProviders ed;
+    ed.ProviderID = 7;
+    ed.load();
+    ed.show();
+    QApplication::setActiveWindow(&ed);
+
+    // Nothing changed: Esc closes without a word.
+    QTest::keyClick(&ed, Qt::Key_Escape);
+    EXPECT_FALSE(ed.isVisible());
+    EXPECT_TRUE(boxes->boxes.empty());
+
+    ed.load();
+    ed.show();
+    ed.txtCity->setFocus();
+    QTest::keyClicks(ed.txtCity, "x");
+    EXPECT_TRUE(ed.hasUnsavedChanges());
+
+    // Esc that ends a cell edit stays in the grid.
+    grid::DataGrid* g = ed.jsProvidersXPlan;
+    ASSERT_TRUE(g->setCurrentCell(0, kPlanPlanID));
+    g->view()->edit(g->view()->currentIndex());
+    QWidget* editor = g->view()->indexWidget(g->view()->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(ed.isVisible());
+    EXPECT_TRUE(boxes->boxes.empty());
+
+    // Esc, the close box and Cancel ask; Cancel keeps everything typed.
+    struct Case
+    {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {
+        {"Esc", [&] { QTest::keyClick(&ed, Qt::Key_Escape); }},
+        {"close box", [&] { ed.close(); }},
+        {"Cancel", [&] { ed.btnCancel->click(); }},
+    };
+    for (const auto& w : ways) {
+        boxes->boxes.clear();
+        boxes->answers = {msgbox::vbCancel};
+        w.close();
+        EXPECT_EQ(boxTexts(), QStringList{kSaveChangesQuestion}) << w.how;
+        EXPECT_TRUE(ed.isVisible()) << w.how;
+        EXPECT_EQ(ed.txtCity->text().toUpper(), "AUSTINX") << w.how;
+    }
+
+    // Yes saves and closes.
+    boxes->boxes.clear();
+    boxes->answers = {msgbox::vbYes};
+    ed.close();
+    EXPECT_EQ(boxTexts(), QStringList({kSaveChangesQuestion, "Provider Saved Successfully."}));
+    EXPECT_FALSE(ed.isVisible());
+    EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 7").toString(),
+              "AUSTINX");
 }
 
 TEST_F(ProvidersTest, AUsedPlanStaysInTheGridWithTheReason)

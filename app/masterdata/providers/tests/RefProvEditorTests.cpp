@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <functional>
 
@@ -53,6 +54,14 @@ TEST_F(ProvidersTest, ReferringProviderChecks)
              ed.txtNPINumber->clear();
          },
          "Field: Ref. Provider EIN/SSN or Secondary ID, is required."},
+        {"EIN of 8", [](auto& ed) { ed.txtETIN->setText("12345678"); },
+         "The Ref. Provider EIN/SSN field length must be 9 digits."},
+        {"SSN with a letter",
+         [](auto& ed) {
+             ed.optEtinType1->setChecked(true);
+             ed.txtETIN->setText("12345678A");
+         },
+         "The Ref. Provider EIN/SSN field length must be 9 digits."},
         {"other without qualifier", [](auto& ed) { ed.optEtinType2->setChecked(true); },
          "Please select a qualifier for the Ref. Provider Indentification Number."},
         {"no entity type", [](auto& ed) { ed.cmbEntityType->setValue(""); },
@@ -156,4 +165,19 @@ TEST_F(ProvidersTest, ReferringNpiOnlyStoresAnEmptyIdentifier)
                      "MasterProviders")
                   .toString(),
               "|||1");
+}
+
+TEST_F(ProvidersTest, ReferringEditorAsksBeforeDroppingTypedFields)
+{
+    frmAdminRefProv ed;
+    ed.load();
+    ed.show();
+    ed.txtLastName->setFocus();
+    QTest::keyClicks(ed.txtLastName, "SENDER");
+    boxes->answers = {msgbox::vbNo};
+    QTest::keyClick(&ed, Qt::Key_Escape);
+    EXPECT_EQ(boxTexts(), QStringList{"Do you want to save the changes?\r\nIf you choose NO, "
+                                      "all changes will be lost."});
+    EXPECT_FALSE(ed.isVisible());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MasterProviders").toInt(), 0);
 }
