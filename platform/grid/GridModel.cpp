@@ -192,6 +192,8 @@ QString GridModel::text(int row, int c) const
 {
     const QVariant v = value(row, c);
     const Column& col = columns_.at(c);
+    if (col.rowFormat)
+        return col.rowFormat(row, v);
     if (col.format)
         return col.format(v);
     if (isEmptyValue(v))

@@ -53,6 +53,8 @@ struct Column
     QVariant defaultValue{}; // what a new row starts with
     // Optional: the shown text of a value, in place of the kind's own format.
     std::function<QString(const QVariant& value)> format{};
+    // Optional: the same for a text that depends on the rest of the row (source row).
+    std::function<QString(int row, const QVariant& value)> rowFormat{};
     // Icon columns: the picture of a row (source row, cell value); a null icon shows none.
     std::function<QIcon(int row, const QVariant& value)> icon{};
 };

@@ -190,8 +190,8 @@ void TrackingView::setUpGrid()
                                 .caption = QStringLiteral("Status"),
                                 .width = 100,
                                 .valueList = statuses,
-                                .format = [](const QVariant& v) {
-                                    const QString text = mTracking::StatusText(v.toString());
+                                .rowFormat = [this](int row, const QVariant& v) {
+                                    const QString text = mTracking::StatusText(shownStatus(row, v));
                                     return text.isEmpty() ? v.toString() : text;
                                 }};
     columns[colErrors] = Column{.key = QStringLiteral("Errors"),
@@ -204,6 +204,10 @@ void TrackingView::setUpGrid()
         .kind = ColumnKind::Icon,
         .width = 22,
         .icon = [](int, const QVariant& v) { return v.toInt() != 0 ? reportIcon() : QIcon(); }};
+    columns[colQueued] = Column{.key = QStringLiteral("Queued"),
+                                .caption = QStringLiteral("Queued"),
+                                .kind = ColumnKind::Number,
+                                .visible = false};
     for (Column& c : columns)
         c.readOnly = true;
 
@@ -336,10 +340,10 @@ void TrackingView::LoadTrackingGrid()
         const db::Recordset rs = mTracking::LoadTrackingRows(tracking::sharedConnection());
         // Query fields in the grid's column order.
         static const char* const fields[colCount] = {
-            "BatchID",      "ClaimID",      "BatchNumber", "InterchangeControlNumber",
-            "ClaimNumber",  "CreationDate", "PayerName",   "PatientName",
-            "ClaimTotal",   "Username",     "Status",      "Errors",
-            "HasFileReport"};
+            "BatchID",       "ClaimID",      "BatchNumber", "InterchangeControlNumber",
+            "ClaimNumber",   "CreationDate", "PayerName",   "PatientName",
+            "ClaimTotal",    "Username",     "Status",      "Errors",
+            "HasFileReport", "Queued"};
         int map[colCount];
         for (int c = 0; c < colCount; ++c)
             map[c] = rs.fieldIndex(QString::fromLatin1(fields[c]));
@@ -592,12 +596,22 @@ void TrackingView::ShowStatusDescription(const QString& status)
     tracking::runModal(dialog);
 }
 
+QString TrackingView::shownStatus(int row, const QVariant& status) const
+{
+    // Claims wait for the acknowledgement only once their document was accepted; before
+    // that (a failed post) they are queued for the next Send/Receive.
+    if (letter(status) == QLatin1String("W") && jsBatches &&
+        jsBatches->value(row, colQueued).toInt() != 0)
+        return QString(QLatin1Char(mTracking::kQueuedStatus));
+    return status.toString();
+}
+
 void TrackingView::onCellClicked(int row, int column)
 {
     if (column == colStatus) {
         const QString status = jsBatches->value(row, colStatus).toString();
         if (!status.isEmpty())
-            ShowStatusDescription(status);
+            ShowStatusDescription(shownStatus(row, status));
     } else if (column == colHasFileReport) {
         if (jsBatches->value(row, colHasFileReport).toInt() != 0)
             ShowBatchFileReport(batchIdAt(row));

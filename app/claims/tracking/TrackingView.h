@@ -35,6 +35,7 @@ public:
         colStatus,
         colErrors,
         colHasFileReport,
+        colQueued, // hidden: 1 while the batch's document waits in the outbox
         colCount
     };
 
@@ -86,6 +87,8 @@ private:
     void showBatchProperties(qint32 batchId);
     void showPopup(int row, const QPoint& globalPos);
     void onCellClicked(int row, int column);
+    // The status a row shows: "Q" for a waiting claim whose document is still queued.
+    QString shownStatus(int row, const QVariant& status) const;
     QString groupCaption(const QString& own, const QList<int>& rows) const;
     QString styleOf(int row, int column) const;
     void openGroupsOfNews();

@@ -33,7 +33,8 @@ QString TrackingQuery()
     return QStringLiteral(
         "SELECT V.BatchID, V.ClaimID, V.BatchNumber, V.ClaimNumber, V.ClaimTotal, V.Username, "
         "V.CreationDate, V.Status, V.PayerName, V.PatientName, V.Errors, "
-        "V.InterchangeControlNumber, COALESCE(R.HasFileReport, 0) AS HasFileReport "
+        "V.InterchangeControlNumber, COALESCE(R.HasFileReport, 0) AS HasFileReport, "
+        "EXISTS (SELECT 1 FROM Outbox O WHERE O.DocNo = V.BatchNumber) AS Queued "
         "FROM (SELECT * FROM ViewClaims1 UNION SELECT * FROM ViewClaims2) AS V "
         "LEFT JOIN (SELECT BatchID, 1 AS HasFileReport FROM ClaimBatches "
         "WHERE LENGTH(FileReportXML) > 0) AS R ON R.BatchID = V.BatchID "
@@ -77,6 +78,8 @@ QString StatusText(const QString& letter)
         return QStringLiteral("Processed by CH");
     case 'W':
         return QStringLiteral("Waiting Ack");
+    case kQueuedStatus:
+        return QStringLiteral("Queued");
     case 'X':
         return QStringLiteral("Errors");
     case 'V':
@@ -139,6 +142,11 @@ std::optional<StatusDescription> DescribeStatus(const QString& letter, const QSt
                                      "received. Claim has passed the initial claim compliance "
                                      "process. ") +
                       wait + visit;
+        break;
+    case kQueuedStatus:
+        description = QStringLiteral("Queued for transmission: the document has not been "
+                                     "accepted by the Clearinghouse yet. Hit the Send/Receive "
+                                     "again to send it.");
         break;
     case 'W':
         description =

@@ -29,6 +29,8 @@ void ReplaceProcessedView(db::Connection& connection, const QString& definition)
 
 // The text the grid shows for a claim status letter; "" for any other.
 QString StatusText(const QString& letter);
+// Shown for a claim in "W" whose batch document still waits in the outbox; never stored.
+constexpr char16_t kQueuedStatus = u'Q';
 // The batch-properties text of a batch status letter ("Opened" for O); "" for any other.
 QString BatchStatusText(const QString& letter);
 // Name and description for the status description window; nullopt for an unknown letter.

@@ -226,7 +226,8 @@ TEST(StatusTexts, GridAndBatchTexts)
     EXPECT_EQ(BatchStatusText("O"), "Opened");
     EXPECT_EQ(StatusText("V"), "Processing at CH");
     EXPECT_EQ(BatchStatusText("K"), "Not Printed");
-    EXPECT_EQ(StatusText("Q"), "");
+    EXPECT_EQ(StatusText("Q"), "Queued"); // shown only, never stored
+    EXPECT_EQ(StatusText("Z"), "");
     EXPECT_EQ(BatchStatusText(""), "");
 }
 

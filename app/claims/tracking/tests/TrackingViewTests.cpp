@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QTreeView>
@@ -390,4 +391,29 @@ TEST_F(TrackingViewTest, RegistersItsSlots)
     EXPECT_EQ(TrackingView::instance()->grid()->rowCount(), 1);
     // The program's own registry was filled when the library loaded.
     EXPECT_TRUE(app::mainViews().trackingView);
+}
+
+TEST_F(TrackingViewTest, AClaimWhoseDocumentIsStillQueuedSaysSo)
+{
+    const qint32 queued = addBatch("Q1", "W");
+    const qint32 queuedClaim = addClaim(queued, "C1", "W");
+    const qint32 sent = addBatch("S1", "W");
+    const qint32 sentClaim = addClaim(sent, "C2", "W");
+    // The post of Q1's document failed: it is still in the outbox.
+    conn.execute("INSERT INTO Outbox (Username, DocNo, DocID, Body, Errors) VALUES "
+                 "('U', 'Q1', 1, '<x/>', 1)");
+    makeView();
+    EXPECT_EQ(grid()->text(rowOf(queuedClaim), TrackingView::colStatus), "Queued");
+    EXPECT_EQ(grid()->text(rowOf(sentClaim), TrackingView::colStatus), "Waiting Ack");
+
+    QString name;
+    tracking::setModalRunner(
+        [&](QDialog& d) { name = d.findChild<QLabel*>("lblStatusName")->text(); });
+    emit grid()->cellClicked(rowOf(queuedClaim), TrackingView::colStatus);
+    EXPECT_EQ(name, "Queued");
+
+    // Once the document is accepted the same claim waits for its acknowledgement.
+    conn.execute("DELETE FROM Outbox");
+    view->LoadTrackingGrid();
+    EXPECT_EQ(grid()->text(rowOf(queuedClaim), TrackingView::colStatus), "Waiting Ack");
 }

@@ -103,7 +103,7 @@ TEST_F(TrackingTest, StatusDescriptionWindow)
 
     mFormsDentSettings::WriteSetting("WebsiteName", "OtherSite");
     frmStatusDesc unknown;
-    unknown.Status = "Q";
+    unknown.Status = "Z";
     unknown.Form_Load();
     EXPECT_EQ(child<QLabel>(unknown, "lblStatusName")->text(), "Status Name");
     EXPECT_EQ(child<QLabel>(unknown, "lblStatusDesc")->text(), "Status description");
