@@ -80,15 +80,16 @@ QString withoutOneSeparator(const QString& text)
 
 } // namespace
 
-bool HasOnlyAllowedChars(const QString& text)
+QString RefusedChars(const QString& text)
 {
-    static const QString signs = QStringLiteral(" =/.,:;()-_+%$@");
+    // The apostrophe belongs to names (O'BRIEN) and every value is bound, so it passes.
+    static const QString signs = QStringLiteral(" =/.,:;()-_+%$@'");
     for (const QChar c : text) {
         if (signs.contains(c))
             continue;
         const char16_t u = c.unicode();
         if (u < 48 || (u >= 58 && u <= 64) || (u >= 91 && u <= 96) || u > 122)
-            return false;
+            return QString(c);
     }
     static const QStringList refused{
         QStringLiteral("--"),  QStringLiteral("%2D%2D"), QStringLiteral("%22"),
@@ -100,8 +101,30 @@ bool HasOnlyAllowedChars(const QString& text)
         QStringLiteral("%7E")};
     for (const QString& sequence : refused)
         if (text.contains(sequence, Qt::CaseSensitive))
-            return false;
-    return true;
+            return sequence;
+    return {};
+}
+
+bool HasOnlyAllowedChars(const QString& text)
+{
+    return RefusedChars(text).isEmpty();
+}
+
+QString RefusedCharsNote(const QString& text)
+{
+    const QString refused = RefusedChars(text);
+    if (refused.isEmpty())
+        return {};
+    QString shown;
+    if (refused == QLatin1String("\n") || refused == QLatin1String("\r"))
+        shown = QStringLiteral("a line break");
+    else if (refused == QLatin1String("\t"))
+        shown = QStringLiteral("a tab");
+    else if (refused.size() == 1 && refused.at(0).unicode() < 0x20)
+        shown = QStringLiteral("a control character");
+    else
+        shown = u'"' + refused + u'"';
+    return QStringLiteral(" Refused: ") + shown + u'.';
 }
 
 QDate DateFromMDY(const QString& input)
@@ -183,9 +206,8 @@ QString FieldReason(QString& text, int kind, int maxLength, bool required)
         return {};
     switch (kind) {
     case kText:
-        text.replace(QLatin1Char('\''), QLatin1Char(' '));
         if (!HasOnlyAllowedChars(text))
-            return QStringLiteral("invalid characters were found.");
+            return QStringLiteral("invalid characters were found.") + RefusedCharsNote(text);
         break;
     case kNumber:
         if (!IsNumberText(text))

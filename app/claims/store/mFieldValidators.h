@@ -19,9 +19,13 @@ enum FieldKind : int { kText = 1, kNumber = 2, kDate = 3 };
 // Only the digits 0 to 9, at least one.
 bool isAllDigits(QStringView text);
 
-// Letters, digits and " =/.,:;()-_+%$@" only, and none of the encoded sequences that
-// would smuggle markup or quotes into the claim file. The empty text passes.
+// Letters, digits, the apostrophe and " =/.,:;()-_+%$@" only, and none of the encoded
+// sequences that would smuggle markup or quotes into the claim file. The empty text passes.
 bool HasOnlyAllowedChars(const QString& text);
+// The first character or sequence that HasOnlyAllowedChars refuses; "" when none.
+QString RefusedChars(const QString& text);
+// For a refusal message: ' Refused: "#".' (or "a line break"), "" when nothing is refused.
+QString RefusedCharsNote(const QString& text);
 
 // The date of a month-first text, whatever the regional date order: the month before the
 // first "/", the day after it, the year in the last four characters, added up from
@@ -45,15 +49,14 @@ double NumberFromText(const QString& text);
 // rather than read the wrong way round.
 bool IsDateText(const QString& text);
 
-// The checks of ValidateTextField on the text alone: trims it, replaces apostrophes of a
-// text field by blanks (both written back into `text`) and returns the reason shown after
-// the field name ("is required.", "invalid number.", ...), or "" when it passes.
+// The checks of ValidateTextField on the text alone: trims it (written back into `text`)
+// and returns the reason shown after the field name ("is required.", "invalid number.",
+// ...), or "" when it passes.
 QString FieldReason(QString& text, int kind, int maxLength, bool required);
 
-// Checks one box: the trimmed (and for text, apostrophe-free) value goes back into the
-// box; on failure warns "Field: <name>, <reason>", brings the box forward (switching to
-// claim tab `claimTab` when it is 0 or more) with its whole text selected and returns
-// false.
+// Checks one box: the trimmed value goes back into the box; on failure warns "Field: <name>,
+// <reason>", brings the box forward (switching to claim tab `claimTab` when it is 0 or more) with
+// its whole text selected and returns false.
 bool ValidateTextField(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
                        bool required, int claimTab = -1);
 bool ValidateTextField(QPlainTextEdit* box, const QString& fieldName, int kind, int maxLength,

@@ -157,12 +157,19 @@ void MemberNumbersGrid::ValidateMemberNumberRow(grid::RowUpdate& u)
         return refuse(QStringLiteral("Please select a valid Payer."), kNoPayerID);
     if (text(kNoMemberNo).trimmed().isEmpty())
         return refuse(QStringLiteral("Please enter a valid Member No."), kNoMemberNo);
+    using mFormValidation::RefusedCharsNote;
     if (!mFormValidation::HasOnlyAllowedChars(text(kNoMemberNo)))
-        return refuse(QStringLiteral("Invalid characters were found in Member No."), kNoMemberNo);
+        return refuse(QStringLiteral("Invalid characters were found in Member No.") +
+                          RefusedCharsNote(text(kNoMemberNo)),
+                      kNoMemberNo);
     if (!mFormValidation::HasOnlyAllowedChars(text(kNoGroupNo)))
-        return refuse(QStringLiteral("Invalid characters were found in Group No."), kNoGroupNo);
+        return refuse(QStringLiteral("Invalid characters were found in Group No.") +
+                          RefusedCharsNote(text(kNoGroupNo)),
+                      kNoGroupNo);
     if (!mFormValidation::HasOnlyAllowedChars(text(kNoGroupName)))
-        return refuse(QStringLiteral("Invalid characters were found in Group Name."), kNoGroupName);
+        return refuse(QStringLiteral("Invalid characters were found in Group Name.") +
+                          RefusedCharsNote(text(kNoGroupName)),
+                      kNoGroupName);
     if (jsMembersNoXPayers->value(u.row, kNoRecIndex).isNull())
         jsMembersNoXPayers->setValue(u.row, kNoRecIndex, nextRecIndex());
     // The copy holds every stored row of the member, so it is where a second row for

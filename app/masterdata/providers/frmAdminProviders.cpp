@@ -369,10 +369,12 @@ void frmAdminProviders::ValidatePayerPlanRow(grid::RowUpdate& u)
         return refuse(QStringLiteral("Please select a valid Qualifier for your Identifier No."),
                       kPlanQualifier);
     if (!mFormValidation::HasOnlyAllowedChars(plan))
-        return refuse(QStringLiteral("Invalid characters were found in Plan Description."),
+        return refuse(QStringLiteral("Invalid characters were found in Plan Description.") +
+                          mFormValidation::RefusedCharsNote(plan),
                       kPlanPlanID);
     if (!mFormValidation::HasOnlyAllowedChars(identifier))
-        return refuse(QStringLiteral("Invalid characters were found in Identifier No."),
+        return refuse(QStringLiteral("Invalid characters were found in Identifier No.") +
+                          mFormValidation::RefusedCharsNote(identifier),
                       kPlanIdentifier);
     blnRowInvalid = false;
 }

@@ -684,7 +684,7 @@ const ValidationCase kValidationCases[] = {
      "Field: Referral Date, invalid date.", "txtReferralDate", 2},
     {"remarksRefused",
      [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtRemarks->setPlainText("A--B"); },
-     "Field: Remarks, invalid characters were found.", "txtRemarks", 2},
+     "Field: Remarks, invalid characters were found. Refused: \"--\".", "txtRemarks", 2},
     {"resubmissionTooLong",
      [](ClaimFormTest& t) {
          static_cast<T&>(t).otherInfo()->txtMedicaidResubmissionCode->setText(QString(26, 'A'));
@@ -694,7 +694,8 @@ const ValidationCase kValidationCases[] = {
      [](ClaimFormTest& t) {
          static_cast<T&>(t).otherInfo()->txtPreAuthorizationNumber->setText("A%3C");
      },
-     "Field: Predetermination/Preauthorization Number, invalid characters were found.",
+     "Field: Predetermination/Preauthorization Number, invalid characters were found. Refused: "
+     "\"%3C\".",
      "txtPreAuthorizationNumber", 2},
     {"applianceDateMissing",
      [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtDateAppliancePlaced->clear(); },

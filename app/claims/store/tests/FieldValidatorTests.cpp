@@ -15,16 +15,17 @@ TEST(AllowedChars, Table)
         const char* text;
         bool ok;
     } cases[] = {
-        {"", true},         {"O BRIEN, JR. (2ND) =/.:;-_+%$@", true},
+        {"", true},           {"O BRIEN, JR. (2ND) =/.:;-_+%$@", true},
         {"50%", true},    // a single percent sign
         {"A%3cB", true},  // lower-case forms are not refused
         {"A--B", false},  // double hyphen
         {"A%3CB", false}, // encoded "<"
-        {"%2D%2D", false},  {"X%7EY", false},
-        {"O'BRIEN", false}, // the apostrophe is not a sign of the list
-        {"A&B", false},     {"A\"B", false},
-        {"A#B", false},     {"[X]", false},
-        {"{X}", false},     {"A\tB", false},
+        {"%2D%2D", false},    {"X%7EY", false},
+        {"O'BRIEN", true},    // names keep their apostrophe; every value is bound
+        {"O%27BRIEN", false}, // an encoded apostrophe is still refused
+        {"A&B", false},       {"A\"B", false},
+        {"A#B", false},       {"[X]", false},
+        {"{X}", false},       {"A\tB", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HasOnlyAllowedChars(QString::fromUtf8(c.text)), c.ok) << c.text;
@@ -120,9 +121,11 @@ TEST(FieldReasonTable, EveryKind)
         {"", kText, 10, false, "", ""},
         {"  ABC  ", kText, 3, true, "", "ABC"}, // length counted after trimming
         {"ABCD", kText, 3, true, "maximun length exceed: 3", "ABCD"},
-        {"O'BRIEN", kText, 20, true, "", "O BRIEN"},
-        {"A--B", kText, 20, true, "invalid characters were found.", "A--B"},
-        {"X%3CY", kText, 20, true, "invalid characters were found.", "X%3CY"},
+        {"O'BRIEN", kText, 20, true, "", "O'BRIEN"},
+        {"A--B", kText, 20, true, "invalid characters were found. Refused: \"--\".", "A--B"},
+        {"X%3CY", kText, 20, true, "invalid characters were found. Refused: \"%3C\".", "X%3CY"},
+        {"A#B", kText, 20, true, "invalid characters were found. Refused: \"#\".", "A#B"},
+        {"A\nB", kText, 20, true, "invalid characters were found. Refused: a line break.", "A\nB"},
         {"x%3cy", kText, 20, true, "", "x%3cy"},
         {"12.50", kNumber, 10, true, "", "12.50"},
         {"-3", kNumber, 10, true, "", "-3"},
@@ -182,7 +185,7 @@ TEST_F(TextFieldBoxTest, PassingBoxIsRewrittenWithoutAWord)
     QLineEdit box;
     box.setText(" O'BRIEN ");
     EXPECT_TRUE(ValidateTextField(&box, "Name", kText, 20, true, -1));
-    EXPECT_EQ(box.text(), "O BRIEN");
+    EXPECT_EQ(box.text(), "O'BRIEN");
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_TRUE(main.switches.empty()); // outside the claim tabs nothing switches
 }
@@ -192,5 +195,6 @@ TEST_F(TextFieldBoxTest, RemarksBoxTakesTheSameChecks)
     QPlainTextEdit box;
     box.setPlainText("A--B");
     EXPECT_FALSE(ValidateTextField(&box, "Remarks", kText, 80, false, 2));
-    EXPECT_EQ(boxTexts(), QStringList{"Field: Remarks, invalid characters were found."});
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Field: Remarks, invalid characters were found. Refused: \"--\"."});
 }

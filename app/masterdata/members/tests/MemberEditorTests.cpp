@@ -117,7 +117,7 @@ TEST_F(MemberEditorTest, ChecksRunInScreenOrderAndStopAtTheFirst)
         {"insured", [](auto& e) { e.cmbMemberInsuredRelation->setValue(QString("19")); },
          "Please select the insured for this member."},
         {"notes", [](auto& e) { e.txtNotes->setPlainText("two\nlines"); },
-         "Field: Notes/Observations, invalid characters were found."},
+         "Field: Notes/Observations, invalid characters were found. Refused: a line break."},
         {"no numbers", [](auto& e) { e.numbersGrid()->grid()->model()->deleteRows({0}); },
          "Please specify at least a Member No. with one Payer."},
         {"unnumbered row", [](auto& e) { e.numbersGrid()->addPendingPayers({20}); },
@@ -153,7 +153,7 @@ TEST_F(MemberEditorTest, SaveReloadAndDeleteWithNumberRows)
     EXPECT_EQ(scalar("SELECT MemberID || City || Active || SubsIDPayerID || typeof(Weight) || "
                      "InfoReleaseCode FROM Members")
                   .toString(),
-              "1O FALLON110nullY");
+              "1O'FALLON110nullY");
     EXPECT_EQ(scalar("SELECT group_concat(PayerID || ':' || MemberNo, ',') FROM (SELECT * FROM "
                      "MemberNoXPayers WHERE MemberID = 1 ORDER BY RecIndex)")
                   .toString(),
@@ -285,8 +285,8 @@ TEST_F(MemberEditorTest, NumberRowsAreCheckedAsTheyAreFinished)
     } cases[] = {
         {"", "X1", "", "Please select a valid Payer."},
         {"BETA CARE", "   ", "", "Please enter a valid Member No."},
-        {"BETA CARE", "X#1", "", "Invalid characters were found in Member No."},
-        {"BETA CARE", "X1", "G--1", "Invalid characters were found in Group No."},
+        {"BETA CARE", "X#1", "", "Invalid characters were found in Member No. Refused: \"#\"."},
+        {"BETA CARE", "X1", "G--1", "Invalid characters were found in Group No. Refused: \"--\"."},
         {"ACME DENTAL", "X1", "",
          "There is already a member number for that payer in the database."},
     };

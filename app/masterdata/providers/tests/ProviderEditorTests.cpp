@@ -114,8 +114,10 @@ TEST_F(ProvidersTest, PlanRowChecks)
         {"ACME DENTAL", "PPO", "X1", "", "Please select a valid Qualifier for your Identifier No."},
         {"ACME DENTAL", "PPO", "X1", "(none)",
          "Please select a valid Qualifier for your Identifier No."},
-        {"ACME DENTAL", "P#O", "", "", "Invalid characters were found in Plan Description."},
-        {"ACME DENTAL", "PPO", "X--1", "G2", "Invalid characters were found in Identifier No."},
+        {"ACME DENTAL", "P#O", "", "",
+         "Invalid characters were found in Plan Description. Refused: \"#\"."},
+        {"ACME DENTAL", "PPO", "X--1", "G2",
+         "Invalid characters were found in Identifier No. Refused: \"--\"."},
     };
     for (const auto& c : cases) {
         frmAdminProviders ed;
@@ -133,7 +135,7 @@ TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
         frmAdminProviders ed;
         ed.load();
         fillValid(ed);
-        ed.txtLastName->setText("o'hara"); // the apostrophe becomes a blank
+        ed.txtLastName->setText("o'hara"); // the apostrophe stays: payers match on names
         ed.txtMiddleName->setText("b");
         ASSERT_TRUE(typePlan(ed, "ACME DENTAL", "ppo", "g2x", "G2, Provider Commercial Number"));
         ASSERT_TRUE(typePlan(ed, "PAPER PAYER", "paper"));
@@ -144,8 +146,8 @@ TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
     }
     const auto p = loadProvider(*oConnection, kLocalProviderIdBase);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->lastName, "O HARA");
-    EXPECT_EQ(scalar("SELECT Name FROM MasterProviders").toString(), "ANN B O HARA");
+    EXPECT_EQ(p->lastName, "O'HARA");
+    EXPECT_EQ(scalar("SELECT Name FROM MasterProviders").toString(), "ANN B O'HARA");
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM PayerInfo WHERE ProviderID = ?", {p->providerId}).toInt(), 2);
     EXPECT_EQ(
@@ -155,7 +157,7 @@ TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
     frmAdminProviders again;
     again.ProviderID = p->providerId;
     again.load();
-    EXPECT_EQ(again.txtLastName->text(), "O HARA");
+    EXPECT_EQ(again.txtLastName->text(), "O'HARA");
     EXPECT_TRUE(again.optEtinType0->isChecked());
     EXPECT_EQ(again.cmbEntityType->ValueText(), "1");
     ASSERT_EQ(again.jsProvidersXPlan->rowCount(), 2);
