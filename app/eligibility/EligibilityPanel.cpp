@@ -91,6 +91,8 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
+    // The answer's texts are shown as they are, never read as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setFrameShape(QFrame::Box);
     l->setFrameShadow(QFrame::Plain);
     l->setAutoFillBackground(true);

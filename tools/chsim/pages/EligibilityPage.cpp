@@ -140,7 +140,7 @@ void activeBenefits(Segments& s, const TestMember& m, const char* level, const S
 {
     s.add({"DTP", "307", "RD8", d.year + "0101-" + d.year + "1231"});
     s.add({"EB", "1", "FAM", "35", "C1", m.planName});
-    s.add({"REF", "18", "DP-" + m.groupNo});
+    s.add({"REF", "18", "DP-" + (m.groupNo.empty() ? m.memberNo : m.groupNo)});
     s.add({"DTP", "348", "D8", d.year + "0101"});
     s.add({"EB", "C", level, "35", "", "", "23", "50", "", "", "", "", "Y"});
     s.add({"EB", "C", "FAM", "35", "", "", "23", "150", "", "", "", "", "Y"});

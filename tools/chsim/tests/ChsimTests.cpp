@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,3 +176,62 @@ TEST(ChsimStart, BadCommandLinesGiveNoPort)
 }
 
 } // namespace
+
+TEST_F(Chsim, EligibilityAnswersAre271Interchanges)
+{
+    struct Case
+    {
+        const char* member;
+        const char* group;
+        const char* status;
+        const char* firstEb; // the first EB segment, "" for none
+    } cases[] = {
+        {"ACTIVE1001", "GRP500", "1", "EB*1*FAM*35*C1*PPO GOLD DENTAL"},
+        {"inactive2002", "", "6", "EB*6**30"},
+        {"DEPEND3003", "GRP500", "1", "EB*1*FAM*35*C1*PPO GOLD DENTAL"},
+        {"NOBODY", "", "75", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path =
+            std::string("/QlvHIPAAEng/QlvEligibilityChkWS.asp?txtUsername=DENTAL1&txtPassword=pw1"
+                        "&txtPayerID=60054&txtProviderID=741852963&txtSubscriberID=") +
+            c.member + c.group + "&GroupNumber=" + c.group;
+        auto reply = post(path.c_str(), "");
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200);
+        const QString body = QString::fromLatin1(reply->body.c_str());
+        EXPECT_TRUE(body.contains("<Response Code=\"0\">")) << c.member;
+        EXPECT_TRUE(body.contains(QString("<Code>%1</Code>").arg(c.status))) << c.member;
+        const auto open = body.indexOf("<X12Response>"), close = body.indexOf("</X12Response>");
+        ASSERT_GT(open, 0);
+        QStringList segments = body.mid(open + 13, close - open - 13).split('~');
+        for (QString& s : segments)
+            s = s.trimmed();
+        segments.removeAll(QString());
+        // The fixed-width ISA, the 271 header and a trailer whose counts add up.
+        ASSERT_GE(segments.size(), 8) << c.member;
+        EXPECT_EQ(segments[0].size(), 105) << segments[0].toStdString();
+        EXPECT_TRUE(segments[1].endsWith("*X*004010X092A1")) << segments[1].toStdString();
+        EXPECT_EQ(segments[2], "ST*271*0001");
+        const auto se = segments.indexOf(QRegularExpression("^SE\\*.*"));
+        ASSERT_GT(se, 2);
+        EXPECT_EQ(segments[se], QString("SE*%1*0001").arg(se - 1)) << c.member;
+        EXPECT_EQ(segments[se + 1], "GE*1*" + segments[1].section('*', 6, 6));
+        EXPECT_EQ(segments[se + 2], "IEA*1*" + segments[0].section('*', 13, 13));
+        // One subscriber, named by the member number asked for.
+        const QString subscriber = "^NM1\\*IL\\*1\\*.*\\*MI\\*" + QString(c.member).toUpper() + "$";
+        EXPECT_EQ(segments.filter(QRegularExpression(subscriber)).size(), 1) << c.member;
+        if (c.firstEb[0])
+            EXPECT_EQ(segments.filter(QRegularExpression("^EB\\*")).value(0), c.firstEb)
+                << c.member;
+        else
+            EXPECT_TRUE(segments.contains("AAA*N**75*C"));
+    }
+
+    // The query's account must be the authenticated one.
+    auto wrong = post("/QlvHIPAAEng/QlvEligibilityChkWS.asp?txtUsername=DENTAL1&txtPassword=x"
+                      "&txtPayerID=60054&txtSubscriberID=ACTIVE1001",
+                      "");
+    ASSERT_TRUE(wrong);
+    EXPECT_NE(wrong->body.find("Code=\"-1\""), std::string::npos) << wrong->body;
+}
