@@ -49,9 +49,9 @@
 #include "sync/CSyncData.h"
 #include "tools/chsim/ChsimProcess.h"
 #include "ui/controls/ucValuedCombo.h"
-#include "ui/zentiq/ucSearchCombo.h"
 #include "ui/wexlan/MsgBoxServer.h"
 #include "ui/wexlan/frmMsgBox.h"
+#include "ui/zentiq/ucSearchCombo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,6 +221,21 @@ protected:
                 return w;
         return nullptr;
     }
+    // A key closes the splash; the login opens and the demonstration account signs in.
+    // The main window, or nullptr when it did not open.
+    frmMain* signIn(QWidget* splash)
+    {
+        QTest::keyClick(splash, Qt::Key_Escape);
+        QApplication::processEvents();
+        QWidget* login = visibleTopLevel("frmLogin");
+        if (!login)
+            return nullptr;
+        login->findChild<QLineEdit*>("txtUsername")->setText(kUser);
+        login->findChild<QLineEdit*>("txtPassword")->setText(kPassword);
+        login->findChild<QPushButton*>("btnLogin")->click();
+        QApplication::processEvents();
+        return qobject_cast<frmMain*>(visibleTopLevel("frmMain"));
+    }
     int documentPosts()
     {
         int n = 0;
@@ -261,17 +276,9 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
         kPassword,
         scalar("SELECT Password FROM Users WHERE UserName = ?", {QString(kUser)}).toString()));
 
-    // 2. A key closes the splash; the login opens and the demonstration account signs in.
-    QTest::keyClick(splash, Qt::Key_Escape);
-    QApplication::processEvents();
-    auto* login = visibleTopLevel("frmLogin");
-    ASSERT_NE(login, nullptr);
-    login->findChild<QLineEdit*>("txtUsername")->setText(kUser);
-    login->findChild<QLineEdit*>("txtPassword")->setText(kPassword);
-    login->findChild<QPushButton*>("btnLogin")->click();
-    QApplication::processEvents();
+    // 2. The login opens and the demonstration account signs in.
+    auto* main = signIn(splash);
     ASSERT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
-    auto* main = qobject_cast<frmMain*>(visibleTopLevel("frmMain"));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(app::mainWindow(), static_cast<app::IMainWindow*>(main));
     EXPECT_EQ(visibleTopLevel("frmLogin"), nullptr);
@@ -537,15 +544,7 @@ TEST_F(MainRoad, EligibilityOfTheDemonstrationMemberAddsTheMember)
     auto* splash = new frmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     ASSERT_TRUE(splash->Form_Load()) << boxTexts().join("|").toStdString();
-    QTest::keyClick(splash, Qt::Key_Escape);
-    QApplication::processEvents();
-    auto* login = visibleTopLevel("frmLogin");
-    ASSERT_NE(login, nullptr);
-    login->findChild<QLineEdit*>("txtUsername")->setText(kUser);
-    login->findChild<QLineEdit*>("txtPassword")->setText(kPassword);
-    login->findChild<QPushButton*>("btnLogin")->click();
-    QApplication::processEvents();
-    auto* main = qobject_cast<frmMain*>(visibleTopLevel("frmMain"));
+    auto* main = signIn(splash);
     ASSERT_NE(main, nullptr) << boxTexts().join("|").toStdString();
 
     // The eligibility view: the payer picked from its list, the member number typed.
