@@ -1,14 +1,10 @@
 // The X12-to-XML converter: a 1 MB 271 converted, beside a plain copy of the same bytes (the
-// floor any reader pays), in bytes per second; and a million random and mutated inputs
-// through it, where every outcome is a document or the converter's own error, never a
-// crash. The loop is long: scripts/bench runs it, the tests do not.
+// floor any reader pays), in bytes per second. Its fuzz loop is in fuzz_inputs.cpp.
 #include "clearinghouse/CXMLX12.h"
-#include "platform/com/MvError.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -59,63 +55,6 @@ void BM_PlainCopy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
-
-// Random bytes, and answers with bytes changed, cut, doubled or inserted: the separators,
-// terminators and segment names end up anywhere.
-void BM_FuzzMillionInputs(benchmark::State& state)
-{
-    const std::string seed = answer271(2000);
-    const char interesting[] = {'*', '~',  ':', '\n', '\r', '|', '^',  '&',    '<',    '>',
-                                '"', '\'', ' ', 'I',  'S',  'A', '\0', '\x7f', '\xc3', '\xff'};
-    std::mt19937 random(20261219);
-    long converted = 0, refused = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 1000000; ++i) {
-            std::string input;
-            switch (random() % 4) {
-            case 0: { // random bytes, sometimes after a real ISA
-                const size_t n = random() % 300;
-                input = random() % 2 ? kIsa.substr(0, random() % kIsa.size()) : std::string();
-                for (size_t k = 0; k < n; ++k)
-                    input.push_back(random() % 3 ? interesting[random() % sizeof interesting]
-                                                 : char(random() % 256));
-                break;
-            }
-            default: { // a mutated answer
-                input = seed;
-                const int edits = 1 + int(random() % 8);
-                for (int e = 0; e < edits && !input.empty(); ++e) {
-                    const size_t at = random() % input.size();
-                    switch (random() % 4) {
-                    case 0:
-                        input[at] = interesting[random() % sizeof interesting];
-                        break;
-                    case 1:
-                        input.erase(at, random() % 40);
-                        break;
-                    case 2:
-                        input.insert(at, input.substr(at, random() % 60));
-                        break;
-                    default:
-                        input.resize(at);
-                        break;
-                    }
-                }
-            }
-            }
-            try {
-                pugi::xml_document doc;
-                CXMLX12::convert(input, doc);
-                ++converted;
-            } catch (const MvError&) {
-                ++refused;
-            }
-        }
-    }
-    state.counters["converted"] = double(converted);
-    state.counters["refused"] = double(refused);
-}
-BENCHMARK(BM_FuzzMillionInputs)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
-// A fuzz loop over the three places where text from outside becomes a tree: the message
-// envelope, the receiving of one listed message, and the settings load. Each gets a
+// A fuzz loop over the places where text from outside becomes a tree: the message
+// envelope, the receiving of one listed message, the settings load and the X12-to-XML
+// converter of eligibility answers. Each gets a
 // million mutated inputs (or the count given), seeded with real documents and with deep
 // and wide ones. Built under the sanitizers and run by scripts/bench, not by the tests:
 // it proves that no input crashes, overflows the stack or reads out of bounds. A crash
@@ -7,6 +8,7 @@
 //
 //   fuzz_inputs [count] [seed]
 #include "clearinghouse/CEnvelope.h"
+#include "clearinghouse/CXMLX12.h"
 #include "database/Database.h"
 #include "platform/com/MvError.h"
 #include "platform/text/Latin1.h"
@@ -102,6 +104,26 @@ std::vector<std::string> settingsSeeds()
             "<Settings><v>" + nested(xml::kMaxDepth) + "</v></Settings>",
             "<Settings><v>" + nested(40000) + "</v></Settings>",
             wide};
+}
+
+// Eligibility answers with the usual, other and line-break separators.
+std::vector<std::string> x12Seeds()
+{
+    const std::string body =
+        "GS*HB*A*B*20261219*0830*1*X*004010X092A1~ST*271*0001~HL*3*2*22*0~"
+        "NM1*IL*1*OKONKWO*ADA*N***MI*NW100200~N3*3 ELM STREET~N4*SPRINGFIELD*IL*62704~"
+        "DMG*D8*19780412*F~DTP*307*RD8*20260101-20261231~EB*1*FAM*35*C1*PPO & GOLD~"
+        "EB*C*IND*35***23*50*****Y~MSG*A <NOTE>~EB*L**35~LS*2120~NM1*P3*1*ALVAREZ*MARIA~"
+        "LE*2120~SE*15*0001~GE*1*1~IEA*1*000000001~";
+    const std::string isa = "ISA*00*          *00*          *ZZ*A              *ZZ*B              "
+                            "*261219*0830*U*00401*000000001*0*P*:~";
+    std::string pipes = isa + body, lines = isa + body;
+    for (char& c : pipes)
+        c = c == '*' ? '|' : c == '~' ? '\n' : c == ':' ? '^' : c;
+    size_t at = 0;
+    while ((at = lines.find('~', at)) != std::string::npos)
+        lines.insert(++at, "\r\n");
+    return {isa + body, pipes, lines, isa + repeated(body.substr(body.find("HL*")), 400)};
 }
 
 // Byte-level mutations with XML in mind: flips, cuts, copies, splices and tags.
@@ -298,6 +320,12 @@ int main(int argc, char** argv)
         (void)s.GetMvSetting(QStringLiteral("v"));
     });
     CReceiveFiles::setRecFilesFolder(QString());
+
+    loop("x12", x12Seeds(), count, seed + 3, [](const std::string& input) {
+        pugi::xml_document doc;
+        CXMLX12::convert(input, doc);
+        (void)xml::saveText(doc);
+    });
     CArdlow::resetDefaultRoots();
     return 0;
 }
