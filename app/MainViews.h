@@ -80,6 +80,9 @@ struct MainViews
     std::function<bool()> newBatchWindowVisible;
     std::function<bool()> openBatchHasRoom; // fewer than 100 claims in the open batch
     std::function<void()> createClaim;
+    // Before the claim on the tabs is left or replaced: a new claim left as it came is
+    // removed, one with typed data is asked about; false to stay.
+    std::function<bool()> leaveNewClaim;
     // A sent, printed or processed claim back to saved for resending (printed M to K, the
     // others to S) and its batch to S; the tracking view's "Mark as Saved".
     std::function<void(qint32 claimId)> markClaimForResend;
@@ -101,10 +104,10 @@ struct MainViews
     // The claim's referring-provider look-up: frmProviders with ProviderID = the box's
     // text, modal; a provider chosen there comes back through LoadClaimReferrer.
     std::function<void(const QString& providerId)> pickReferringProvider;
-    std::function<void()> showManualPayers;       // command 1039
-    std::function<void()> showAdminRates;         // command 1040
-    std::function<void()> showLoadMembersBulk;    // command 1042
-    std::function<void()> showExportMembersBulk;  // command 1043
+    std::function<void()> showManualPayers;      // command 1039
+    std::function<void()> showAdminRates;        // command 1040
+    std::function<void()> showLoadMembersBulk;   // command 1042
+    std::function<void()> showExportMembersBulk; // command 1043
 
     // Transfers, update check and web pages of the shell.
     std::function<bool(bool syncAll, QWidget* owner)> sync;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -24,6 +28,10 @@ struct CurrentClaim
     bool blnClaimReadOnly = false;
     // The next switch to the claim view keeps what the tabs show.
     bool blnSkipClaimReload = false;
+    // The claim that New Claim made, until it is saved or left (0 otherwise), and what its
+    // tabs held when it was shown: a claim left as it came is removed, not kept empty.
+    qint32 lngNewClaimID = 0;
+    std::vector<std::pair<QString, QVariant>> newClaimFields;
 
     void reset() { *this = CurrentClaim(); }
 };

@@ -120,4 +120,16 @@ SaveResult saveClaimRecord(db::Connection& c, qint32 claimId, qint32 batchId,
     return result;
 }
 
+bool removeUnsavedNewClaim(db::Connection& c, qint32 claimId)
+{
+    db::Transaction t(c);
+    const auto status = claimStatus(c, claimId);
+    if (!status || status->compare(QLatin1String("E"), Qt::CaseInsensitive) != 0)
+        return false;
+    c.execute(QStringLiteral("DELETE FROM ClaimsDetails WHERE ClaimID = ?"), {claimId});
+    c.execute(QStringLiteral("DELETE FROM Claims WHERE ClaimID = ?"), {claimId});
+    t.commit();
+    return true;
+}
+
 } // namespace claimstore

@@ -58,4 +58,8 @@ struct SaveResult
 SaveResult saveClaimRecord(db::Connection& c, qint32 claimId, qint32 batchId,
                            const ClaimFields& fields, const SaveSteps& steps, const QDateTime& now);
 
+// Removes a claim that was never saved: its row and any lines, only while it is still in
+// "E". False when it was not removed (saved, sent or gone meanwhile).
+bool removeUnsavedNewClaim(db::Connection& c, qint32 claimId);
+
 } // namespace claimstore

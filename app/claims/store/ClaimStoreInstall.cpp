@@ -82,6 +82,7 @@ void installClaimStore(app::MainViews& views)
     views.newBatchWindowVisible = [] { return window() && window()->isVisible(); };
     views.openBatchHasRoom = [] { return mBatches::OpenBatchHasRoom(); };
     views.createClaim = [] { mBatches::CreateClaim(); };
+    views.leaveNewClaim = [] { return mBatches::LeaveNewClaim(); };
     views.markClaimForResend = [](qint32 claimId) { mBatches::MarkClaimForResend(claimId); };
 
     views.validateTextField = [](QLineEdit* box, const QString& fieldName, int kind, int maxLength,

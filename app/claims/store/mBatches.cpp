@@ -3,6 +3,8 @@
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/ClaimControls.h"
+#include "app/claims/store/ClaimStore.h"
+#include "app/claims/store/mClaimForm.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
@@ -10,6 +12,7 @@
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
+#include "platform/grid/DataGrid.h"
 
 #ifdef MV_CLAIM_TABS
 #include "app/claims/tabs/mLoadData.h"
@@ -22,6 +25,25 @@
 namespace mBatches {
 
 namespace {
+
+// The tabs' values as a save would write them, without the save's own time stamp.
+claimstore::ClaimFields comparableFields()
+{
+    claimstore::ClaimFields fields = mClaimForm::ClaimFieldsFromTabs();
+    std::erase_if(fields, [](const auto& f) { return f.first == QLatin1String("StatusDate"); });
+    return fields;
+}
+
+// The user typed into the new claim: a value differs from what it was shown with, or it
+// has a service line.
+bool newClaimTyped()
+{
+    const claimstore::ClaimControls controls;
+    if (grid::DataGrid* lines = controls.lines();
+        lines && (lines->rowCount() > 0 || lines->hasPendingChanges()))
+        return true;
+    return comparableFields() != app::currentClaim().newClaimFields;
+}
 
 QDateTime& clock()
 {
@@ -351,6 +373,8 @@ void CreateClaim()
     if (app::IMainWindow* main = app::mainWindow())
         main->SetItemType(app::kViewClaimForm);
     claim.blnClaimChanged = true;
+    claim.lngNewClaimID = claim.lngCurClaimID;
+    claim.newClaimFields = comparableFields();
 }
 
 void MarkClaimForResend(qint32 claimId)
@@ -374,6 +398,8 @@ void RollUpBatchStatuses()
 
 bool ConfirmLeaveUnsavedClaim()
 {
+    if (!LeaveNewClaim())
+        return false;
     if (!app::currentClaim().blnClaimChanged)
         return true;
     app::IMainWindow* main = app::mainWindow();
@@ -386,6 +412,53 @@ bool ConfirmLeaveUnsavedClaim()
     if (answer == msgbox::vbYes)
         return main && main->SaveClaim();
     return true;
+}
+
+bool LeaveNewClaim()
+{
+    auto& claim = app::currentClaim();
+    if (claim.lngNewClaimID == 0 || claim.lngNewClaimID != claim.lngCurClaimID ||
+        !claim.blnClaimChanged) {
+        // Saved, or another claim meanwhile: nothing new is left behind.
+        claim.lngNewClaimID = 0;
+        claim.newClaimFields.clear();
+        return true;
+    }
+    if (NewClaimUntouched()) {
+        DiscardNewClaim();
+        return true;
+    }
+    app::IMainWindow* main = app::mainWindow();
+    const int answer = msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"
+                                                     "If you choose NO, all changes will be lost."),
+                                      msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(),
+                                      main ? main->widget() : nullptr);
+    if (answer == msgbox::vbCancel)
+        return false;
+    if (answer == msgbox::vbYes)
+        return main && main->SaveClaim();
+    DiscardNewClaim();
+    return true;
+}
+
+bool NewClaimUntouched()
+{
+    const auto& claim = app::currentClaim();
+    return claim.lngNewClaimID != 0 && claim.lngNewClaimID == claim.lngCurClaimID &&
+           claim.blnClaimChanged && !newClaimTyped();
+}
+
+void DiscardNewClaim()
+{
+    auto& claim = app::currentClaim();
+    if (claim.lngNewClaimID == 0 || claim.lngNewClaimID != claim.lngCurClaimID)
+        return;
+    const qint32 id = std::exchange(claim.lngNewClaimID, 0);
+    claim.newClaimFields.clear();
+    if (const claimstore::ClaimControls controls; grid::DataGrid* lines = controls.lines())
+        lines->cancelPendingChanges();
+    claimstore::removeUnsavedNewClaim(shared(), id);
+    claim.blnClaimChanged = false;
 }
 
 } // namespace mBatches

@@ -93,6 +93,16 @@ void RollUpBatchStatuses();
 // get the usual question; Yes saves through the main window first.
 bool ConfirmLeaveUnsavedClaim();
 
+// Before the user leaves a claim that New Claim made and that was never saved: left as it
+// came (nothing typed, no line) it is removed without a question; otherwise the user is
+// asked to save it (Yes saves, No removes it, Cancel stays). True to go on. Any other
+// claim goes on untouched.
+bool LeaveNewClaim();
+// The claim on the tabs is the one New Claim made, unsaved, with nothing typed into it.
+bool NewClaimUntouched();
+// Removes the new, never saved claim on the tabs, when there is one (No to a question).
+void DiscardNewClaim();
+
 // The clock of these routines; tests set it. An invalid value restores the real one.
 void setNow(const QDateTime& now);
 QDateTime now();

@@ -517,6 +517,11 @@ bool ConfirmDiscardClaim()
     if (!app::currentClaim().blnClaimChanged)
         return false;
     try {
+        // A new claim left as it came goes without a question.
+        if (mBatches::NewClaimUntouched()) {
+            mBatches::DiscardNewClaim();
+            return false;
+        }
         const int answer = msgbox::MsgBox(QStringLiteral("Your current Claim has NOT been saved. "
                                                          "\r\nDo you want to save it now?"),
                                           msgbox::vbYesNoCancel | msgbox::vbQuestion,
@@ -525,7 +530,10 @@ bool ConfirmDiscardClaim()
             app::IMainWindow* main = app::mainWindow();
             return !(main && main->SaveClaim());
         }
-        return answer == msgbox::vbCancel;
+        if (answer == msgbox::vbCancel)
+            return true;
+        mBatches::DiscardNewClaim(); // No: a new claim is not kept half made
+        return false;
     } catch (...) {
         // Nothing is lost by staying open.
         return true;

@@ -452,6 +452,11 @@ void frmMain::SetItemType(qint32 iItemType)
         pendingView_ = iItemType;
         return;
     }
+    if (CurItemType == app::kViewClaimForm && iItemType != app::kViewClaimForm) {
+        const auto& leave = app::mainViews().leaveNewClaim;
+        if (leave && !leave())
+            return; // the user stays with the new claim
+    }
     try {
         leaveView(CurItemType);
         {
@@ -923,6 +928,8 @@ void frmMain::NewClaim()
     const auto& v = app::mainViews();
     if (!commandAvailable(app::cmd::kNewClaim))
         notAvailable(QStringLiteral("Creating claims"));
+    if (v.leaveNewClaim && !v.leaveNewClaim())
+        return;
     if (app::currentClaim().blnClaimChanged) {
         const int answer =
             msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"

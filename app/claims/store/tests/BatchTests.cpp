@@ -363,7 +363,10 @@ TEST_F(ClaimSlotsTest, NewBatchAsksAboutUnsavedChangesFirst)
         boxes->answers = {c.answer};
         main.saves = 0;
         main.onSaveClaim = [&] { return c.saves; };
+        // A claim opened from the tracking view and edited (a new one left as it came
+        // would go without a question).
         app::currentClaim().blnClaimChanged = true;
+        app::currentClaim().lngNewClaimID = 0;
         views.createBatch(QStringLiteral("NB%1").arg(++number), true);
         ASSERT_EQ(boxes->boxes.size(), 1u);
         EXPECT_EQ(boxes->boxes[0].text, "Do you want to save the current claim?\r\n"

@@ -7,6 +7,7 @@
 #include "app/claims/store/tests/StoreFixture.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/mLoadData.h"
+#include "app/shell/AppControl.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/main/frmMain.h"
 #include "platform/db/Connection.h"
@@ -149,4 +150,67 @@ TEST_F(MainWindowFlowTest, FullOpenBatchRefusesANewClaim)
               QStringList{"You have reached the number of allowed claims in batch. Please, create "
                           "a new batch."});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 100);
+}
+
+// A claim made by New Claim and left without saving is not kept as an empty "Editing" row:
+// left as it came it goes silently, with typed data the user is asked first.
+TEST_F(MainWindowFlowTest, LeavingANewClaim)
+{
+    auto& claim = app::currentClaim();
+    const auto claims = [this] { return scalar("SELECT COUNT(*) FROM Claims").toInt(); };
+
+    // Nothing typed: the view switch removes it, the open batch stays for the next claim.
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    ASSERT_GT(claim.lngCurClaimID, 0) << boxTexts().join("|").toStdString();
+    ASSERT_EQ(claims(), 1);
+    window->HandleMainCommand(app::cmd::kTrackingView);
+    EXPECT_EQ(window->CurItemType, app::kViewTracking);
+    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(claims(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches WHERE Status = 'N'").toInt(), 1);
+    EXPECT_FALSE(claim.blnClaimChanged);
+
+    // Typed data: Cancel stays on the claim, No removes it.
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    window->findChild<QLineEdit*>("txtReferralNumber")->setText("ref 1");
+    boxes->answers = {msgbox::vbCancel};
+    window->HandleMainCommand(app::cmd::kEligibilityView);
+    ASSERT_EQ(boxTexts(), QStringList{"Do you want to save the current claim?\r\nIf you choose "
+                                      "NO, all changes will be lost."});
+    EXPECT_EQ(window->CurItemType, app::kViewClaimForm);
+    EXPECT_EQ(claims(), 1);
+    boxes->boxes.clear();
+    boxes->answers = {msgbox::vbNo};
+    window->HandleMainCommand(app::cmd::kTrackingView);
+    EXPECT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(window->CurItemType, app::kViewTracking);
+    EXPECT_EQ(claims(), 0);
+
+    // A line only counts as typed data too; Yes saves it, and a saved claim is left freely.
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    completeClaim();
+    boxes->boxes.clear();
+    boxes->answers = {msgbox::vbYes};
+    window->HandleMainCommand(app::cmd::kTrackingView);
+    EXPECT_EQ(boxTexts(), (QStringList{"Do you want to save the current claim?\r\nIf you choose "
+                                       "NO, all changes will be lost.",
+                                       "Claim saved successfully."}));
+    EXPECT_EQ(window->CurItemType, app::kViewTracking);
+    EXPECT_EQ(claimStatus(claim.lngCurClaimID), "S");
+
+    // New Claim over a new claim left as it came, and the exit with one: no question, and
+    // only the saved claim remains.
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    const qint32 untouched = claim.lngCurClaimID;
+    boxes->boxes.clear();
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    EXPECT_NE(claim.lngCurClaimID, untouched);
+    EXPECT_EQ(claimStatus(untouched), "");
+    int ended = 0;
+    appcontrol::setEndProgramAction([&ended] { ++ended; });
+    window->close();
+    appcontrol::setEndProgramAction(nullptr);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(claims(), 1);
 }
