@@ -85,7 +85,7 @@ QString seedSql()
     return resourceText(QStringLiteral("seed.sql"));
 }
 
-void createDatabase(const QString& path, bool replace)
+void createDatabase(const QString& path, bool replace, const QString& extraSql)
 {
     const QFileInfo target(path);
     if (target.exists() && !replace)
@@ -106,7 +106,7 @@ void createDatabase(const QString& path, bool replace)
             fail(QStringLiteral("The database file could not be written: %1 (%2)")
                      .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         ::close(fd);
-        runScript(temp, schemaSql() + QLatin1Char('\n') + seedSql());
+        runScript(temp, schemaSql() + QLatin1Char('\n') + seedSql() + QLatin1Char('\n') + extraSql);
     } catch (...) {
         removeWithCompanions(temp);
         throw;

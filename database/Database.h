@@ -8,10 +8,11 @@ namespace database {
 // The file name of the delivered database in the "Data" folder.
 inline const QString kDatabaseFileName = QStringLiteral("MarvossEDIDB.mdb");
 
-// Creates a new database file at `path` from the schema and the seed data. An existing
+// Creates a new database file at `path` from the schema and the seed data, then runs
+// `extraSql` (rows of a demonstration practice, say) in the same transaction. An existing
 // file is an error unless `replace` is set; the file appears whole or not at all.
 // Raises MvError (number db::kDatabaseError, source "createDatabase").
-void createDatabase(const QString& path, bool replace = false);
+void createDatabase(const QString& path, bool replace = false, const QString& extraSql = {});
 
 // The SQL texts embedded in the library.
 QString schemaSql();

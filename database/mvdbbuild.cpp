@@ -1,8 +1,11 @@
-// Makes the delivered database file from the embedded schema: mvdbbuild [--replace] <file>
+// Makes the delivered database file from the embedded schema:
+//   mvdbbuild [--replace] [--with <rows.sql>] <file>
+// --with adds the rows of an SQL file (the demonstration practice of scripts/run).
 #include "database/Database.h"
 #include "platform/com/MvError.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -12,12 +15,27 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
+    QString extraSql;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--with")); at >= 0) {
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "mvdbbuild: --with needs an SQL file\n");
+            return 2;
+        }
+        QFile file(args.at(at + 1));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "mvdbbuild: %s: %s\n", qPrintable(file.fileName()),
+                         qPrintable(file.errorString()));
+            return 1;
+        }
+        extraSql = QString::fromUtf8(file.readAll());
+        args.remove(at, 2);
+    }
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: mvdbbuild [--replace] <database file>\n");
+        std::fprintf(stderr, "usage: mvdbbuild [--replace] [--with <rows.sql>] <database file>\n");
         return 2;
     }
     try {
-        database::createDatabase(args.first(), replace);
+        database::createDatabase(args.first(), replace, extraSql);
     } catch (const MvError& e) {
         std::fprintf(stderr, "mvdbbuild: %s\n", qPrintable(e.description()));
         return 1;

@@ -86,6 +86,44 @@ TEST(CreateDatabase, TheDatabaseIsOwnerOnly)
     EXPECT_EQ(testsupport::fileMode(path), 0600);
 }
 
+// The demonstration practice of scripts/run: its rows go in with the schema, and they name
+// providers and a payer that the demonstration data set synchronises.
+TEST(CreateDatabase, DemonstrationPracticeRowsGoInWhole)
+{
+    QTemporaryDir dir;
+    const QString demo = testsupport::sourceDir() + "/tools/chsim/data/demo/";
+    QFile rows(demo + "practice.sql");
+    ASSERT_TRUE(rows.open(QIODevice::ReadOnly));
+    const QString path = dir.filePath("Data/demo.mdb");
+    database::createDatabase(path, false, QString::fromUtf8(rows.readAll()));
+    Connection conn;
+    conn.openFile(path);
+    EXPECT_GT(conn.scalar("SELECT COUNT(*) FROM Codes_Sex").toInt(), 0);
+    EXPECT_EQ(conn.scalar("SELECT M.LastName FROM Members M JOIN MemberNoXPayers X ON "
+                          "X.MemberID = M.MemberID WHERE X.MemberNo = 'NW100200' AND "
+                          "X.PayerID = 201")
+                  .toString(),
+              "OKONKWO");
+    const auto synchronised = [&](const char* file, const QString& id) {
+        QFile f(demo + "sync/" + file);
+        return f.open(QIODevice::ReadOnly) &&
+               f.readAll().contains(("EntityID=\"" + id + "\"").toLatin1());
+    };
+    const db::Recordset plans = conn.query("SELECT ProviderID, PayerID FROM PayerInfo");
+    ASSERT_EQ(plans.recordCount(), 2);
+    for (const QVariantList& plan : plans.rows()) {
+        EXPECT_TRUE(synchronised("providers.xml", plan.at(0).toString())) << plan.at(0).toInt();
+        EXPECT_TRUE(synchronised("entities.xml", plan.at(1).toString())) << plan.at(1).toInt();
+    }
+    conn.close();
+
+    // Rows that do not fit leave no database behind.
+    const QString bad = dir.filePath("Data/bad.mdb");
+    EXPECT_THROW(database::createDatabase(bad, false, "INSERT INTO NoSuchTable VALUES (1);"),
+                 MvError);
+    EXPECT_FALSE(QFile::exists(bad));
+}
+
 TEST(CreateDatabase, BuildMadeTheDeliveredFile)
 {
     const QString path = testsupport::binaryDir() + "/Data/" + database::kDatabaseFileName;

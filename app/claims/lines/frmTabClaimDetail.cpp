@@ -944,10 +944,17 @@ void frmTabClaimDetail::applyProcedureRate(int row)
         const mProcedureRates::StoredRate stored = mProcedureRates::LookUpProcedureRate(
             connection(), payerID, planID, text(col::kProcedureCode), modifiers, serviceDate);
 
+        const auto chargesOf = [&](db::Money r) {
+            return r.times(quantityTenThousandths(quantity)).rounded(2);
+        };
         db::Money rate = typed;
         if (stored.price > db::Money()) {
-            bool takeStored = typed.isZero();
+            const bool takeStored = typed.isZero();
+            QVariant rateID = stored.rateID;
             if (typed > db::Money() && typed != stored.price) {
+                // While the question is open the line shows the fee it was given, with
+                // its own charge.
+                jsDetail->setValue(row, col::kCharges, chargesOf(typed).toVariant());
                 const int decimals = qBound(0, lngNumOfDecimal, 4);
                 const QString question =
                     QStringLiteral("The current price/rate for this procedure in the database "
@@ -956,19 +963,21 @@ void frmTabClaimDetail::applyProcedureRate(int row)
                     QStringLiteral("Do you want to change it from: ") +
                     currencyText(stored.price, decimals) + QStringLiteral(" to: ") +
                     currencyText(typed, decimals) + QStringLiteral(" ?");
-                takeStored = msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbInformation,
-                                            mainWindowCaption(), this) != msgbox::vbYes;
+                // No keeps the stored price as it is, and this line keeps its own fee: the
+                // line is marked so that the save learns nothing from it.
+                if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbInformation,
+                                   mainWindowCaption(), this) != msgbox::vbYes)
+                    rateID = mProcedureRates::kKeptTypedRate;
             }
             if (takeStored) {
                 rate = stored.price;
                 jsDetail->setValue(row, col::kRate, stored.price.toVariant());
             }
-            jsDetail->setValue(row, col::kRateID, stored.rateID);
+            jsDetail->setValue(row, col::kRateID, rateID);
         } else {
             jsDetail->setValue(row, col::kRateID, QVariant());
         }
-        const db::Money charges = rate.times(quantityTenThousandths(quantity)).rounded(2);
-        jsDetail->setValue(row, col::kCharges, charges.toVariant());
+        jsDetail->setValue(row, col::kCharges, chargesOf(rate).toVariant());
     } catch (const MvError& e) {
         mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
                                   this);

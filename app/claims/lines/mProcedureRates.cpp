@@ -143,6 +143,8 @@ void learnRates(db::Connection& conn, qint32 claimID, qint32 payerID)
         const QVariant rateID = field("RateID");
         const QVariant rate = field("Rate");
         const bool priced = rateID.isValid() && !rateID.isNull() && rateID.toInt() > 0;
+        if (rateID.isValid() && !rateID.isNull() && rateID.toInt() == kKeptTypedRate)
+            continue; // its fee was kept for this claim only
         if (priced) {
             if (rate.isValid() && !rate.isNull())
                 confirmed[rateID.toInt()] = db::Money::fromVariant(rate);

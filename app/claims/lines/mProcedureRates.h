@@ -14,6 +14,10 @@ class Connection;
 // procedure for the claim's plan or payer, and what a saved claim teaches the schedule.
 namespace mProcedureRates {
 
+// The rate id of a line whose typed fee the user kept without changing the stored price
+// (No to the rate question): the save learns nothing from that line.
+inline constexpr qint32 kKeptTypedRate = -1;
+
 struct StoredRate
 {
     db::Money price; // rounded to lngNumOfDecimal; zero when none applies

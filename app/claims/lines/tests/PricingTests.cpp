@@ -40,22 +40,41 @@ TEST_F(Pricing, StoredPriceFillsANewLine)
     EXPECT_EQ(tab->txtTotalCharge->text(), "55.00") << "the total follows at once";
 }
 
-TEST_F(Pricing, DifferingTypedRateAsksAndNoTakesTheStoredPrice)
+TEST_F(Pricing, DifferingTypedRateAsksAndNoKeepsItForThisLineOnly)
 {
-    addRate(500, 10, "D0120", 5500);
-    type(-1, col::kProcedureCode, "D0120");
+    const qint32 stored = addRate(500, 10, "D0120", 5500);
+    enterLine("D0120", "55", "2");
     clearMessages();
+    // While the question is open the line shows the typed fee with its own charge.
+    std::vector<std::pair<qint64, qint64>> shownWhileAsked;
+    boxes->onShow = [&](const msgbox::Recorder::Box&) {
+        shownWhileAsked.emplace_back(cell(0, col::kRate), cell(0, col::kCharges));
+    };
     boxes->answers = {msgbox::vbNo};
-    type(0, col::kQuantity, "2");
     type(0, col::kRate, "60");
+    boxes->onShow = nullptr;
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].text,
               "The current price/rate for this procedure in the database is: $55.00\r\nDo you "
               "want to change it from: $55.00 to: $60.00 ?");
     EXPECT_EQ(boxes->boxes[0].style, msgbox::vbYesNo | msgbox::vbInformation);
     EXPECT_EQ(boxes->boxes[0].title, kAppTitle);
-    EXPECT_EQ(cell(0, col::kRate), 550000);
-    EXPECT_EQ(cell(0, col::kCharges), 1100000);
+    EXPECT_EQ(shownWhileAsked, (std::vector<std::pair<qint64, qint64>>{{600000, 1200000}}));
+    EXPECT_EQ(cell(0, col::kRate), 600000);
+    EXPECT_EQ(cell(0, col::kCharges), 1200000);
+    EXPECT_EQ(tab->txtTotalCharge->text(), "120.00");
+
+    // The save keeps the stored price and learns no other row from the line.
+    ASSERT_TRUE(tab->CommitClaimLines());
+    save();
+    EXPECT_EQ(conn()
+                  .scalar("SELECT PriceLocal FROM ProcedureRates WHERE RateID = ?", {stored})
+                  .toLongLong(),
+              550000);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM ProcedureRates").toInt(), 1);
+    EXPECT_EQ(
+        conn().scalar("SELECT Rate FROM ClaimsDetails WHERE ClaimID = ?", {claimId}).toLongLong(),
+        600000);
 }
 
 TEST_F(Pricing, YesKeepsTheTypedRateAndTheSaveLearnsIt)

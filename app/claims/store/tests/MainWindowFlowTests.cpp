@@ -16,6 +16,8 @@
 #include "platform/testsupport/TestPaths.h"
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,4 +215,40 @@ TEST_F(MainWindowFlowTest, LeavingANewClaim)
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(claims(), 1);
+}
+
+// A fee typed into a line and not yet committed when Save is clicked: the rate question
+// comes from the save itself, and after No the save goes on with the typed fee.
+TEST_F(MainWindowFlowTest, RateQuestionRaisedBySaveLetsTheSaveGoOn)
+{
+    exec("INSERT INTO ProcedureRates (PayerID, PlanID, ProcCode, RevCode, Mod1, Mod2, Mod3, "
+         "Mod4, PriceQlv, PriceLocal) VALUES (100, 10, 'D0120', '', '', '', '', '', 0, 550000)");
+    exec("INSERT INTO Codes_ProcedureCodesCDT (Code, Description) VALUES ('D0120', 'x')");
+    window->show();
+    window->HandleMainCommand(app::cmd::kNewClaim);
+    completeClaim();
+    grid::DataGrid* lines = app::forms().claimDetail->jsDetail;
+    window->SelectClaimTab(1);
+    ASSERT_TRUE(lines->setCurrentCell(0, 22));
+    lines->view()->edit(lines->view()->currentIndex());
+    QLineEdit* editor = nullptr;
+    for (auto* e : lines->view()->viewport()->findChildren<QLineEdit*>("editor_Rate"))
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->setText("60");
+    boxes->answers = {msgbox::vbNo};
+    window->command(app::cmd::kSaveClaim)->trigger();
+    ASSERT_EQ(boxes->boxes.size(), 2u) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxes->boxes[0].text.startsWith("The current price/rate for this procedure"));
+    EXPECT_EQ(boxes->boxes[1].text, "Claim saved successfully.");
+    const qint32 claimId = app::currentClaim().lngCurClaimID;
+    EXPECT_EQ(claimStatus(claimId), "S");
+    EXPECT_EQ(
+        scalar("SELECT Rate || ' ' || Charges FROM ClaimsDetails WHERE ClaimID = ?", {claimId})
+            .toString(),
+        "600000 600000");
+    EXPECT_EQ(scalar("SELECT ClaimTotal FROM Claims WHERE ClaimID = ?", {claimId}).toLongLong(),
+              600000);
+    EXPECT_EQ(scalar("SELECT group_concat(PriceLocal) FROM ProcedureRates").toString(), "550000");
 }
