@@ -122,6 +122,19 @@ TEST_F(BenefitRows, RowsOfOneSegment)
     };
     for (const Case& c : cases)
         EXPECT_EQ(rowsOf(eb(c.eb)), c.rows) << c.what;
+
+    // The same rows for a German user: only the amounts change their form.
+    const std::pair<QString, QString> german[] = {{"$50.00", QString::fromUtf8("50,00\u00a0€")},
+                                                  {"$0.00", QString::fromUtf8("0,00\u00a0€")},
+                                                  {"20.00%", "20,00%"}};
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case& c : cases) {
+        QStringList rows = c.rows;
+        for (QString& r : rows)
+            for (const auto& [us, de] : german)
+                r.replace(us, de);
+        EXPECT_EQ(rowsOf(eb(c.eb)), rows) << c.what << " (de_DE)";
+    }
 }
 
 TEST_F(BenefitRows, AmountsFollowTheUsersLocale)
