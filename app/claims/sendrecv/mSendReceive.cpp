@@ -28,7 +28,12 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 
 // Claims in these statuses keep their batch from being sent.
-const QString kUnfinished = QStringLiteral("Status IN ('E', 'O', 'N', 'X')");
+// Claims that hold their batch back. A claim begun and left without a member or a line
+// (New Claim, then nothing typed) holds nothing the batch could miss, so it does not.
+const QString kUnfinished =
+    QStringLiteral("Status IN ('E', 'O', 'N', 'X') AND NOT (COALESCE(InsuredID, 0) = 0 AND "
+                   "COALESCE(PatientID, 0) = 0 AND NOT EXISTS (SELECT 1 FROM ClaimsDetails D "
+                   "WHERE D.ClaimID = Claims.ClaimID))");
 
 db::Connection& connection()
 {

@@ -244,6 +244,25 @@ TEST_F(SendReceiveDriver, OpenedBatchIsLeftOutWhenTheUserGoesOn)
     EXPECT_EQ(posts(), 1);
 }
 
+TEST_F(SendReceiveDriver, AnEmptyNewClaimDoesNotHoldItsBatchBack)
+{
+    saved(batchID_, "20261219001", "CLM1");
+    // New Claim, then nothing typed: no member and no line.
+    const auto empty = addClaim({{"ClaimNumber", "CLM2"},
+                                 {"BatchNumber", "20261219001"},
+                                 {"Status", "E"},
+                                 {"InsuredID", 0},
+                                 {"PatientID", 0}});
+    ASSERT_GT(empty, 0);
+
+    EXPECT_TRUE(mSendReceive::SendReceiveBatches(false));
+
+    EXPECT_TRUE(boxes->boxes.empty()) << boxes->boxes[0].text.toStdString();
+    EXPECT_EQ(status("CLM1"), "P");
+    EXPECT_EQ(status("CLM2"), "E"); // left as it was, out of the document
+    EXPECT_EQ(posts(), 1);
+}
+
 TEST_F(SendReceiveDriver, QuestionsThatStopTheRun)
 {
     struct Case
