@@ -35,6 +35,20 @@ grid::DataGrid* detailGrid()
     return nullptr;
 }
 
+bool detailHasServiceDates()
+{
+    auto* g = detailGrid();
+    if (!g)
+        return false;
+    int column = g->columnIndex(QStringLiteral("ServiceDate"));
+    if (column < 0)
+        column = 2;
+    for (int row = 0; row < g->rowCount(); ++row)
+        if (!g->value(row, column).isNull() && !g->value(row, column).toString().isEmpty())
+            return true;
+    return false;
+}
+
 void clearDetailServiceDates()
 {
     auto* g = detailGrid();

@@ -30,6 +30,8 @@ void markClaimChanged();
 grid::DataGrid* detailGrid();
 // Empties the service date of every line on that grid, as pending edits of the lines.
 void clearDetailServiceDates();
+// True when a line of the service-line grid holds a service date.
+bool detailHasServiceDates();
 
 // Twips at design become pixels at 15 twips a pixel.
 inline int twips(int value)

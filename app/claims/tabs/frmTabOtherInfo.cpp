@@ -6,6 +6,7 @@
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/mLoadData.h"
+#include "app/shell/MessageBoxService.h"
 #include "platform/com/HandlerGuard.h"
 #include "ui/controls/ucValuedCombo.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -350,8 +352,27 @@ void frmTabOtherInfo::txtReferringProviderID_Change()
 
 void frmTabOtherInfo::optTransType_Click(int index)
 {
-    markClaimChanged();
     const bool actual = index == 0;
+    auto& claim = app::currentClaim();
+    // A predetermination clears the referral and the lines' service dates: what the user
+    // typed there goes only when he says so.
+    if (!actual && !claim.blnLoading &&
+        (!txtReferringProviderID->text().isEmpty() || !txtReferralNumber->text().isEmpty() ||
+         !txtReferralDate->text().isEmpty() || detailHasServiceDates())) {
+        const int answer = msgbox::MsgBox(
+            QStringLiteral("A Request for Predetermination / PreAuth. has no referral and no "
+                           "service dates: the referring provider, the referral number and "
+                           "date and the service dates of the lines will be cleared.\r\n"
+                           "Do you want to continue?"),
+            msgbox::vbYesNo | msgbox::vbQuestion, QString(), this);
+        if (answer != msgbox::vbYes) {
+            const QSignalBlocker keep0(optTransType[0]);
+            const QSignalBlocker keep1(optTransType[1]);
+            optTransType[0]->setChecked(true);
+            return;
+        }
+    }
+    markClaimChanged();
     for (QWidget* w : std::initializer_list<QWidget*>{
              lblReferringProvideriD, txtReferringProviderID, imgLookUpReferringProvider,
              lblReferralNumber, txtReferralNumber, lblReferralDate, txtReferralDate,
@@ -365,7 +386,7 @@ void frmTabOtherInfo::optTransType_Click(int index)
     // A predetermination carries no service dates. The lines on the grid lose theirs as
     // pending edits, so nothing reaches the database before the claim is saved. A claim
     // being loaded was stored that way already.
-    if (!app::currentClaim().blnLoading)
+    if (!claim.blnLoading)
         clearDetailServiceDates();
 }
 

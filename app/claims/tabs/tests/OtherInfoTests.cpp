@@ -66,7 +66,20 @@ TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
                       grid::Column{.key = "ServiceDate", .kind = grid::ColumnKind::Date}});
     lines.setRows({{9, 1, QDate(2024, 3, 1)}, {9, 2, QDate(2024, 3, 2)}});
 
+    // No keeps everything as it was.
+    boxes->answers = {msgbox::vbNo};
     other->optTransType[1]->click();
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_TRUE(boxes->boxes[0].text.endsWith("Do you want to continue?"));
+    EXPECT_TRUE(other->optTransType[0]->isChecked());
+    EXPECT_FALSE(changed());
+    EXPECT_EQ(other->txtReferralNumber->text(), QString("R-1"));
+    EXPECT_TRUE(other->txtReferralNumber->isEnabled());
+    EXPECT_FALSE(lines.value(0, 2).isNull());
+
+    boxes->answers = {msgbox::vbYes};
+    other->optTransType[1]->click();
+    EXPECT_TRUE(other->optTransType[1]->isChecked());
     EXPECT_TRUE(changed());
     EXPECT_EQ(other->txtReferringProviderID->text(), QString(""));
     EXPECT_EQ(other->txtReferrerID->text(), QString("0"));
@@ -91,6 +104,12 @@ TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
     EXPECT_TRUE(other->txtReferralNumber->isEnabled());
     EXPECT_TRUE(other->imgLookUpReferringProvider->isEnabled());
     EXPECT_EQ(other->txtReferralNumber->text(), QString(""));
+
+    // Nothing left to clear: no question.
+    boxes->boxes.clear();
+    other->optTransType[1]->click();
+    EXPECT_TRUE(boxes->boxes.empty());
+    EXPECT_TRUE(other->optTransType[1]->isChecked());
 }
 
 TEST_F(OtherInfoTest, PredeterminationWhileLoadingLeavesTheLines)
