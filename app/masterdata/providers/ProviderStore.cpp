@@ -219,4 +219,35 @@ bool isKnownState(db::Connection& c, const QString& code)
                .toInt() > 0;
 }
 
+bool cameFromSynchronisation(db::Connection& c, qint32 providerId)
+{
+    if (providerId <= 0)
+        return false;
+    const QVariant local = c.scalar(
+        QStringLiteral("SELECT IsLocal FROM MasterProviders WHERE ProviderID = ?"), {providerId});
+    return local.isValid() && !local.isNull() && local.toInt() == 0;
+}
+
+bool sameSynchronisedFields(const ProviderRecord& a, const ProviderRecord& b)
+{
+    const auto up = [](const QString& s) { return s.trimmed().toUpper(); };
+    return up(a.etin) == up(b.etin) && a.etinType == b.etinType &&
+           up(a.taxonomyCode) == up(b.taxonomyCode) && a.entityTypeId == b.entityTypeId &&
+           up(a.lastName) == up(b.lastName) && up(a.firstName) == up(b.firstName) &&
+           up(a.middleName) == up(b.middleName) && up(a.addressLine1) == up(b.addressLine1) &&
+           up(a.addressLine2) == up(b.addressLine2) && up(a.city) == up(b.city) &&
+           up(a.state) == up(b.state) && up(a.zipCode) == up(b.zipCode) &&
+           a.medicareAssignment == b.medicareAssignment && a.isBilling == b.isBilling &&
+           a.isRendering == b.isRendering && a.active == b.active &&
+           up(a.npiNumber) == up(b.npiNumber);
+}
+
+QString synchronisedProviderQuestion()
+{
+    return QStringLiteral("This provider comes from the clearinghouse: the next "
+                          "synchronisation replaces the changes made here with the "
+                          "clearinghouse's data (the payer plans are kept).\r\n"
+                          "Do you want to save the changes anyway?");
+}
+
 } // namespace providers

@@ -93,6 +93,14 @@ void discardPendingPlans(db::Connection& c);
 // LastName.
 std::vector<QVariantList> listProviders(db::Connection& c);
 
+// A provider the clearinghouse sent (not entered here): the next synchronisation writes
+// its own data over the provider's fields; its plans stay.
+bool cameFromSynchronisation(db::Connection& c, qint32 providerId);
+// The fields a synchronisation writes are the same in both records.
+bool sameSynchronisedFields(const ProviderRecord& a, const ProviderRecord& b);
+// The question an editor asks before it saves changes to such a provider.
+QString synchronisedProviderQuestion();
+
 // The state code is one of Codes_States.
 bool isKnownState(db::Connection& c, const QString& code);
 

@@ -272,6 +272,7 @@ void frmAdminProviders::load()
     chkActive->setChecked(true);
     chkUseNPI->setChecked(true);
     chkUseNPI->setEnabled(false);
+    synchronised_.reset();
     jsProvidersXPlan->clear();
     try {
         db::Connection& c = members::sharedConnection();
@@ -317,6 +318,8 @@ void frmAdminProviders::LoadProvider()
     if (!p)
         throw MvError(kObjectErrorBase + 23, QStringLiteral("Providers"),
                       QStringLiteral("The provider was not found in the database."));
+    if (cameFromSynchronisation(members::sharedConnection(), ProviderID))
+        synchronised_ = *p;
     (p->etinType == QLatin1String("24") ? optEtinType0 : optEtinType1)->setChecked(true);
     txtETIN->setText(p->etin);
     txtTaxonomyCode->setText(p->taxonomyCode);
@@ -458,29 +461,35 @@ bool frmAdminProviders::ValidateProvider()
                  jsProvidersXPlan);
 }
 
+ProviderRecord frmAdminProviders::collect() const
+{
+    ProviderRecord p;
+    p.providerId = ProviderID;
+    p.etin = txtETIN->text();
+    p.etinType = optEtinType0->isChecked() ? QStringLiteral("24") : QStringLiteral("34");
+    p.taxonomyCode = txtTaxonomyCode->text();
+    p.entityTypeId = cmbEntityType->ValueText().toInt();
+    p.firstName = txtFirstName->text();
+    p.lastName = txtLastName->text();
+    p.middleName = txtMiddleName->text();
+    p.addressLine1 = txtAddress1->text();
+    p.addressLine2 = txtAddress2->text();
+    p.city = txtCity->text();
+    p.state = txtState->text();
+    p.zipCode = txtZipCode->text();
+    p.medicareAssignment = chkMedicareAssign->isChecked();
+    p.active = chkActive->isChecked();
+    p.isBilling = chkBilling->isChecked();
+    p.isRendering = chkRendering->isChecked();
+    p.npiNumber = txtNPINumber->text();
+    p.useNpi = chkUseNPI->isChecked();
+    return p;
+}
+
 bool frmAdminProviders::SaveProvider()
 {
     try {
-        ProviderRecord p;
-        p.providerId = ProviderID;
-        p.etin = txtETIN->text();
-        p.etinType = optEtinType0->isChecked() ? QStringLiteral("24") : QStringLiteral("34");
-        p.taxonomyCode = txtTaxonomyCode->text();
-        p.entityTypeId = cmbEntityType->ValueText().toInt();
-        p.firstName = txtFirstName->text();
-        p.lastName = txtLastName->text();
-        p.middleName = txtMiddleName->text();
-        p.addressLine1 = txtAddress1->text();
-        p.addressLine2 = txtAddress2->text();
-        p.city = txtCity->text();
-        p.state = txtState->text();
-        p.zipCode = txtZipCode->text();
-        p.medicareAssignment = chkMedicareAssign->isChecked();
-        p.active = chkActive->isChecked();
-        p.isBilling = chkBilling->isChecked();
-        p.isRendering = chkRendering->isChecked();
-        p.npiNumber = txtNPINumber->text();
-        p.useNpi = chkUseNPI->isChecked();
+        ProviderRecord p = collect();
         saveProvider(members::sharedConnection(), p, ProviderRole::BillingRendering,
                      jsProvidersXPlan->pendingChanges());
         ProviderID = p.providerId;
@@ -503,7 +512,14 @@ void frmAdminProviders::okClicked()
         jsProvidersXPlan->setFocus();
         return;
     }
-    if (!ValidateProvider() || !SaveProvider())
+    if (!ValidateProvider())
+        return;
+    // Changes to a provider the clearinghouse sent last only until its next synchronisation.
+    if (synchronised_ && !sameSynchronisedFields(*synchronised_, collect()) &&
+        msgbox::MsgBox(synchronisedProviderQuestion(), msgbox::vbYesNo | msgbox::vbQuestion,
+                       QString(), this) != msgbox::vbYes)
+        return;
+    if (!SaveProvider())
         return;
     msgbox::MsgBox(QStringLiteral("Provider Saved Successfully."), msgbox::vbInformation, QString(),
                    this);

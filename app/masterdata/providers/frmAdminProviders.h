@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/masterdata/providers/ProviderStore.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QDialog>
 #include <QtGlobal>
+
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -62,8 +65,12 @@ private:
     void unload();
     bool check(bool ok, const QString& message, QWidget* focus);
 
+    providers::ProviderRecord collect() const;
+
     bool loaded_ = false;
     bool blnRowInvalid = false;
+    // The provider as loaded, when the clearinghouse sent it; nullopt otherwise.
+    std::optional<providers::ProviderRecord> synchronised_;
     QString refusal_; // why the plan row was refused last
 
 public:

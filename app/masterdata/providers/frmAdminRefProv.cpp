@@ -209,6 +209,7 @@ void frmAdminRefProv::load()
     lblQualifier->setEnabled(false);
     cmbRefProvQlfr->setEnabled(true);
     chkUseNPI->setChecked(true);
+    synchronised_.reset();
     chkMedicareAssign->setChecked(true);
     chkActive->setChecked(true);
     cmbRefProvQlfr->Clear();
@@ -241,6 +242,8 @@ void frmAdminRefProv::LoadReferringProvider()
     if (!p)
         throw MvError(kObjectErrorBase + 23, QStringLiteral("Providers"),
                       QStringLiteral("The provider was not found in the database."));
+    if (cameFromSynchronisation(members::sharedConnection(), ProviderID))
+        synchronised_ = *p;
     if (p->etinType == QLatin1String("24")) {
         optEtinType0->setChecked(true);
     } else if (p->etinType == QLatin1String("34")) {
@@ -351,32 +354,38 @@ bool frmAdminRefProv::ValidateReferringProvider()
     return true;
 }
 
+ProviderRecord frmAdminRefProv::collect() const
+{
+    ProviderRecord p;
+    p.providerId = ProviderID;
+    p.etin = txtETIN->text();
+    if (optEtinType0->isChecked())
+        p.etinType = QStringLiteral("24");
+    else if (optEtinType1->isChecked())
+        p.etinType = QStringLiteral("34");
+    else
+        p.etinType = cmbRefProvQlfr->ValueText();
+    p.taxonomyCode = txtTaxonomyCode->text();
+    p.entityTypeId = cmbEntityType->ValueText().toInt();
+    p.firstName = txtFirstName->text();
+    p.lastName = txtLastName->text();
+    p.middleName = txtMiddleName->text();
+    p.addressLine1 = txtAddress1->text();
+    p.addressLine2 = txtAddress2->text();
+    p.city = txtCity->text();
+    p.state = txtState->text();
+    p.zipCode = txtZipCode->text();
+    p.medicareAssignment = chkMedicareAssign->isChecked();
+    p.active = chkActive->isChecked();
+    p.npiNumber = txtNPINumber->text();
+    p.useNpi = chkUseNPI->isChecked();
+    return p;
+}
+
 bool frmAdminRefProv::SaveReferringProvider()
 {
     try {
-        ProviderRecord p;
-        p.providerId = ProviderID;
-        p.etin = txtETIN->text();
-        if (optEtinType0->isChecked())
-            p.etinType = QStringLiteral("24");
-        else if (optEtinType1->isChecked())
-            p.etinType = QStringLiteral("34");
-        else
-            p.etinType = cmbRefProvQlfr->ValueText();
-        p.taxonomyCode = txtTaxonomyCode->text();
-        p.entityTypeId = cmbEntityType->ValueText().toInt();
-        p.firstName = txtFirstName->text();
-        p.lastName = txtLastName->text();
-        p.middleName = txtMiddleName->text();
-        p.addressLine1 = txtAddress1->text();
-        p.addressLine2 = txtAddress2->text();
-        p.city = txtCity->text();
-        p.state = txtState->text();
-        p.zipCode = txtZipCode->text();
-        p.medicareAssignment = chkMedicareAssign->isChecked();
-        p.active = chkActive->isChecked();
-        p.npiNumber = txtNPINumber->text();
-        p.useNpi = chkUseNPI->isChecked();
+        ProviderRecord p = collect();
         saveProvider(members::sharedConnection(), p, ProviderRole::Referring);
         ProviderID = p.providerId;
         return true;
@@ -389,7 +398,19 @@ bool frmAdminRefProv::SaveReferringProvider()
 
 void frmAdminRefProv::okClicked()
 {
-    if (!ValidateReferringProvider() || !SaveReferringProvider())
+    if (!ValidateReferringProvider())
+        return;
+    if (synchronised_) {
+        // The roles are not this window's to change; only the fields count.
+        ProviderRecord typed = collect();
+        typed.isBilling = synchronised_->isBilling;
+        typed.isRendering = synchronised_->isRendering;
+        if (!sameSynchronisedFields(*synchronised_, typed) &&
+            msgbox::MsgBox(synchronisedProviderQuestion(), msgbox::vbYesNo | msgbox::vbQuestion,
+                           QString(), this) != msgbox::vbYes)
+            return;
+    }
+    if (!SaveReferringProvider())
         return;
     msgbox::MsgBox(QStringLiteral("Provider Saved Successfully."), msgbox::vbInformation, QString(),
                    this);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/masterdata/providers/ProviderStore.h"
+
 #include <QDialog>
+
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -55,7 +59,10 @@ private:
     bool check(bool ok, const QString& message, QWidget* focus);
     bool otherChosen() const;
 
+    providers::ProviderRecord collect() const;
+
     bool loaded_ = false;
+    std::optional<providers::ProviderRecord> synchronised_; // as loaded, when sent to us
     members::UnsavedEdits* edits_ = nullptr;
 
 public:

@@ -196,6 +196,7 @@ TEST_F(ProvidersTest, StoredUseNpiOffStillNeedsAValidNpi)
     EXPECT_TRUE(ed.isLoaded());
 
     ed.txtNPINumber->setText("1234567893");
+    boxes->answers = {msgbox::vbYes}; // saved although the clearinghouse sent it
     ed.btnOk->click();
     EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
     EXPECT_EQ(scalar("SELECT UseNPI FROM MasterProviders WHERE ProviderID = 7").toInt(), 1);
@@ -279,12 +280,53 @@ TEST_F(ProvidersTest, ClosingWithUnsavedChangesAsksFirst)
 
     // Yes saves and closes.
     boxes->boxes.clear();
-    boxes->answers = {msgbox::vbYes};
+    boxes->answers = {msgbox::vbYes, msgbox::vbYes};
     ed.close();
-    EXPECT_EQ(boxTexts(), QStringList({kSaveChangesQuestion, "Provider Saved Successfully."}));
+    EXPECT_EQ(boxTexts(), QStringList({kSaveChangesQuestion, synchronisedProviderQuestion(),
+                                       "Provider Saved Successfully."}));
     EXPECT_FALSE(ed.isVisible());
     EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 7").toString(),
               "AUSTINX");
+}
+
+TEST_F(ProvidersTest, ChangesToASynchronisedProviderAreSavedOnlyWhenTheUserAgrees)
+{
+    addProvider(7, "SENT", "SAM", true, true, false);
+    addPlan(7, 10, "PPO");
+    addProvider(kLocalProviderIdBase, "OURS", "OLA", true, true, false, true, true);
+    addPlan(kLocalProviderIdBase, 10, "PPO");
+
+    // A plan added to a provider the clearinghouse sent asks nothing: plans are ours.
+    frmAdminProviders ed;
+    ed.ProviderID = 7;
+    ed.load();
+    ASSERT_TRUE(typePlan(ed, "BETA CARE", "HMO"));
+    ed.btnOk->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Provider Saved Successfully."});
+
+    // Its own fields: the user is told, and No keeps the window open with the change.
+    ed.load();
+    ed.txtCity->setText("dallas");
+    boxes->boxes.clear();
+    boxes->answers = {msgbox::vbNo};
+    ed.btnOk->click();
+    EXPECT_EQ(boxTexts(), QStringList{synchronisedProviderQuestion()});
+    EXPECT_EQ(boxes->boxes[0].style, msgbox::vbYesNo | msgbox::vbQuestion);
+    EXPECT_TRUE(ed.isLoaded());
+    EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 7").toString(), "AUSTIN");
+    boxes->answers = {msgbox::vbYes};
+    ed.btnOk->click();
+    EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
+    EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 7").toString(), "DALLAS");
+
+    // A provider entered here is simply saved.
+    frmAdminProviders local;
+    local.ProviderID = kLocalProviderIdBase;
+    local.load();
+    local.txtCity->setText("dallas");
+    boxes->boxes.clear();
+    local.btnOk->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Provider Saved Successfully."});
 }
 
 TEST_F(ProvidersTest, AUsedPlanStaysInTheGridWithTheReason)

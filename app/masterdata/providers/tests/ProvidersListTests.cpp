@@ -75,6 +75,7 @@ TEST_F(ProvidersTest, ProviderMadeInactiveLeavesTheList)
     frmProvidersList list;
     list.RefreshProviderList();
     ASSERT_TRUE(list.jsProviders->setCurrentCell(0, 1));
+    boxes->answers = {msgbox::vbYes}; // saved although the clearinghouse sent it
     list.btnEdit->click();
     EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
     EXPECT_EQ(list.jsProviders->rowCount(), 0);

@@ -181,3 +181,16 @@ TEST_F(ProvidersTest, ReferringEditorAsksBeforeDroppingTypedFields)
     EXPECT_FALSE(ed.isVisible());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MasterProviders").toInt(), 0);
 }
+
+TEST_F(ProvidersTest, ReferringEditorTellsBeforeChangingASynchronisedProvider)
+{
+    addProvider(8, "SENDER", "CARL", false, false, true);
+    frmAdminRefProv ed;
+    ed.ProviderID = 8;
+    ed.load();
+    ed.txtCity->setText("dallas");
+    boxes->answers = {msgbox::vbNo};
+    ed.btnOk->click();
+    EXPECT_EQ(boxTexts(), QStringList{synchronisedProviderQuestion()});
+    EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 8").toString(), "AUSTIN");
+}
