@@ -2,6 +2,7 @@
 
 #include "claimfile/ClaimDocumentWriter.h"
 #include "claimfile/ClaimLoopWriter.h"
+#include "claimfile/ClaimRequirements.h"
 #include "claimfile/ClaimVariableMap.h"
 #include "claimfile/VasquilSettings.h"
 #include "claimfile/X12Version.h"
@@ -154,6 +155,9 @@ void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
                     QStringLiteral("ISA06"));
     checkQualifier(chQualifier, QStringLiteral("CHIdentifierQual"), QStringLiteral("ISA07"));
     checkIdentifier(chIdentifier_, QStringLiteral("CHIdentifier"), QStringLiteral("ISA08"));
+
+    // So is every claim: a refused batch must not cost a number either.
+    checkBatchRequirements(connection, batchID);
 
     const QString controlNo = services::NextInterchangeControlNo();
     interchangeControlNo = controlNo;

@@ -175,6 +175,10 @@ QStringList ClaimDocumentWriter::cleaned(const QString& id, const QStringList& v
         const int max = maximumLength(id, int(i) + 1);
         if (max > 0 && v.size() > max)
             v.truncate(max);
+        // Only the fixed-width header keeps its padding; elsewhere a trailing blank (one a
+        // cut has uncovered included) breaks the element's minimum length rule.
+        while (id != QLatin1String("ISA") && v.endsWith(QLatin1Char(' ')))
+            v.chop(1);
         out << v;
     }
     return out;
@@ -228,6 +232,10 @@ void ClaimDocumentWriter::WriteCLM(const QStringList& v)
 void ClaimDocumentWriter::WriteLX(const QStringList& v)
 {
     AppendSegment("LX", cleaned("LX", v, 0));
+}
+void ClaimDocumentWriter::WriteOI(const QStringList& v)
+{
+    AppendSegment("OI", cleaned("OI", v, 0));
 }
 
 // Writers with a condition.

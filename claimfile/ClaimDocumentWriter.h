@@ -35,6 +35,7 @@ public:
     void WriteDMG(const QStringList& v);
     void WriteCLM(const QStringList& v);
     void WriteLX(const QStringList& v);
+    void WriteOI(const QStringList& v);
     void WriteREF(const QStringList& v);
     void WriteNM1(const QStringList& v);
     void WritePER(const QStringList& v);

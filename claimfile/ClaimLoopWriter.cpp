@@ -4,6 +4,8 @@
 #include "claimfile/BuildState.h"
 #include "claimfile/ClaimDocumentWriter.h"
 #include "claimfile/ClaimVariableMap.h"
+#include "claimfile/OtherCoverage.h"
+#include "claimfile/X12Codes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
 
@@ -21,17 +23,6 @@ bool isMedicare(const QString& filingIndicator)
     return filingIndicator == QLatin1String("MA") || filingIndicator == QLatin1String("MB");
 }
 
-// The patient relationships the guide allows; anything else is sent as "21", unknown.
-const char* kUnknownRelationship = "21";
-
-QString patientRelationshipCode(const QString& stored)
-{
-    static const QStringList codes = {"01", "04", "05", "07", "09", "10", "15", "17", "19",
-                                      "20", "21", "22", "23", "24", "29", "32", "33", "34",
-                                      "36", "39", "40", "41", "43", "53", "G8"};
-    const QString code = stored.trimmed().toUpper();
-    return codes.contains(code) ? code : QString::fromLatin1(kUnknownRelationship);
-}
 // Sex when the member has none recorded: the guide's "unknown".
 const char* kUnknownSex = "U";
 
@@ -85,7 +76,14 @@ void ClaimLoopWriter::WriteClaimLoops()
     w_.WriteNM1({"PR", "2", s_.strPayerName, "", "", "", "", "PI", s_.strPayerETIN, "", ""});
 
     if (var("v2000B_SBR02") != QLatin1String("18")) {
-        const QString patientRelationship = patientRelationshipCode(var("v2000C_PAT01"));
+        // The requirement check refuses any other code before a number is drawn; a code
+        // of no meaning to the payer is never sent in its place.
+        const QString patientRelationship = var("v2000C_PAT01");
+        if (!x12codes::isPatientRelationship(patientRelationship))
+            throw MvError(kErrClaimContent, kSource,
+                          QStringLiteral("Claim %1: '%2' is no patient relationship of the dental "
+                                         "claim.")
+                              .arg(claimNumber(), patientRelationship));
         w_.WriteHL({"3", "2", "23", "0"});
         w_.WritePAT({patientRelationship, "", "", "", "", "", "", "", ""});
         w_.WriteNM1({"QC", "1", var("v2010CA_NM103"), var("v2010CA_NM104"), var("v2010CA_NM105"),
@@ -103,6 +101,7 @@ void ClaimLoopWriter::WriteClaimLoops()
 
     WriteClaimInformationLoop();
     WriteProviderLoops(filingIndicator);
+    WriteOtherCoverage(filingIndicator);
 
     s_.oLineRows = s_.oBatchConnection->query(
         QStringLiteral("SELECT * FROM ClaimsDetails WHERE ClaimID = ? ORDER BY LineID"),
@@ -130,17 +129,14 @@ void ClaimLoopWriter::WriteClaimInformationLoop()
         const char* variable;
         const char* code;
     };
-    static const Cause causes[] = {{"CondRelAutoAccident", "AA"},
-                                   {"CondRelEmployment", "EM"},
-                                   {"CondRelOtherAccident", "OA"},
-                                   {"CondRelAnotherParty", "AP"}};
+    // "Another party responsible" stays on the claim but has no code in the dental guide.
+    static const Cause causes[] = {
+        {"CondRelAutoAccident", "AA"}, {"CondRelEmployment", "EM"}, {"CondRelOtherAccident", "OA"}};
     QStringList codes;
     for (const auto& c : causes) {
         if (var(c.variable) == QLatin1String("True"))
             codes << QString::fromLatin1(c.code);
     }
-    while (codes.size() > 3)
-        codes.removeLast();
     // The accident state belongs to an auto accident; alone it makes no related-causes
     // element.
     const QString accidentState =
@@ -297,15 +293,49 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
         w_.WriteREF({ref01, ref02});
     }
 
-    // Other service facility (2310C): only with its entity code, and with the address the
-    // guide asks of the loop.
+    // Service facility (2310C): the guide knows only "FA", always an organisation, always
+    // with its identifier, and without an address.
     const QString facilityType = var("v2310C_NM101");
     const QString facilityName = var("v2310C_NM103");
-    if (!isBlank(facilityType) && !isBlank(facilityName)) {
-        w_.WriteNM1({facilityType, "2", facilityName, "", "", "", "", var("v2310C_NM108"),
-                     var("v2310C_NM109"), "", ""});
-        w_.WriteN3({var("v2310C_N301"), var("v2310C_N302")});
-        w_.WriteN4({var("v2310C_N401"), var("v2310C_N402"), var("v2310C_N403")});
+    const QString facilityQualifier = var("v2310C_NM108");
+    const QString facilityID = var("v2310C_NM109");
+    if (!isBlank(facilityType) && !isBlank(facilityName) && !isBlank(facilityID))
+        w_.WriteNM1(
+            {"FA", "2", facilityName, "", "", "", "", facilityQualifier, facilityID, "", ""});
+}
+
+void ClaimLoopWriter::WriteOtherCoverage(const QString& filingIndicator)
+{
+    // Loops 2320, 2330A and 2330B, one set per other plan, in the order of responsibility.
+    struct Plan
+    {
+        const char* responsibility;
+        const char* planColumn;
+        const char* insuredColumn;
+    };
+    static const Plan plans[] = {{"S", "SecondaryPayerID", "SecondaryInsuredID"},
+                                 {"T", "TerciaryPayerID", "TerciaryInsuredID"}};
+    for (const auto& p : plans) {
+        const OtherCoverage other = readOtherCoverage(*s_.oBatchConnection, s_.lngCurrentClaimID,
+                                                      QString::fromLatin1(p.planColumn),
+                                                      QString::fromLatin1(p.insuredColumn));
+        if (!other.present)
+            continue;
+        if (!other.complete())
+            throw MvError(kErrClaimContent, kSource,
+                          QStringLiteral("Claim %1: %2").arg(claimNumber(), other.problem));
+        const QString release = var("v2300_CLM09");
+        w_.WriteSBR({QString::fromLatin1(p.responsibility), other.relationship, other.groupNo,
+                     other.groupName, "", "", "", "", filingIndicator});
+        w_.WriteOI({"", "", var("v2300_CLM08"), "", "",
+                    (release == QLatin1String("Y") || release == QLatin1String("A"))
+                        ? QStringLiteral("Y")
+                        : QStringLiteral("N")});
+        w_.WriteNM1({"IL", other.insuredType, other.lastName, other.firstName, other.middleName, "",
+                     "", "MI", other.memberNo, "", ""});
+        w_.WriteN3({other.address1, other.address2});
+        w_.WriteN4({other.city, other.state, other.zipCode, "", "", ""});
+        w_.WriteNM1({"PR", "2", other.payerName, "", "", "", "", "PI", other.payerETIN, "", ""});
     }
 }
 

@@ -16,6 +16,8 @@ public:
     void WriteClaimLoops();
     void WriteClaimInformationLoop();
     void WriteProviderLoops(const QString& filingIndicator);
+    // The other plans of the claim (loops 2320, 2330A, 2330B).
+    void WriteOtherCoverage(const QString& filingIndicator);
     // Returns whether the line was written (a line without procedure code is not).
     bool WriteServiceLine(int lineNumber, int writtenLineNumber);
 

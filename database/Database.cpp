@@ -2,6 +2,7 @@
 
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,60 @@ void createDatabase(const QString& path, bool replace, const QString& extraSql)
         removeWithCompanions(temp);
         fail(QStringLiteral("The database file could not be written: %1").arg(path));
     }
+}
+
+namespace {
+
+// Columns added since the first delivered schema, with their declarations.
+struct AddedColumn
+{
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+const AddedColumn kAddedColumns[] = {
+    {"Claims", "OtherFacilityIDQualifier", "TEXT COLLATE NOCASE"},
+    {"Claims", "OtherFacilityID", "TEXT COLLATE NOCASE"},
+};
+
+// Code lists that follow the claim guide; an old database keeps codes the guide refuses.
+const char* const kGuideCodeTables[] = {
+    "Codes_FilingIndicators", "Codes_PatientRelationShipToInsured", "Codes_OtherFacilityTypes"};
+
+QString seedInsert(const QString& seed, const QString& table)
+{
+    const qsizetype start =
+        seed.indexOf(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ("));
+    const qsizetype end = seed.indexOf(QStringLiteral(");"), start);
+    if (start < 0 || end < 0)
+        fail(QStringLiteral("The seed data holds no rows for %1.").arg(table));
+    return seed.mid(start, end + 1 - start);
+}
+
+} // namespace
+
+void upgradeDatabase(db::Connection& connection)
+{
+    const QString seed = seedSql();
+    db::Transaction t(connection);
+    for (const auto& added : kAddedColumns) {
+        const QString table = QString::fromLatin1(added.table);
+        const auto info = connection.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        bool present = false;
+        for (int row = 0; row < info.recordCount() && !present; ++row)
+            present = info.textAt(row, QStringLiteral("name"))
+                          .compare(QLatin1String(added.column), Qt::CaseInsensitive) == 0;
+        if (!present)
+            connection.execute(
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(table, QLatin1String(added.column), QLatin1String(added.declaration)));
+    }
+    for (const char* name : kGuideCodeTables) {
+        const QString table = QString::fromLatin1(name);
+        connection.execute(QStringLiteral("DELETE FROM %1").arg(table));
+        connection.execute(seedInsert(seed, table));
+    }
+    t.commit();
 }
 
 QString processedViewDefinition(int limit)

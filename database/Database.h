@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace db {
+class Connection;
+}
+
 // The delivered local database: its schema, its fixed code lists and how to make one.
 namespace database {
 
@@ -13,6 +17,11 @@ inline const QString kDatabaseFileName = QStringLiteral("MarvossEDIDB.mdb");
 // file is an error unless `replace` is set; the file appears whole or not at all.
 // Raises MvError (number db::kDatabaseError, source "createDatabase").
 void createDatabase(const QString& path, bool replace = false, const QString& extraSql = {});
+
+// Brings a database made by an earlier version up to the current schema, keeping its
+// data: adds the columns it lacks and refills the fixed code lists from the seed data.
+// Runs in one transaction; raises MvError from the connection.
+void upgradeDatabase(db::Connection& connection);
 
 // The SQL texts embedded in the library.
 QString schemaSql();

@@ -68,7 +68,10 @@ CREATE TABLE Claims (
     AmountPaid               INTEGER DEFAULT 0,
     OtherFee                 INTEGER DEFAULT 0,
     PermanentMissingTeeth    TEXT COLLATE NOCASE DEFAULT '',
-    PrimaryMissingTeeth      TEXT COLLATE NOCASE DEFAULT ''
+    PrimaryMissingTeeth      TEXT COLLATE NOCASE DEFAULT '',
+    -- The service facility's identifier and its qualifier: 24 EIN, 34 SSN, XX NPI.
+    OtherFacilityIDQualifier TEXT COLLATE NOCASE,
+    OtherFacilityID          TEXT COLLATE NOCASE
 );
 CREATE INDEX Claims_BatchID ON Claims (BatchID);
 -- Not unique: the claim validation refuses a number in use, and a claim created under a

@@ -2,29 +2,28 @@
 
 INSERT INTO Codes_FilingIndicators (Code, Description, Priority) VALUES
     ('09', 'Self-pay', 1),
-    ('10', 'Central Certification', 2),
-    ('11', 'Other Non-Federal Programs', 3),
-    ('12', 'Preferred Provider Organization (PPO)', 4),
-    ('13', 'Point of Service (POS)', 5),
-    ('14', 'Exclusive Provider Organization (EPO)', 6),
-    ('15', 'Indemnity Insurance', 7),
-    ('16', 'Health Maintenance Organization (HMO) Medicare Risk', 8),
-    ('AM', 'Automobile Medical', 9),
-    ('BL', 'Blue Cross/Blue Shield', 10),
-    ('CH', 'Champus', 11),
-    ('CI', 'Commercial Insurance Co.', 12),
-    ('DS', 'Disability', 13),
+    ('11', 'Other Non-Federal Programs', 2),
+    ('12', 'Preferred Provider Organization (PPO)', 3),
+    ('13', 'Point of Service (POS)', 4),
+    ('14', 'Exclusive Provider Organization (EPO)', 5),
+    ('15', 'Indemnity Insurance', 6),
+    ('16', 'Health Maintenance Organization (HMO) Medicare Risk', 7),
+    ('17', 'Dental Maintenance Organization', 8),
+    ('BL', 'Blue Cross/Blue Shield', 9),
+    ('CH', 'Champus', 10),
+    ('CI', 'Commercial Insurance Co.', 11),
+    ('DS', 'Disability', 12),
+    ('FI', 'Federal Employees Program', 13),
     ('HM', 'Health Maintenance Organization', 14),
-    ('LI', 'Liability', 15),
-    ('LM', 'Liability Medical', 16),
-    ('MA', 'Medicare Part A', 17),
-    ('MB', 'Medicare Part B', 18),
-    ('MC', 'Medicaid', 19),
-    ('OF', 'Other Federal Program', 20),
-    ('TV', 'Title V', 21),
-    ('VA', 'Veteran Administration Plan', 22),
-    ('WC', 'Workers'' Compensation Health Claim', 23),
-    ('ZZ', 'Mutually Defined', 24);
+    ('LM', 'Liability Medical', 15),
+    ('MB', 'Medicare Part B', 16),
+    ('MC', 'Medicaid', 17),
+    ('MH', 'Managed Care Non-HMO', 18),
+    ('OF', 'Other Federal Program', 19),
+    ('SA', 'Self-administered Group', 20),
+    ('VA', 'Veteran Administration Plan', 21),
+    ('WC', 'Workers'' Compensation Health Claim', 22),
+    ('ZZ', 'Mutually Defined', 23);
 
 INSERT INTO Codes_Sex (Code, Description, Priority) VALUES
     ('F', 'Female', 1),
@@ -39,29 +38,12 @@ INSERT INTO Codes_PatientRelationShipToInsured (Code, Description, Priority) VAL
     ('18', 'Self', 1),
     ('01', 'Spouse', 2),
     ('19', 'Child', 3),
-    ('04', 'Grandfather or Grandmother', 4),
-    ('05', 'Grandson or Granddaughter', 5),
-    ('07', 'Nephew or Niece', 6),
-    ('09', 'Adopted Child', 7),
-    ('10', 'Foster Child', 8),
-    ('15', 'Ward', 9),
-    ('17', 'Stepson or Stepdaughter', 10),
-    ('20', 'Employee', 11),
-    ('21', 'Unknown', 12),
-    ('22', 'Handicapped Dependent', 13),
-    ('23', 'Sponsored Dependent', 14),
-    ('24', 'Dependent of a Minor Dependent', 15),
-    ('29', 'Significant Other', 16),
-    ('32', 'Mother', 17),
-    ('33', 'Father', 18),
-    ('34', 'Other Adult', 19),
-    ('36', 'Emancipated Minor', 20),
-    ('39', 'Organ Donor', 21),
-    ('40', 'Cadaver Donor', 22),
-    ('41', 'Injured Plaintiff', 23),
-    ('43', 'Child Where Insured Has No Financial Responsibility', 24),
-    ('53', 'Life Partner', 25),
-    ('G8', 'Other Relationship', 26);
+    ('20', 'Employee', 4),
+    ('22', 'Handicapped Dependent', 5),
+    ('29', 'Significant Other', 6),
+    ('41', 'Injured Plaintiff', 7),
+    ('53', 'Life Partner', 8),
+    ('76', 'Dependent', 9);
 
 INSERT INTO Codes_Facilities (Code, Description, Priority) VALUES
     ('11', 'Office', 1),
@@ -108,10 +90,7 @@ INSERT INTO Codes_Facilities (Code, Description, Priority) VALUES
     ('99', 'Other Place of Service', 42);
 
 INSERT INTO Codes_OtherFacilityTypes (Code, Description, Priority) VALUES
-    ('77', 'Service Location', 1),
-    ('FA', 'Facility', 2),
-    ('LI', 'Independent Lab', 3),
-    ('TL', 'Testing Laboratory', 4);
+    ('FA', 'Facility', 1);
 
 INSERT INTO Codes_OralCavityArea (Code, Description, Priority) VALUES
     ('00', 'Entire Oral Cavity', 1),

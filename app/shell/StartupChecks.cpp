@@ -5,6 +5,7 @@
 #include "app/shell/mFormsDentSettings.h"
 #include "app/shell/mGlobals.h"
 #include "connector/CSettings.h"
+#include "database/Database.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/db/Connection.h"
 #include "services/SettingsBracket.h"
@@ -38,6 +39,8 @@ CheckResult RunStartupChecks()
     try {
         db::Connection connection;
         connection.open(strConnectionString);
+        // A database of an earlier version gets the columns and code lists of this one.
+        database::upgradeDatabase(connection);
         if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong() == 0)
             result.firstRun = true;
     } catch (...) {

@@ -90,16 +90,28 @@ TEST_F(BatchInterchange, SubmitterContactAndReceiver)
          "PER*IC*JANE DOE*TE*5551234567*EM*JANE@EXAMPLE.COM~"},
         {"Jane Doe", "", "jane@example.com", "PER*IC*JANE DOE*EM*JANE@EXAMPLE.COM~"},
         {"Jane Doe", "555-1234", "", "PER*IC*JANE DOE*TE*5551234~"},
-        {"Jane Doe", " ", " ", "PER*IC*JANE DOE~"},
-        {"", "5551234", "", "(none)"},
+        // The guide requires the contact with a number: refused before a number is drawn.
+        {"Jane Doe", " ", " ", "refused: neither a phone number nor an e-mail address"},
+        {"", "5551234", "", "refused: has no name for the submitter contact"},
     };
     const int claim = addClaim();
     addLine(claim, 1);
     for (const auto& c : cases) {
         exec("UPDATE Users SET Name = ?, Phone = ?, Email = ?", {c.name, c.phone, c.email});
-        const QString x12 = buildX12();
-        EXPECT_EQ(firstSegment(x12, "PER*"), c.per) << c.name << "/" << c.phone;
+        const QString before = setting("InterchageControlNoIndex");
+        try {
+            const QString x12 = buildX12();
+            EXPECT_EQ(firstSegment(x12, "PER*"), c.per) << c.name << "/" << c.phone;
+        } catch (const MvError& e) {
+            EXPECT_EQ(e.number(), kErrClaimContent);
+            EXPECT_TRUE(QString(c.per).startsWith("refused: "));
+            EXPECT_TRUE(e.description().contains(QString(c.per).mid(9)))
+                << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains("Claim CLM0001: the user 'jdoe'"));
+            EXPECT_EQ(setting("InterchageControlNoIndex"), before);
+        }
     }
+    exec("UPDATE Users SET Name = 'Jane Doe', Phone = '5551234'");
 
     // A submitter that is a person, with every name part; the receiver's name comes from
     // the clearinghouse's row.
@@ -295,8 +307,8 @@ TEST_F(BatchInterchange, ValuesNeverCarryTheDelimiters)
     exec("UPDATE Members SET AddressLine1 = '12 Oak~Lane*'");
     const QString x12 = buildX12();
     EXPECT_TRUE(x12.contains("\nNTE*ADD*D 1 TOOTH 3 MORE LINE~\n"));
-    EXPECT_TRUE(x12.contains("\nCLM*A B*150*"));
-    EXPECT_TRUE(x12.contains("\nN3*12 OAK LANE ~\n"));
+    EXPECT_TRUE(x12.contains("\nCLM*A B*50*"));
+    EXPECT_TRUE(x12.contains("\nN3*12 OAK LANE~\n"));
     EXPECT_EQ(checkGuideRules(x12), QStringList());
 }
 
@@ -388,6 +400,42 @@ TEST_F(Transmission, InconsistentBatchChangesNothing)
     ASSERT_EQ(window_.lines.size(), 2u);
     EXPECT_EQ(window_.lines[1].icon, icqStop);
     EXPECT_EQ(window_.calls.mid(window_.calls.size() - 2), QStringList({"pause 500", "close"}));
+}
+
+TEST_F(Transmission, ClaimsTheGuideRefusesQueueNothingAndDrawNoNumber)
+{
+    const char* breaks[] = {
+        "UPDATE Users SET Phone = NULL, Email = NULL",
+        "UPDATE Members SET BirthDate = NULL WHERE MemberID = 2",
+        "UPDATE Members SET Sex = NULL WHERE MemberID = 2",
+        "UPDATE Members SET City = '' WHERE MemberID = 2",
+        "UPDATE MasterProviders SET NPINumber = '123' WHERE ProviderID = 10",
+        "UPDATE MasterProviders SET NPINumber = '1679576720' WHERE ProviderID = 20",
+        "UPDATE Claims SET ClaimTotal = ClaimTotal + 100",
+    };
+    for (const char* breakIt : breaks) {
+        SCOPED_TRACE(breakIt);
+        SetUp();
+        addLine(addClaim({{"PatientID", kDependant}, {"InsuredPatientRelation", "19"}}), 1);
+        exec(breakIt);
+        CUtils utils;
+        try {
+            utils.GenerateXMLX12(batchID_, "20261219001", 1);
+            ADD_FAILURE() << "queued";
+        } catch (const MvError& e) {
+            EXPECT_EQ(e.number(), kErrClaimContent);
+            EXPECT_TRUE(e.description().startsWith("The batch cannot be sent until its claims "
+                                                   "are mended:\nClaim CLM"))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT Status || COALESCE(InterchangeControlNumber, '') FROM Claims")
+                      .toString(),
+                  "S");
+        EXPECT_EQ(setting("InterchageControlNoIndex"), "123");
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(Transmission, ProgressShowsOneLineForThePreparedBatches)

@@ -65,8 +65,9 @@ TEST_F(WriterTest, CompositesAndTrailingValues)
         {"SV3", values(14, {{1, "AD"}, {2, "D2150"}, {8, "120"}, {10, "01"}}),
          "SV300=SV3 SV301_01=AD SV301_02=D2150 SV302=120 SV303= SV304_01=01"},
         {"SV3", values(14, {{1, "AD"}, {2, "D2150"}}), "SV300=SV3 SV301_01=AD SV301_02=D2150"},
-        // Blanks outside a composite count as a value; inside one they go.
-        {"DMG", {"D8", " "}, "DMG00=DMG DMG01=D8 DMG02= "},
+        // Trailing blanks go everywhere but in the fixed-width header.
+        {"DMG", {"D8", " "}, "DMG00=DMG DMG01=D8"},
+        {"DMG", {"D8", "20120704 ", "F"}, "DMG00=DMG DMG01=D8 DMG02=20120704 DMG03=F"},
         {"TOO", {"JP", "3", "M", " ", " ", "", ""}, "TOO00=TOO TOO01=JP TOO02=3 TOO03_01=M"},
         {"NM1",
          {"IL", "1", "SMITH", "", "", "", "", "MI", "", "", ""},

@@ -228,6 +228,10 @@ void ClaimFixture::addLine(int claimID, int lineID, const QMap<QString, QVariant
     for (auto it = columns.begin(); it != columns.end(); ++it)
         values[it.key()] = it.value();
     insert("ClaimsDetails", values);
+    // The claim total follows its lines, as the claim window keeps it.
+    exec("UPDATE Claims SET ClaimTotal = (SELECT COALESCE(SUM(Charges), 0) FROM ClaimsDetails "
+         "WHERE ClaimID = ? AND TRIM(COALESCE(ProcedureCode, '')) <> '') WHERE ClaimID = ?",
+         {claimID, claimID});
 }
 
 QString ClaimFixture::buildX12(int batchID, QString* controlNo)

@@ -34,6 +34,7 @@ protected:
     // A saved claim in batch 1 of the insured (the patient is the insured), with the
     // given columns replacing the defaults; returns its ClaimID.
     int addClaim(const QMap<QString, QVariant>& columns = {});
+    // Adds a service line and sets the claim total to the sum of the lines.
     void addLine(int claimID, int lineID, const QMap<QString, QVariant>& columns = {});
 
     // Builds batch `batchID` and returns the X12 text, one segment per line.

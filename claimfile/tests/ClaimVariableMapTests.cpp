@@ -113,7 +113,9 @@ TEST_F(ClaimVariablesFromDatabase, ResolveToTheClaimAndLineValues)
                                 {"Remarks", "SEE X-RAY"},
                                 {"OtherFacilityType", "77"},
                                 {"OtherFacilityName", "Mobile Unit"},
-                                {"OtherFacilityCity", "Peoria"}});
+                                {"OtherFacilityCity", "Peoria"},
+                                {"OtherFacilityIDQualifier", "24"},
+                                {"OtherFacilityID", "123456789"}});
     addLine(claim, 4,
             {{"ToothNumber", "3"},
              {"ToothSurface1", "M"},
@@ -160,7 +162,7 @@ TEST_F(ClaimVariablesFromDatabase, ResolveToTheClaimAndLineValues)
         {"v2010BA_DMG02", "19700315"},
         {"v2010BA_REF02_1", "111223333"},
         {"v2010CA_REF02", "111224444"},
-        {"v2300_CLM02", "150"},
+        {"v2300_CLM02", "123.45"},
         {"v2300_CLM05_01", "11"},
         {"v2300_CLM07", "A"},
         {"v2300_CLM09", "Y"},
@@ -184,7 +186,8 @@ TEST_F(ClaimVariablesFromDatabase, ResolveToTheClaimAndLineValues)
         {"v2310C_NM101", "77"},
         {"v2310C_NM103", "Mobile Unit"},
         {"v2310C_N401", "Peoria"},
-        {"v2310C_NM108", ""},
+        {"v2310C_NM108", "24"},
+        {"v2310C_NM109", "123456789"},
     };
     for (const auto& c : claimCases)
         EXPECT_EQ(map.GetClaimVariable(state, c.variable).toStdString(), c.value) << c.variable;

@@ -1,4 +1,5 @@
 #include "claimfile/tests/GuideRules.h"
+#include "claimfile/X12Text.h"
 
 #include <QDate>
 #include <QMap>
@@ -28,6 +29,43 @@ bool isAmount(const QString& s)
 {
     static const QRegularExpression re("^-?\\d{1,15}(\\.\\d{1,2})?$");
     return re.match(s).hasMatch();
+}
+
+qint64 cents(const QString& amount)
+{
+    return qRound64(amount.toDouble() * 100);
+}
+
+// The guide's code lists, written down here apart from the writer's so that one wrong list
+// cannot pass both.
+const QSet<QString>& patientRelationships()
+{
+    static const QSet<QString> codes = {"01", "19", "20", "22", "29", "41", "53", "76"};
+    return codes;
+}
+const QSet<QString>& filingIndicators()
+{
+    static const QSet<QString> codes = {"09", "11", "12", "13", "14", "15", "16", "17",
+                                        "BL", "CH", "CI", "DS", "FI", "HM", "LM", "MB",
+                                        "MC", "MH", "OF", "SA", "VA", "WC", "ZZ"};
+    return codes;
+}
+
+// Ten digits and the Luhn check digit over the prefix 80840.
+bool isNpi(const QString& s)
+{
+    static const QRegularExpression tenDigits("^\\d{10}$");
+    if (!tenDigits.match(s).hasMatch())
+        return false;
+    const QString full = "80840" + s;
+    int sum = 0;
+    for (int i = 0; i < full.size(); ++i) {
+        int d = full.at(full.size() - 1 - i).digitValue();
+        if (i % 2 == 1)
+            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+        sum += d;
+    }
+    return sum % 10 == 0;
 }
 
 class Checker
@@ -118,9 +156,27 @@ private:
         }
         if (s.e.size() > 1 && s.e.last().isEmpty())
             fail(i, "trailing empty element");
+        if (id != "ISA") {
+            for (const QString& v : s.e) {
+                for (const QString& part : v.split(':')) {
+                    if (part.endsWith(' '))
+                        fail(i, "a value ends in a blank");
+                }
+            }
+        }
         if (id == "NM1") {
+            static const QSet<QString> entities = {"41", "40", "85", "87", "IL",
+                                                   "PR", "QC", "DN", "82", "FA"};
             if (s.el(1).isEmpty() || s.el(3).isEmpty())
                 fail(i, "NM101 and NM103 are required");
+            if (!entities.contains(s.el(1)))
+                fail(i, "NM101 is no entity of the dental claim");
+            if (s.el(1) == "FA" &&
+                (s.el(2) != "2" || !QSet<QString>{"24", "34", "XX"}.contains(s.el(8)) ||
+                 s.el(9).isEmpty()))
+                fail(i, "the service facility needs NM102 2 and its EIN, SSN or NPI");
+            if (s.el(8) == "XX" && !isNpi(s.el(9)))
+                fail(i, "NM109 is no valid NPI");
             if (!QSet<QString>{"1", "2"}.contains(s.el(2)))
                 fail(i, "NM102 must be 1 or 2");
             if (s.el(8).isEmpty() != s.el(9).isEmpty())
@@ -153,17 +209,19 @@ private:
                 s.el(3).isEmpty())
                 fail(i, "PRV elements");
         } else if (id == "PAT") {
-            static const QSet<QString> codes = {
-                "01", "04", "05", "07", "09", "10", "15", "17", "19", "20", "21", "22", "23",
-                "24", "29", "32", "33", "34", "36", "39", "40", "41", "43", "53", "G8"};
-            if (!codes.contains(s.el(1)))
-                fail(i, "PAT01 must be a relationship code");
+            if (!patientRelationships().contains(s.el(1)))
+                fail(i, "PAT01 must be a relationship code of the dental claim");
         } else if (id == "SBR") {
-            if (!QSet<QString>{"P", "S", "T"}.contains(s.el(1)) ||
-                !QSet<QString>{"", "18"}.contains(s.el(2)))
-                fail(i, "SBR01/SBR02");
+            if (!QSet<QString>{"P", "S", "T"}.contains(s.el(1)))
+                fail(i, "SBR01");
             if (s.el(3).size() > 30 || s.el(4).size() > 60)
                 fail(i, "SBR length");
+            if (!filingIndicators().contains(s.el(9)))
+                fail(i, "SBR09 must be a claim filing indicator of the dental claim");
+        } else if (id == "OI") {
+            if (!QSet<QString>{"Y", "N"}.contains(s.el(3)) ||
+                !QSet<QString>{"A", "I", "M", "N", "O", "Y"}.contains(s.el(6)))
+                fail(i, "OI03 and OI06 are required");
         } else if (id == "CLM") {
             checkClaim(i);
         } else if (id == "SV3") {
@@ -203,7 +261,7 @@ private:
             !QSet<QString>{"Y", "N", "A", "I", "M", "O"}.contains(s.el(9)))
             fail(i, "CLM06 to CLM09");
         if (!s.el(11).isEmpty()) {
-            static const QSet<QString> causes = {"AA", "EM", "OA", "AP"};
+            static const QSet<QString> causes = {"AA", "EM", "OA"};
             if (!causes.contains(s.part(11, 1)))
                 fail(i, "CLM11-1 must be a related-causes code");
             for (int p : {2, 3}) {
@@ -298,6 +356,8 @@ private:
                 requireIn(i, end, "NM1*IL*");
                 requireIn(i, end, "NM1*PR*");
                 const bool self = seg_[i].el(4) == "0";
+                if (!QSet<QString>{"", "18"}.contains(seg_[i + 1].el(2)))
+                    fail(i + 1, "SBR02 of the subscriber is 18 or empty");
                 if ((seg_[i + 1].el(2) == "18") != self)
                     fail(i + 1, "SBR02 18 exactly when the subscriber is the patient");
                 if (self) {
@@ -329,8 +389,78 @@ private:
         }
         if (claims != 1)
             fail(st, "one CLM per transaction set expected");
+        checkClaimLoops(st, se);
         if (lines == 0)
             fail(st, "a claim needs at least one service line");
+    }
+
+    // Inside the claim: the totals balance, the missing teeth fit, the provider and
+    // other-coverage loops come in the guide's order and shape.
+    void checkClaimLoops(int st, int se)
+    {
+        const int clm = find(st, se, "CLM*");
+        if (clm < 0)
+            return;
+        qint64 lineTotal = 0;
+        int teeth = 0;
+        int firstLine = se;
+        for (int j = clm; j < se; ++j) {
+            if (seg_[j].id() == "SV3")
+                lineTotal += cents(seg_[j].el(2));
+            if (seg_[j].id() == "DN2")
+                ++teeth;
+            if (seg_[j].id() == "LX" && firstLine == se)
+                firstLine = j;
+        }
+        if (cents(seg_[clm].el(2)) != lineTotal)
+            fail(clm, "CLM02 must equal the sum of the lines' SV302");
+        if (teeth > 35)
+            fail(clm, "at most 35 DN2");
+
+        int otherSubscribers = 0;
+        bool facilitySeen = false;
+        for (int j = clm + 1; j < firstLine; ++j) {
+            const Segment& s = seg_[j];
+            if (s.id() == "NM1" && s.el(1) == "FA") {
+                if (facilitySeen || otherSubscribers > 0)
+                    fail(j, "one service facility, before the other subscribers");
+                facilitySeen = true;
+                if (j + 1 < se && QSet<QString>{"N3", "N4"}.contains(seg_[j + 1].id()))
+                    fail(j + 1, "the service facility has no address");
+            } else if (s.id() == "NM1" && QSet<QString>{"DN", "82"}.contains(s.el(1)) &&
+                       (facilitySeen || otherSubscribers > 0)) {
+                fail(j, "the provider loops come before the service facility");
+            } else if (s.id() == "SBR") {
+                ++otherSubscribers;
+                checkOtherSubscriber(j, firstLine, otherSubscribers);
+            }
+        }
+    }
+
+    // Loop 2320 at `sbr`, with its 2330A and 2330B.
+    void checkOtherSubscriber(int sbr, int end, int ordinal)
+    {
+        const Segment& s = seg_[sbr];
+        if (s.el(1) != (ordinal == 1 ? "S" : "T") && ordinal <= 2)
+            fail(sbr, "the other plans are S, then T");
+        if (s.el(2) != "18" && !patientRelationships().contains(s.el(2)))
+            fail(sbr, "SBR02 of another plan must be the patient's relationship");
+        int j = sbr + 1;
+        if (j >= end || seg_[j].id() != "OI")
+            fail(std::min(j, end), "OI follows the other subscriber's SBR");
+        else
+            ++j;
+        if (j >= end || !seg_[j].e.join('*').startsWith("NM1*IL*") || seg_[j].el(8) != "MI" ||
+            seg_[j].el(9).isEmpty()) {
+            fail(std::min(j, end), "the other subscriber's NM1*IL with MI and the member number");
+            return;
+        }
+        ++j;
+        while (j < end && QSet<QString>{"N3", "N4"}.contains(seg_[j].id()))
+            ++j;
+        if (j >= end || !seg_[j].e.join('*').startsWith("NM1*PR*2*") || seg_[j].el(8) != "PI" ||
+            seg_[j].el(9).isEmpty())
+            fail(std::min(j, end), "the other payer's NM1*PR with PI and its payer id");
     }
 
     int nextHL(int i, int se) const
@@ -363,4 +493,12 @@ QStringList checkGuideRules(const QString& x12)
     Checker checker;
     checker.run(x12);
     return checker.errors;
+}
+
+QStringList checkGuideRulesOfDocument(const QString& documentText)
+{
+    const QString x12 = x12::toX12Text(documentText);
+    if (x12.isEmpty())
+        return {QStringLiteral("the document does not read as a claim document")};
+    return checkGuideRules(x12);
 }

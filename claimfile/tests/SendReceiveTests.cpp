@@ -206,6 +206,23 @@ TEST_F(SendReceive, RejectedInterchangeMarksTheBatchAndItsWaitingClaims)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ErrorLog"), 1);
 }
 
+TEST_F(SendReceive, InterchangeThatBreaksTheGuideIsRejectedWithItsRule)
+{
+    const int b = batch("B1", {"CLM1"});
+    CUtils utils;
+    utils.setAppName("Molvara");
+    utils.setAppVersion("1.0.0");
+    utils.GenerateXMLX12(b, "B1", 1);
+    // A document as the program once wrote it: an unknown relationship for a dependant.
+    exec("UPDATE Outbox SET Body = REPLACE(Body, 'SBR02=\"18\"', 'SBR02=\"21\"')");
+    EXPECT_TRUE(utils.SendAndReceive(false));
+    EXPECT_EQ(trail("CLM1"), "SWX");
+    EXPECT_EQ(batchStatus(b), "X");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ErrorLog WHERE Message LIKE 'Invalid interchange "
+                    "content: segment %SBR02 of the subscriber is 18 or empty%'"),
+              1);
+}
+
 TEST_F(SendReceive, NotificationBeforeItsAcknowledgementNeverGoesBack)
 {
     ASSERT_TRUE(simulator->controlPost("documents", "notifyFirst=1"));

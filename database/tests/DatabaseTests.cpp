@@ -152,7 +152,7 @@ TEST_F(Schema, CodeListsAreFilled)
         {"Codes_FilingIndicators", "CI", "Commercial Insurance Co."},
         {"Codes_FilingIndicators", "WC", "Workers' Compensation Health Claim"},
         {"Codes_Facilities", "11", "Office"},
-        {"Codes_OtherFacilityTypes", "77", "Service Location"},
+        {"Codes_OtherFacilityTypes", "FA", "Facility"},
         {"Codes_OralCavityArea", "00", "Entire Oral Cavity"},
         {"Codes_ToothSurface", "O", "Occlusal"},
         {"Codes_States", "PR", "Puerto Rico"},
@@ -353,4 +353,34 @@ TEST_F(Schema, ProcessedViewKeepsTheNewestBatches)
         conn.execute(database::processedViewDefinition(c.limit));
         EXPECT_EQ(count("SELECT COUNT(*) FROM ViewClaims1"), c.rows) << c.limit;
     }
+}
+
+TEST_F(Schema, UpgradeAddsTheFacilityIdentifierAndKeepsTheClaims)
+{
+    // A database of the first version: Claims without the facility identifier, and code
+    // lists that still carry codes the claim guide refuses.
+    conn.execute("DROP TABLE Claims");
+    conn.execute("CREATE TABLE Claims (ClaimID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "ClaimNumber TEXT COLLATE NOCASE, OtherFacilityType TEXT COLLATE NOCASE, "
+                 "OtherFacilityName TEXT COLLATE NOCASE)");
+    conn.execute("INSERT INTO Claims (ClaimNumber, OtherFacilityType, OtherFacilityName) "
+                 "VALUES ('C1', 'FA', 'Lakeside Surgery Center')");
+    conn.execute("INSERT INTO Codes_FilingIndicators (Code, Description, Priority) "
+                 "VALUES ('TV', 'Title V', 99)");
+
+    database::upgradeDatabase(conn);
+    database::upgradeDatabase(conn); // a second start changes nothing
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Claims WHERE ClaimNumber = 'C1' AND "
+                    "OtherFacilityName = 'Lakeside Surgery Center' AND "
+                    "OtherFacilityIDQualifier IS NULL AND OtherFacilityID IS NULL"),
+              1);
+    conn.execute("UPDATE Claims SET OtherFacilityIDQualifier = 'XX', OtherFacilityID = "
+                 "'1234567893'");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Codes_FilingIndicators WHERE Code IN ('TV', 'MA', "
+                    "'AM', 'LI', '10')"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Codes_FilingIndicators"), 23);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Codes_PatientRelationShipToInsured"), 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Codes_OtherFacilityTypes WHERE Code <> 'FA'"), 0);
 }

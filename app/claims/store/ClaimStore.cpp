@@ -39,6 +39,8 @@ const QStringList& savedClaimColumns()
         QStringLiteral("OtherFacilityCity"),
         QStringLiteral("OtherFacilityState"),
         QStringLiteral("OtherFacilityZipCode"),
+        QStringLiteral("OtherFacilityIDQualifier"),
+        QStringLiteral("OtherFacilityID"),
         QStringLiteral("CondRelAutoAccident"),
         QStringLiteral("CondRelEmployment"),
         QStringLiteral("CondRelOtherAccident"),

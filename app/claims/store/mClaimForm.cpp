@@ -207,8 +207,10 @@ void loadOtherInfo(const ClaimControls& ui, const db::Recordset& rs)
                  db::isYes(rs.value(QStringLiteral("OrthTreatment"))));
     ui.setValue(QStringLiteral("cmbOtherFacilityType"),
                 rs.text(QStringLiteral("OtherFacilityType")));
+    ui.setValue(QStringLiteral("cmbOtherFacilityIDQualifier"),
+                rs.text(QStringLiteral("OtherFacilityIDQualifier")));
     for (const char* column : {"OtherFacilityName", "OtherFacilityAddress", "OtherFacilityCity",
-                               "OtherFacilityState", "OtherFacilityZipCode"}) {
+                               "OtherFacilityState", "OtherFacilityZipCode", "OtherFacilityID"}) {
         const QString c = QString::fromLatin1(column);
         ui.setText(QStringLiteral("txt") + c, rs.text(c));
     }
@@ -377,6 +379,8 @@ claimstore::ClaimFields ClaimFieldsFromTabs()
         {QStringLiteral("OtherFacilityCity"), upper("txtOtherFacilityCity")},
         {QStringLiteral("OtherFacilityState"), upper("txtOtherFacilityState")},
         {QStringLiteral("OtherFacilityZipCode"), upper("txtOtherFacilityZipCode")},
+        {QStringLiteral("OtherFacilityIDQualifier"), value("cmbOtherFacilityIDQualifier")},
+        {QStringLiteral("OtherFacilityID"), upper("txtOtherFacilityID")},
         {QStringLiteral("CondRelAutoAccident"), yes("chkPatientConditionRelation1")},
         {QStringLiteral("CondRelEmployment"), yes("chkPatientConditionRelation2")},
         {QStringLiteral("CondRelOtherAccident"), yes("chkPatientConditionRelation3")},
@@ -466,14 +470,14 @@ void LockClaimTabs()
         // Other Info
         "cmbOtherFacilityType", "txtOtherFacilityName", "txtOtherFacilityAddress",
         "txtOtherFacilityCity", "txtOtherFacilityState", "txtOtherFacilityZipCode",
-        "imgLookUpState", "txtReferringProviderID", "imgLookUpReferringProvider",
-        "txtReferralNumber", "txtReferralDate", "imgReferralDateLookUp", "txtRemarks",
-        "optTransType(0)", "optTransType(1)", "chkEPSDT", "txtPreAuthorizationNumber",
-        "txtMedicaidResubmissionCode", "chkOrthodontics", "txtDateAppliancePlaced",
-        "imgDateAppliancePlacedLookUp", "txtMonthsRemaining", "chkPatientConditionRelation1",
-        "chkPatientConditionRelation2", "chkPatientConditionRelation3",
-        "chkPatientConditionRelation4", "txtAutoAccidentState", "imgLookUpAutoAccidentState",
-        "txtAutoAccidentDate", "imgLookUpAutoAccidentDate",
+        "cmbOtherFacilityIDQualifier", "txtOtherFacilityID", "imgLookUpState",
+        "txtReferringProviderID", "imgLookUpReferringProvider", "txtReferralNumber",
+        "txtReferralDate", "imgReferralDateLookUp", "txtRemarks", "optTransType(0)",
+        "optTransType(1)", "chkEPSDT", "txtPreAuthorizationNumber", "txtMedicaidResubmissionCode",
+        "chkOrthodontics", "txtDateAppliancePlaced", "imgDateAppliancePlacedLookUp",
+        "txtMonthsRemaining", "chkPatientConditionRelation1", "chkPatientConditionRelation2",
+        "chkPatientConditionRelation3", "chkPatientConditionRelation4", "txtAutoAccidentState",
+        "imgLookUpAutoAccidentState", "txtAutoAccidentDate", "imgLookUpAutoAccidentDate",
         // Other Plans
         "cmbSecondaryPayer", "txtSecondaryInsuredID", "imgLookUpSecondaryInsuredID",
         "cmbTerciaryPayer", "txtTerciaryInsuredID", "imgLookUpTerciaryInsuredID"};

@@ -9,10 +9,13 @@
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace mFormValidation {
 
@@ -22,6 +25,8 @@ constexpr int kTabClaimInfo = 0;
 constexpr int kTabClaimDetail = 1;
 constexpr int kTabOtherInfo = 2;
 constexpr int kTabOtherPlans = 3;
+// The claim guide's limit of missing-tooth segments.
+constexpr int kMaxMissingTeeth = 35;
 
 db::Connection& shared()
 {
@@ -133,17 +138,32 @@ public:
         if (toLong(text("txtPatientMemberID")) < 1)
             return fail(QStringLiteral("Please select a valid Patient."), "txtPatientID",
                         kTabClaimInfo, true);
+        // The list holds only the relationships of the dental claim, so a claim stored with
+        // another one shows none here.
+        if (!isClaimRelationship(value("cmbPatientInsuredRelation")))
+            return fail(QStringLiteral("Please select the Patient Relationship to Insured; the "
+                                       "dental claim takes Self, Spouse, Child, Employee, "
+                                       "Handicapped Dependent, Significant Other, Injured "
+                                       "Plaintiff, Life Partner or Dependent."),
+                        "cmbPatientInsuredRelation", kTabClaimInfo);
         return true;
+    }
+
+    static bool isClaimRelationship(const QString& code)
+    {
+        static const QStringList codes = {"18", "01", "19", "20", "22", "29", "41", "53", "76"};
+        return codes.contains(code);
     }
 
     bool facility() const
     {
-        static const char* const boxes[] = {"txtOtherFacilityName", "txtOtherFacilityAddress",
-                                            "txtOtherFacilityCity", "txtOtherFacilityState",
-                                            "txtOtherFacilityZipCode"};
+        static const char* const boxes[] = {"txtOtherFacilityName",    "txtOtherFacilityAddress",
+                                            "txtOtherFacilityCity",    "txtOtherFacilityState",
+                                            "txtOtherFacilityZipCode", "txtOtherFacilityID"};
         if (value("cmbOtherFacilityType").isEmpty()) {
             for (const char* b : boxes)
                 clear(b);
+            ui_.setValue(QStringLiteral("cmbOtherFacilityIDQualifier"), QString(""));
             return true;
         }
         if (!field("txtOtherFacilityName", QStringLiteral("Other Facility Name"), kText, 60, true,
@@ -166,6 +186,33 @@ public:
             return fail(QStringLiteral("The Other Facility Zip Code field length must be 5 or 9 "
                                        "digits."),
                         "txtOtherFacilityZipCode", kTabOtherInfo, true);
+        return facilityIdentifier();
+    }
+
+    // The claim sends the facility only with its identifier, checked like a provider's.
+    bool facilityIdentifier() const
+    {
+        const QString qualifier = value("cmbOtherFacilityIDQualifier");
+        if (qualifier.isEmpty())
+            return fail(QStringLiteral("Please select the Other Facility identifier type (EIN, "
+                                       "SSN or NPI)."),
+                        "cmbOtherFacilityIDQualifier", kTabOtherInfo);
+        if (!field("txtOtherFacilityID", QStringLiteral("Other Facility EIN/SSN/NPI"), kText, 10,
+                   true, kTabOtherInfo))
+            return false;
+        const QString id = text("txtOtherFacilityID");
+        const bool digits = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (qualifier == QLatin1String("XX")) {
+            if (!digits || id.size() != 10 || !IsValidNPI(id))
+                return fail(QStringLiteral("Invalid Other Facility NPI Number."),
+                            "txtOtherFacilityID", kTabOtherInfo, true);
+        } else if (!digits || id.size() != 9) {
+            return fail(QStringLiteral("The Other Facility EIN/SSN field length must be 9 "
+                                       "digits."),
+                        "txtOtherFacilityID", kTabOtherInfo, true);
+        }
         return true;
     }
 
@@ -282,6 +329,31 @@ public:
         return true;
     }
 
+    bool missingTeeth() const
+    {
+        int marked = 0;
+        QAbstractButton* first = nullptr;
+        for (const auto& [name, count] :
+             {std::pair{"chkPermanentMissingTeeth", 32}, std::pair{"chkPrimaryMissingTeeth", 20}}) {
+            for (QAbstractButton* box : ui_.array(QString::fromLatin1(name), count)) {
+                if (box && box->isChecked()) {
+                    ++marked;
+                    if (!first)
+                        first = box;
+                }
+            }
+        }
+        if (marked <= kMaxMissingTeeth)
+            return true;
+        msgbox::MsgBox(QStringLiteral("%1 missing teeth are marked; the dental claim carries at "
+                                      "most %2. Please unmark some.")
+                           .arg(marked)
+                           .arg(kMaxMissingTeeth),
+                       msgbox::vbExclamation, QString(), first ? first->window() : nullptr);
+        FocusClaimControl(first, kTabClaimDetail);
+        return false;
+    }
+
 private:
     const claimstore::ClaimControls& ui_;
 };
@@ -301,7 +373,8 @@ bool ValidateClaim()
                        kTabOtherInfo) &&
            check.orthodontics() && check.accident() && check.otherPlans() &&
            check.amount("txtAmountPaid", QStringLiteral("Amount Paid")) &&
-           check.amount("txtOtherFee", QStringLiteral("Other Fee(s)")) && check.lines();
+           check.amount("txtOtherFee", QStringLiteral("Other Fee(s)")) && check.lines() &&
+           check.missingTeeth();
 }
 
 } // namespace mFormValidation

@@ -104,6 +104,15 @@ void frmTabOtherInfo::buildFacility()
     txtOtherFacilityState = textBox(f, QStringLiteral("txtOtherFacilityState"));
     txtOtherFacilityZipCode = textBox(f, QStringLiteral("txtOtherFacilityZipCode"));
     imgLookUpState = lookUpPicture(f, QStringLiteral("imgLookUpState"));
+    cmbOtherFacilityIDQualifier = new ucValuedCombo(f);
+    cmbOtherFacilityIDQualifier->setObjectName(QStringLiteral("cmbOtherFacilityIDQualifier"));
+    // The identifiers the claim guide takes for a facility.
+    cmbOtherFacilityIDQualifier->AddItem(QString(""), tr("<ID TYPE>"));
+    cmbOtherFacilityIDQualifier->AddItem(QStringLiteral("24"), tr("EIN"));
+    cmbOtherFacilityIDQualifier->AddItem(QStringLiteral("34"), tr("SSN"));
+    cmbOtherFacilityIDQualifier->AddItem(QStringLiteral("XX"), tr("NPI"));
+    cmbOtherFacilityIDQualifier->setValue(QString(""));
+    txtOtherFacilityID = textBox(f, QStringLiteral("txtOtherFacilityID"));
 
     auto* g = new QGridLayout(f);
     g->addWidget(label(f, QStringLiteral("lblOtherFacility"),
@@ -120,6 +129,9 @@ void frmTabOtherInfo::buildFacility()
     g->addWidget(txtOtherFacilityCity, 4, 1);
     g->addLayout(boxWithPicture(txtOtherFacilityState, imgLookUpState), 4, 2);
     g->addWidget(txtOtherFacilityZipCode, 4, 3);
+    g->addWidget(label(f, QStringLiteral("lblOtherFacilityID"), tr("EIN/SSN/NPI:")), 5, 0);
+    g->addWidget(cmbOtherFacilityIDQualifier, 5, 1);
+    g->addWidget(txtOtherFacilityID, 5, 2, 1, 2);
 }
 
 void frmTabOtherInfo::buildReferences()
@@ -263,13 +275,15 @@ void frmTabOtherInfo::connectHandlers()
     for (auto* box : {txtPreAuthorizationNumber, txtReferralDate, txtReferralNumber,
                       txtMedicaidResubmissionCode, txtMonthsRemaining, txtOtherFacilityName,
                       txtOtherFacilityAddress, txtOtherFacilityCity, txtOtherFacilityState,
-                      txtOtherFacilityZipCode, txtAutoAccidentDate, txtAutoAccidentState,
-                      txtDateAppliancePlaced})
+                      txtOtherFacilityZipCode, txtOtherFacilityID, txtAutoAccidentDate,
+                      txtAutoAccidentState, txtDateAppliancePlaced})
         connect(box, &QLineEdit::textChanged, this, guard([] { markClaimChanged(); }));
     connect(txtRemarks, &QPlainTextEdit::textChanged, this, guard([] { markClaimChanged(); }));
     for (auto* chk : {chkEPSDT, chkPatientConditionRelation2})
         connect(chk, &QCheckBox::toggled, this, guard([] { markClaimChanged(); }));
     connect(cmbOtherFacilityType, &ucValuedCombo::ValueChanged, this,
+            guard([] { markClaimChanged(); }));
+    connect(cmbOtherFacilityIDQualifier, &ucValuedCombo::ValueChanged, this,
             guard([] { markClaimChanged(); }));
 
     connect(txtReferringProviderID, &QLineEdit::textChanged, this,

@@ -32,6 +32,9 @@ public:
     QLineEdit* txtOtherFacilityState;
     QLineEdit* txtOtherFacilityZipCode;
     QToolButton* imgLookUpState;
+    // The facility's identifier: qualifier "24" EIN, "34" SSN or "XX" NPI, and the number.
+    ucValuedCombo* cmbOtherFacilityIDQualifier;
+    QLineEdit* txtOtherFacilityID;
 
     QGroupBox* fraOtherClaimRefs;
     QLabel* lblReferringProvideriD;

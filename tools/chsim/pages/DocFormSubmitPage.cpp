@@ -1,7 +1,9 @@
 // The document page: a posted claim document (root DATA, one element per segment) is
 // answered with <Reply EC="0" ED="…"/> and queues, for the posting account, an interchange
 // acknowledgement (TA1) for its ISA13 and a notification with one error row per claim
-// (CLM01) and a file report. "POST /_control/documents" sets the switches:
+// (CLM01) and a file report. An interchange that breaks the dental guide gets a TA1 that
+// rejects it, naming the first rule broken, and no notification. "POST /_control/documents" sets
+// the switches:
 //   rejectInterchange=0|1   the TA1 reports errors
 //   rejected=C1,C2 duplicate=C3 processed=C1   claim results (processed is the default)
 //   refuse=N [refuseText=T]  the next N documents are refused (-1 for ever, 0 off)
@@ -11,6 +13,7 @@
 //   held=1                  answers "held <n>", the interchanges taken for all accounts
 // An interchange control number that the account posted before is answered as a duplicate
 // and queues nothing again.
+#include "claimfile/tests/GuideRules.h"
 #include "clearinghouse/EnvelopeFormat.h"
 #include "clearinghouse/PostReply.h"
 #include "tools/chsim/Page.h"
@@ -99,7 +102,7 @@ void addError(pugi::xml_node errors, const std::string& icn, const std::string& 
 }
 
 std::string ta1(const std::string& user, const std::string& control, const std::string& icn,
-                bool withErrors)
+                bool withErrors, const std::string& reason = "Invalid interchange content")
 {
     pugi::xml_document doc;
     auto env = envelopeRoot(doc, "0", user, control);
@@ -116,7 +119,7 @@ std::string ta1(const std::string& user, const std::string& control, const std::
         body.append_child(envelope::kRow).text() = r.c_str();
     auto errors = env.append_child(envelope::kErrors);
     if (withErrors)
-        addError(errors, icn, "", "0", "Invalid interchange content", "ISA");
+        addError(errors, icn, "", "0", reason, "ISA");
     return text(env);
 }
 
@@ -172,6 +175,15 @@ std::string notification(const std::string& user, const std::string& control,
     return text(env);
 }
 
+// A clearinghouse refuses an interchange that breaks the dental guide: the first rule
+// broken, or empty text when the document keeps them all.
+std::string guideViolation(const std::string& body)
+{
+    const QStringList errors =
+        checkGuideRulesOfDocument(QString::fromLatin1(body.data(), qsizetype(body.size())));
+    return errors.isEmpty() ? std::string() : errors.first().toLatin1().toStdString();
+}
+
 chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimState& state)
 {
     pugi::xml_document doc;
@@ -183,6 +195,7 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
     std::vector<std::string> claims;
     for (const auto& n : doc.select_nodes("//CLM/@CLM01"))
         claims.emplace_back(n.attribute().value());
+    const std::string violation = guideViolation(request.body);
 
     std::lock_guard lock(state.mutex);
     auto& box = state.slot<Mailbox>();
@@ -205,14 +218,17 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
                       "Duplicate interchange: control number " + icn + " was received before"),
                 "text/xml"};
     const auto now = std::chrono::steady_clock::now();
-    chsim::MailMessage ack{
-        box.nextMessageId++,
-        ta1(user, nineDigits(box.nextControlNumber++), icn, box.rejectInterchange), now};
+    const bool rejected = box.rejectInterchange || !violation.empty();
+    chsim::MailMessage ack{box.nextMessageId++,
+                           ta1(user, nineDigits(box.nextControlNumber++), icn, rejected,
+                               violation.empty() ? std::string("Invalid interchange content")
+                                                 : "Invalid interchange content: " + violation),
+                           now};
     auto& queue = box.messages[user];
     std::vector<chsim::MailMessage> out;
     if (box.sendAcknowledgement)
         out.push_back(ack);
-    if (box.sendNotification && !box.rejectInterchange) {
+    if (box.sendNotification && !rejected) {
         chsim::MailMessage note{
             box.nextMessageId++,
             notification(user, nineDigits(box.nextControlNumber++), icn, claims, box),

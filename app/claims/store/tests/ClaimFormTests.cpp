@@ -142,7 +142,9 @@ protected:
         other->chkOrthodontics->setChecked(true);
         other->txtDateAppliancePlaced->setText("01/15/2025");
         other->txtMonthsRemaining->setText("12");
-        other->cmbOtherFacilityType->setValue(QStringLiteral("77"));
+        other->cmbOtherFacilityType->setValue(QStringLiteral("FA"));
+        other->cmbOtherFacilityIDQualifier->setValue(QStringLiteral("XX"));
+        other->txtOtherFacilityID->setText("1234567893");
         other->txtOtherFacilityName->setText("clinic");
         other->txtOtherFacilityAddress->setText("1 main st");
         other->txtOtherFacilityCity->setText("miami");
@@ -245,7 +247,9 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
         {"OrthTreatment", 1},
         {"OrthApplianceDatePlaced", "2025-01-15 00:00:00"},
         {"OrthMonthRemaining", 12},
-        {"OtherFacilityType", "77"},
+        {"OtherFacilityType", "FA"},
+        {"OtherFacilityIDQualifier", "XX"},
+        {"OtherFacilityID", "1234567893"},
         {"OtherFacilityName", "CLINIC"},
         {"OtherFacilityAddress", "1 MAIN ST"},
         {"OtherFacilityCity", "MIAMI"},
@@ -312,7 +316,9 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
         {"txtMedicaidResubmissionCode", "RS2"},
         {"txtDateAppliancePlaced", "01/15/2025"},
         {"txtMonthsRemaining", "12"},
-        {"cmbOtherFacilityType", "77"},
+        {"cmbOtherFacilityType", "FA"},
+        {"cmbOtherFacilityIDQualifier", "XX"},
+        {"txtOtherFacilityID", "1234567893"},
         {"txtOtherFacilityName", "CLINIC"},
         {"txtOtherFacilityAddress", "1 MAIN ST"},
         {"txtOtherFacilityCity", "MIAMI"},
@@ -665,6 +671,34 @@ const ValidationCase kValidationCases[] = {
     {"facilityStateUnknown",
      [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtOtherFacilityState->setText("ZZ"); },
      "Please enter a valid Other Facility State.", "txtOtherFacilityState", 2},
+    {"facilityWithoutIdentifierType",
+     [](ClaimFormTest& t) {
+         T::quietly(static_cast<T&>(t).otherInfo()->cmbOtherFacilityIDQualifier, "");
+     },
+     "Please select the Other Facility identifier type (EIN, SSN or NPI).",
+     "cmbOtherFacilityIDQualifier", 2},
+    {"facilityWithoutIdentifier",
+     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtOtherFacilityID->clear(); },
+     "Field: Other Facility EIN/SSN/NPI, is required.", "txtOtherFacilityID", 2},
+    {"facilityNpiCheckDigit",
+     [](ClaimFormTest& t) {
+         static_cast<T&>(t).otherInfo()->txtOtherFacilityID->setText("1234567890");
+     },
+     "Invalid Other Facility NPI Number.", "txtOtherFacilityID", 2},
+    {"facilityEinShort",
+     [](ClaimFormTest& t) {
+         auto& v = static_cast<T&>(t);
+         T::quietly(v.otherInfo()->cmbOtherFacilityIDQualifier, "24");
+         v.otherInfo()->txtOtherFacilityID->setText("12345678");
+     },
+     "The Other Facility EIN/SSN field length must be 9 digits.", "txtOtherFacilityID", 2},
+    {"facilityEin",
+     [](ClaimFormTest& t) {
+         auto& v = static_cast<T&>(t);
+         T::quietly(v.otherInfo()->cmbOtherFacilityIDQualifier, "24");
+         v.otherInfo()->txtOtherFacilityID->setText("123456789");
+     },
+     "", "", 0},
     {"facilityZipShort",
      [](ClaimFormTest& t) {
          static_cast<T&>(t).otherInfo()->txtOtherFacilityZipCode->setText("3310");
@@ -752,6 +786,34 @@ const ValidationCase kValidationCases[] = {
      "Please type a positive number in Other Fee(s).", "txtOtherFee", 1},
     {"noServiceLine", [](ClaimFormTest& t) { static_cast<T&>(t).claimDetail()->jsDetail->clear(); },
      "Please enter at least one service line for this claim.", "jsDetail", 1},
+    {"thirtySixMissingTeeth",
+     [](ClaimFormTest& t) {
+         auto& v = static_cast<T&>(t);
+         for (auto* box : v.claimDetail()->chkPermanentMissingTeeth)
+             box->setChecked(true);
+         for (int i = 0; i < 3; ++i) // and tooth T, marked by the claim
+             v.claimDetail()->chkPrimaryMissingTeeth[i]->setChecked(true);
+     },
+     "36 missing teeth are marked; the dental claim carries at most 35. Please unmark some.",
+     "chkPermanentMissingTeeth(0)", 1},
+    {"thirtyFiveMissingTeeth",
+     [](ClaimFormTest& t) {
+         auto& v = static_cast<T&>(t);
+         for (auto* box : v.claimDetail()->chkPermanentMissingTeeth)
+             box->setChecked(true);
+         for (int i = 0; i < 2; ++i)
+             v.claimDetail()->chkPrimaryMissingTeeth[i]->setChecked(true);
+     },
+     "", "", 0},
+    // A relationship outside the dental claim's list is shown as none, and refused.
+    {"relationshipOutsideTheGuide",
+     [](ClaimFormTest& t) {
+         T::quietly(static_cast<T&>(t).claimInfo()->cmbPatientInsuredRelation, "21");
+     },
+     "Please select the Patient Relationship to Insured; the dental claim takes Self, Spouse, "
+     "Child, Employee, Handicapped Dependent, Significant Other, Injured Plaintiff, Life Partner "
+     "or Dependent.",
+     "cmbPatientInsuredRelation", 0},
     // Boxes that do not apply are emptied, and then pass.
     {"noFacilityType",
      [](ClaimFormTest& t) {
@@ -795,7 +857,7 @@ TEST_F(ClaimFormTest, BoxesThatDoNotApplyAreEmptied)
     EXPECT_TRUE(mFormValidation::ValidateClaim()) << boxTexts().join("|").toStdString();
     for (QLineEdit* box :
          {other->txtOtherFacilityName, other->txtOtherFacilityAddress, other->txtOtherFacilityCity,
-          other->txtOtherFacilityState, other->txtOtherFacilityZipCode,
+          other->txtOtherFacilityState, other->txtOtherFacilityZipCode, other->txtOtherFacilityID,
           other->txtDateAppliancePlaced, other->txtMonthsRemaining})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
 }
