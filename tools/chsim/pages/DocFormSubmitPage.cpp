@@ -5,6 +5,7 @@
 // rejects it, naming the first rule broken, and no notification. "POST /_control/documents" sets
 // the switches:
 //   rejectInterchange=0|1   the TA1 reports errors
+//   checkGuide=0|1          reject an interchange that breaks the dental guide (default 1)
 //   rejected=C1,C2 duplicate=C3 processed=C1   claim results (processed is the default)
 //   refuse=N [refuseText=T]  the next N documents are refused (-1 for ever, 0 off)
 //   notifyDelayMs=N notifyFirst=0|1 notification=0|1 ack=0|1
@@ -218,11 +219,12 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
                       "Duplicate interchange: control number " + icn + " was received before"),
                 "text/xml"};
     const auto now = std::chrono::steady_clock::now();
-    const bool rejected = box.rejectInterchange || !violation.empty();
+    const bool rejected = box.rejectInterchange || (box.checkGuide && !violation.empty());
     chsim::MailMessage ack{box.nextMessageId++,
                            ta1(user, nineDigits(box.nextControlNumber++), icn, rejected,
-                               violation.empty() ? std::string("Invalid interchange content")
-                                                 : "Invalid interchange content: " + violation),
+                               !box.checkGuide || violation.empty()
+                                   ? std::string("Invalid interchange content")
+                                   : "Invalid interchange content: " + violation),
                            now};
     auto& queue = box.messages[user];
     std::vector<chsim::MailMessage> out;
@@ -265,6 +267,8 @@ chsim::PageReply controlDocuments(const chsim::PageRequest& request, chsim::SimS
             box = Mailbox{};
         } else if (name == "rejectInterchange") {
             box.rejectInterchange = value == "1";
+        } else if (name == "checkGuide") {
+            box.checkGuide = value != "0";
         } else if (name == "rejected") {
             for (const auto& c : split(value)) {
                 box.rejected.insert(c);

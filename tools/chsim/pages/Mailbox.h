@@ -29,6 +29,7 @@ struct Mailbox
 
     // Document page switches.
     bool rejectInterchange = false;  // the TA1 carries errors
+    bool checkGuide = true;          // an interchange that breaks the dental guide is rejected
     std::set<std::string> rejected;  // claim numbers answered with a claim error
     std::set<std::string> duplicate; // claim numbers answered as duplicates
     int refuseDocuments = 0;         // next N documents refused (EC not 0); -1 for ever

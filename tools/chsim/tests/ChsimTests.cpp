@@ -108,6 +108,8 @@ TEST_F(Chsim, RepeatedInterchangeIsADuplicateAndTakenOnce)
 {
     const char* page = "/QlvHIPAAEng/QlvDocFormSubmit.asp";
     const std::string document = "<DATA><ISA ISA13=\"000000042\"/><CLM CLM01=\"C1\"/></DATA>";
+    // A sketch of a document, not a whole interchange: the guide's rules are not its point.
+    ASSERT_TRUE(sim_->controlPost("documents", "checkGuide=0"));
     // The first post is taken, but its reply never arrives.
     ASSERT_TRUE(sim_->setFault(page, "takedrop", 0, 1));
     EXPECT_FALSE(post(page, document, true, "0"));
