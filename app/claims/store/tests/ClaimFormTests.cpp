@@ -407,6 +407,7 @@ TEST_F(ClaimFormTest, PaperPayerSavesNotPrintedAndEmptyDatesStayEmpty)
     info->cmbPayers->setValue(QStringLiteral("12"));
     other->txtReferralDate->setText("not a date");
     other->txtMonthsRemaining->setText("twelve");
+    boxes->answers = {msgbox::vbYes}; // the referral date goes with the predetermination
     other->optTransType[1]->setChecked(true);
     ASSERT_TRUE(mClaimForm::SaveClaimRecord());
     const db::Recordset rs = claimRow(id);
@@ -593,6 +594,7 @@ public:
     frmTabOtherInfo* otherInfo() { return other; }
     frmTabOtherPlans* otherPlans() { return plans; }
     frmTabClaimDetail* claimDetail() { return detail; }
+    void answerNextQuestion(int answer) { boxes->answers = {answer}; }
     void addClaimNumbered(const QString& number)
     {
         addClaim(app::currentClaim().lngCurBatchID, number, "S");
@@ -825,6 +827,7 @@ const ValidationCase kValidationCases[] = {
     {"predeterminationWithoutApplianceDate",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
+         v.answerNextQuestion(msgbox::vbYes); // clear the referral and the service dates
          v.otherInfo()->optTransType[1]->setChecked(true);
          v.otherInfo()->txtDateAppliancePlaced->clear();
          v.otherInfo()->txtMonthsRemaining->clear();
