@@ -8,6 +8,8 @@
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/ClaimStoreInstall.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
+#include "app/claims/tabs/frmTabOtherInfo.h"
+#include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "app/eligibility/EligibilityPanel.h"
 #include "app/masterdata/members/MemberNumbersGrid.h"
@@ -32,6 +34,7 @@
 #include "app/shell/main/frmMain.h"
 #include "app/shell/sync/mSync.h"
 #include "claimfile/CUtils.h"
+#include "claimfile/X12Text.h"
 #include "database/TestDatabase.h"
 #include "errviewer/ICErrViewer.h"
 #include "errviewer/ViewerUi.h"
@@ -92,6 +95,8 @@ constexpr const char* kUser = "DEMODENT";
 constexpr const char* kPassword = "Demo-Smile-2024";
 constexpr const char* kPayerName = "NORTHWIND DENTAL PLAN";
 constexpr int kPayerId = 201;
+constexpr const char* kSecondPayerName = "BLUE HARBOR INSURANCE";
+constexpr int kSecondPayerId = 202;
 
 class MainRoad : public ::testing::Test
 {
@@ -248,6 +253,18 @@ protected:
         }
         return n;
     }
+    // The last claim document posted, as X12 text.
+    QString postedDocument()
+    {
+        QString body;
+        for (const auto& r : simulator->requests()) {
+            const QJsonObject o = r.toObject();
+            if (o.value("path").toString().compare("/QlvHIPAAEng/QlvDocFormSubmit.asp",
+                                                   Qt::CaseInsensitive) == 0)
+                body = o.value("body").toString();
+        }
+        return x12::toX12Text(body);
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<chsimtest::ChsimProcess> simulator;
@@ -305,6 +322,10 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
         ASSERT_TRUE(plans->editCell(0, providers::kPlanPayerID, kPayerName));
         ASSERT_TRUE(plans->editCell(0, providers::kPlanPlanID, "ppo"));
         ASSERT_TRUE(plans->commitRow()) << gridWarnings.join("|").toStdString();
+        // A second payer's plan, for the claim's secondary plan.
+        ASSERT_TRUE(plans->editCell(1, providers::kPlanPayerID, kSecondPayerName));
+        ASSERT_TRUE(plans->editCell(1, providers::kPlanPlanID, "hmo"));
+        ASSERT_TRUE(plans->commitRow()) << gridWarnings.join("|").toStdString();
         ed.btnOk->click();
         ASSERT_EQ(boxTexts(), QStringList{"Provider Saved Successfully."});
         providerId = ed.ProviderID;
@@ -318,6 +339,11 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
                {providerId, kPayerId})
             .toInt();
     ASSERT_GT(planId, 0);
+    const qint32 secondPlanId =
+        scalar("SELECT PayerInfoID FROM PayerInfo WHERE ProviderID = ? AND PayerID = ?",
+               {providerId, kSecondPayerId})
+            .toInt();
+    ASSERT_GT(secondPlanId, 0);
 
     boxes->boxes.clear();
     frmMembers::shared();
@@ -337,6 +363,9 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     ASSERT_TRUE(numbers->editCell(0, members::kNoPayerID, kPayerName));
     ASSERT_TRUE(numbers->editCell(0, members::kNoMemberNo, "nw100200"));
     ASSERT_TRUE(member.numbersGrid()->commitRow()) << gridWarnings.join("|").toStdString();
+    ASSERT_TRUE(numbers->editCell(1, members::kNoPayerID, kSecondPayerName));
+    ASSERT_TRUE(numbers->editCell(1, members::kNoMemberNo, "bh500600"));
+    ASSERT_TRUE(member.numbersGrid()->commitRow()) << gridWarnings.join("|").toStdString();
     member.btnOk->click();
     ASSERT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
     const qint32 memberId =
@@ -346,6 +375,33 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
                      {memberId, kPayerId})
                   .toString(),
               "NW100200");
+
+    // Her son, a dependant with his own numbers at both payers.
+    boxes->boxes.clear();
+    member.MemberID = 0;
+    member.InsuredID = memberId;
+    member.load();
+    member.txtMemberLastName->setText("okonkwo");
+    member.txtMemberFirstName->setText("tobi");
+    member.txtMemberBirthDate->setText("09/02/2014");
+    member.cmbMemberSex->setValue(QString("M"));
+    member.cmbMemberInsuredRelation->setValue(QString("19"));
+    EXPECT_EQ(member.txtMemberAddress1->text(), "3 ELM STREET");
+    ASSERT_EQ(numbers->rowCount(), 2) << "the insured's payers wait for his numbers";
+    for (int r = 0; r < 2; ++r) {
+        const bool first = numbers->value(r, members::kNoPayerID).toInt() == kPayerId;
+        ASSERT_TRUE(numbers->editCell(r, members::kNoMemberNo, first ? "nw100201" : "bh500601"));
+        ASSERT_TRUE(member.numbersGrid()->commitRow()) << gridWarnings.join("|").toStdString();
+    }
+    member.btnOk->click();
+    ASSERT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
+    const qint32 dependantId =
+        scalar("SELECT MemberID FROM Members WHERE FirstName = 'TOBI'").toInt();
+    ASSERT_GT(dependantId, 0);
+    EXPECT_EQ(
+        scalar("SELECT SubsID || ' ' || RelCond FROM Members WHERE MemberID = ?", {dependantId})
+            .toString(),
+        QString::number(memberId) + " 19");
 
     // 4. The Claim Form view, the first view switch since sign-in: no claim is current,
     // so a claim is created in a batch with a generated number; its tabs; Save claim.
@@ -392,6 +448,45 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     EXPECT_EQ(info->txtInsuredMemberID->text(), QString::number(memberId));
     EXPECT_EQ(info->txtInsuredLastName->text(), "OKONKWO");
     EXPECT_TRUE(info->chkIsPatient->isChecked());
+    // The patient is the dependant, through the patient picker.
+    info->chkIsPatient->setChecked(false);
+    auto pickMember = [&](const QString& memberNo) {
+        members::setModalRunner([&, memberNo](QDialog& d) {
+            d.show();
+            auto* list = d.findChild<grid::DataGrid*>("jsMembers");
+            ASSERT_NE(list, nullptr) << d.objectName().toStdString();
+            for (int r = 0; r < list->rowCount(); ++r) {
+                if (list->text(r, 1) == memberNo) {
+                    ASSERT_TRUE(list->setCurrentCell(r, 1));
+                    d.findChild<QPushButton*>("btnOk")->click();
+                    break;
+                }
+            }
+            d.close();
+        });
+    };
+    pickMember("NW100201");
+    info->findChild<QToolButton*>("imgLookUpPatientID")->click();
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString::number(dependantId));
+    EXPECT_EQ(info->cmbPatientInsuredRelation->ValueText(), "19");
+    // Seen at a surgery centre, with its EIN; the mother's second plan pays after the first.
+    frmTabOtherInfo* other = app::forms().otherInfo;
+    ASSERT_NE(other, nullptr);
+    other->cmbOtherFacilityType->setValue(QStringLiteral("FA"));
+    other->txtOtherFacilityName->setText("lakeside surgery center");
+    other->txtOtherFacilityAddress->setText("40 lake road");
+    other->txtOtherFacilityCity->setText("springfield");
+    other->txtOtherFacilityState->setText("IL");
+    other->txtOtherFacilityZipCode->setText("62711");
+    other->cmbOtherFacilityIDQualifier->setValue(QStringLiteral("24"));
+    other->txtOtherFacilityID->setText("364455667");
+    frmTabOtherPlans* otherPlans = app::forms().otherPlans;
+    ASSERT_NE(otherPlans, nullptr);
+    otherPlans->cmbSecondaryPayer->setValue(QString::number(secondPlanId));
+    pickMember("BH500600");
+    otherPlans->findChild<QToolButton*>("imgLookUpSecondaryInsuredID")->click();
+    members::setModalRunner(nullptr);
+    EXPECT_EQ(otherPlans->txtSecondaryInsuredMemberID->text(), QString::number(memberId));
     frmTabClaimDetail* detail = app::forms().claimDetail;
     ASSERT_NE(detail, nullptr);
     // One service line typed into the grid: date, a procedure code of the data set, fee
@@ -437,6 +532,13 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     EXPECT_TRUE(seen.contains("Transmission Completed.")) << seen.join("|").toStdString();
     EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(documentPosts(), 1);
+    // What reached the clearinghouse: the dependant, the facility and the other plan.
+    const QString posted = postedDocument();
+    for (const char* part :
+         {"NM1*QC*1*OKONKWO*TOBI****MI*NW100201~",
+          "NM1*FA*2*LAKESIDE SURGERY CENTER*****24*364455667~", "SBR*S*19******",
+          "NM1*IL*1*OKONKWO*ADA****MI*BH500600~", "NM1*PR*2*BLUE HARBOR INSURANCE*****PI*62308~"})
+        EXPECT_TRUE(posted.contains(part)) << part << "\n" << posted.toStdString();
     EXPECT_EQ(scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {claimId}).toString(), "P");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
     EXPECT_EQ(main->CurItemType, app::kViewTracking);
