@@ -1,10 +1,20 @@
 #include "connector/CSettings.h"
+#include "clearinghouse/CWebTransport.h"
+#include "connector/CFileTransfer.h"
+#include "connector/SupportAddress.h"
+#include "connector/mDocumentSettings.h"
+#include "connector/mLocalFiles.h"
+#include "connector/mPasswordRule.h"
+#include "platform/xml/Xml.h"
 
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/text/OsVersion.h"
 #include "services/AccountPassword.h"
 #include "settings/CArdlow.h"
+
+#include <QFile>
+#include <QSet>
 
 #include <limits>
 #include <optional>
@@ -15,6 +25,9 @@ void registerClasses()
     ObjectRegistry::instance().add(QStringLiteral("Trelkon.CSettings"), typeid(CSettings), [] {
         return std::shared_ptr<void>(std::make_shared<CSettings>());
     });
+    ObjectRegistry::instance().add(
+        QStringLiteral("Trelkon.CFileTransfer"), typeid(CFileTransfer),
+        [] { return std::shared_ptr<void>(std::make_shared<CFileTransfer>()); });
 }
 } // namespace trelkon
 
@@ -151,6 +164,162 @@ void CSettings::LoadSettings()
     } catch (...) {
     }
     versionChanged_ = clientVersion_ != previous;
+    try {
+        caFile_ = readKey(s, "sCAFile").value_or(QString());
+    } catch (...) {
+    }
+}
+
+void CSettings::prepare(CWebTransport& transport, const QString& page,
+                        const QString& password) const
+{
+    transport.setPagePath(page);
+    transport.setPassword(password);
+    transport.setSSL(ssl_);
+    transport.setServerName(serverName_);
+    transport.setUserName(userName_);
+    if (!caFile_.isEmpty())
+        transport.setCAFile(caFile_);
+}
+
+namespace {
+
+const QString kSupportLine = QStringLiteral("Please visit our Online Support Center at ") +
+                             QLatin1String(trelkon::kSupportAddress);
+
+// The reply's EC as a number; a reply without one is no answer of the server.
+int replyCode(const pugi::xml_node& root, int invalidNumber, const QString& source,
+              const QString& invalidText)
+{
+    if (!root.attribute("EC") || !root.attribute("ED"))
+        throw MvError(invalidNumber, source, invalidText);
+    bool ok = false;
+    const int ec = xml::attr(root, QStringLiteral("EC")).trimmed().toInt(&ok);
+    if (!ok)
+        throw MvError(13, source, QStringLiteral("Type mismatch: the reply's EC is not a number."));
+    return ec;
+}
+
+} // namespace
+
+bool CSettings::GetIntDocuments()
+{
+    const QString source = QStringLiteral("GetIntDocuments");
+    pugi::xml_document request;
+    xml::setAttr(request.append_child("Rq"), QStringLiteral("UN"), userName_);
+
+    CWebTransport transport;
+    prepare(transport, QStringLiteral("/qlvhipaaeng/QlvGetIntDocs.asp"), password_);
+    QString data = xml::saveText(request);
+    bool errorFlag = false;
+    if (!transport.Send(1, data, errorFlag) || errorFlag)
+        throw MvError(kObjectErrorBase + 107, source,
+                      QStringLiteral("Error Downloading Interchange Settings\r\n") + kSupportLine +
+                          QStringLiteral(" and look for the following information:\r\n") + data);
+
+    const QString invalid =
+        QStringLiteral("Invalid Server Response.\r\n") + kSupportLine + QStringLiteral(" ");
+    pugi::xml_document reply;
+    if (!xml::loadText(reply, data) || !reply.document_element())
+        throw MvError(kObjectErrorBase + 108, source, invalid);
+    const auto root = reply.document_element();
+    const int ec = replyCode(root, kObjectErrorBase + 108, source, invalid);
+    if (ec != 0)
+        throw MvError(kObjectErrorBase + 109, source,
+                      QStringLiteral("Error in Downloaded Settings\r\n") + kSupportLine +
+                          QStringLiteral(" the following information:\r\nErrorCode: ") +
+                          QString::number(ec) + QStringLiteral(", ErrorDescription:") +
+                          transport.ErrorExcerpt(xml::attr(root, QStringLiteral("ED"))));
+
+    const QString path = mLocalFiles::FoldersFile();
+    pugi::xml_document local;
+    if (!QFile::exists(path)) {
+        local.append_child("Folders");
+    } else {
+        QString error;
+        if (!mLocalFiles::loadMaskedXml(local, path, &error))
+            throw MvError(kObjectErrorBase + 102, source, error);
+    }
+    mDocumentSettings::MergeDocumentList(local.document_element(), root);
+    mLocalFiles::saveMaskedXml(local, path, source);
+    return true;
+}
+
+QList<QPair<QString, QString>> CSettings::GetServers()
+{
+    const QString source = QStringLiteral("GetServers");
+    pugi::xml_document doc;
+    QString error;
+    if (!mLocalFiles::loadMaskedXml(doc, mLocalFiles::ServersFile(), &error))
+        throw MvError(QFile::exists(mLocalFiles::ServersFile()) ? kObjectErrorBase + 102 : 53,
+                      source, error);
+    QList<QPair<QString, QString>> servers;
+    QSet<QString> seen;
+    for (const auto& child : doc.document_element().children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (!child.attribute("Address") || !child.attribute("Name"))
+            throw MvError(kObjectErrorBase + 102, source,
+                          QStringLiteral("A server of the server list has no Address or Name."));
+        const QString address = xml::attr(child, QStringLiteral("Address"));
+        if (seen.contains(address))
+            throw MvError(457, source,
+                          QStringLiteral("This key is already associated with an element of this "
+                                         "collection: ") +
+                              address);
+        seen.insert(address);
+        servers.append({address, xml::attr(child, QStringLiteral("Name"))});
+    }
+    return servers;
+}
+
+bool CSettings::ChangePassword(const QString& OldPassword, const QString& NewPassword,
+                               const QString& Confirmation)
+{
+    const QString source = QStringLiteral("ChangePassword");
+    if (OldPassword != password_)
+        throw MvError(kObjectErrorBase + 100, source, QStringLiteral("Invalid old password"));
+    if (NewPassword != Confirmation)
+        throw MvError(kObjectErrorBase + 101, source,
+                      QStringLiteral("The new password and it's confirmation do not match"));
+    if (const int rule = mPasswordRule::CheckNewPassword(userName_, OldPassword, NewPassword))
+        throw MvError(rule, source, QStringLiteral("Invalid new password"));
+
+    pugi::xml_document request;
+    auto req = request.append_child("Req");
+    xml::setAttr(req, QStringLiteral("UN"), userName_);
+    xml::setAttr(req, QStringLiteral("PW"), OldPassword);
+    xml::setAttr(req, QStringLiteral("NP"), NewPassword);
+
+    CWebTransport transport;
+    prepare(transport, QStringLiteral("/qlvhipaaeng/QlvChgPwd.asp"), OldPassword);
+    QString data = xml::saveText(request);
+    bool errorFlag = false;
+    if (!transport.Send(0, data, errorFlag) || errorFlag)
+        throw MvError(kObjectErrorBase + 102, source, data);
+
+    pugi::xml_document reply;
+    if (!xml::loadText(reply, data) || !reply.document_element())
+        throw MvError(kObjectErrorBase + 103, source, QStringLiteral("Invalid Server Response"));
+    const auto root = reply.document_element();
+    const int ec =
+        replyCode(root, kObjectErrorBase + 103, source, QStringLiteral("Invalid Server Response"));
+    if (ec != 0)
+        throw MvError(ec, source, transport.ErrorExcerpt(xml::attr(root, QStringLiteral("ED"))));
+
+    // From here the clearinghouse knows only the new password, so the object does too.
+    password_ = NewPassword;
+    try {
+        services::writeAccountPassword(*store_, NewPassword);
+    } catch (const MvError& e) {
+        throw MvError(kObjectErrorBase + 104, source,
+                      QStringLiteral("The clearinghouse changed the account password, but the new "
+                                     "password could not be stored on this computer (%1). Until "
+                                     "it is entered in the account settings, requests use the old "
+                                     "password and are refused.")
+                          .arg(e.description()));
+    }
+    return true;
 }
 
 QString CSettings::ServerName() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
 
 class CArdlow;
+class CWebTransport;
 
 // The clearinghouse account and the connector program's options, a snapshot of the
 // settings file taken at creation. Created by class name ("Trelkon.CSettings"), one object
@@ -60,6 +63,19 @@ public:
     qint32 ErrorReportFmt() const;
     void setErrorReportFmt(qint32 value);
 
+    // Downloads the document types of the account and merges them into the document
+    // settings ("Folders.qlv" in the library's folder); true once saved. Failures are
+    // MvError with source "GetIntDocuments"; the file then stays as it was.
+    bool GetIntDocuments();
+    // The server list ("Servers.qlv"): address and display name of each server, in file
+    // order. A missing or unreadable file, a server without Address or Name and an address
+    // given twice are MvError.
+    QList<QPair<QString, QString>> GetServers();
+    // Changes the account password on the clearinghouse and then here; every refusal is an
+    // MvError with source "ChangePassword" (the password rule's result as its number).
+    bool ChangePassword(const QString& OldPassword, const QString& NewPassword,
+                        const QString& Confirmation);
+
     // The library's version text ("major.minor.revision").
     static QString libraryVersion();
 
@@ -68,6 +84,8 @@ private:
 
     void LoadSettings();
     void write(const QString& key, const QString& value);
+    // Server, SSL, user name and the extra CA file of this account, with page and password.
+    void prepare(CWebTransport& transport, const QString& page, const QString& password) const;
 
     std::unique_ptr<CArdlow> store_;
     QString serverName_;
@@ -89,6 +107,7 @@ private:
     QString entityType_ = QStringLiteral("P");
     bool parseLoadFiles_ = false;
     qint32 errRepFmt_ = 0;
+    QString caFile_;
 };
 
 // Members for the library's own classes (the request poster, the file transfer); not part
@@ -101,4 +120,10 @@ struct CSettingsInternal
     static QString ClientOSVersionValue(const CSettings& s) { return s.osVersion_; }
     static bool VersionChanged(const CSettings& s) { return s.versionChanged_; }
     static void MarkVersionReported(CSettings& s, bool changed);
+    // A transport set up for this account (PostRequest of the file transfer).
+    static void PrepareTransport(const CSettings& s, CWebTransport& transport, const QString& page,
+                                 const QString& password)
+    {
+        s.prepare(transport, page, password);
+    }
 };
