@@ -164,7 +164,7 @@ QJsonObject MsgBoxServer::dispatch(const QString& op, const QJsonArray& a)
         if (op == QStringLiteral("AddMsg"))
             result = w->AddMsg(a.at(0).toString(), a.at(1).toInt(), a.at(2).toInt());
         else if (op == QStringLiteral("AddDetail"))
-            w->AddDetail(a.at(0).toString(), a.at(2).toBool());
+            w->AddDetail(a.at(0).toString(), a.at(2).toBool(), a.at(1).toInt());
         else if (op == QStringLiteral("Clear"))
             w->Clear(a.at(0).toBool());
         else if (op == QStringLiteral("ChangeLastTo"))

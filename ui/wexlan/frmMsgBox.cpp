@@ -24,9 +24,12 @@ const QString kDesignCaption = QStringLiteral("Korvane Status");
 constexpr int kQualifierRole = Qt::UserRole;
 constexpr int kTwipsPerPixel = 15;
 
-void nonBlockingInfoBox(QWidget* parent, const QString& title, const QString& text)
+void nonBlockingInfoBox(QWidget* parent, const QString& title, const QString& text, int qualifier)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    const QMessageBox::Icon icon = qualifier == icqStop   ? QMessageBox::Critical
+                                   : qualifier == icqWarn ? QMessageBox::Warning
+                                                          : QMessageBox::Information;
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -168,9 +171,12 @@ int frmMsgBox::AddMsg(const QString& message, int qualifier, int position)
     return result;
 }
 
-void frmMsgBox::AddDetail(const QString& details, bool heading)
+void frmMsgBox::AddDetail(const QString& details, bool heading, int qualifier)
 {
     load();
+    // An error among the details makes their box an error box, not an information.
+    if (qualifier == icqStop || (qualifier == icqWarn && detailsQualifier_ != icqStop))
+        detailsQualifier_ = qualifier;
     btnDetails->setEnabled(true);
     details_ += (heading ? QString() : QStringLiteral("  ")) + wexlan::cutText(details) +
                 QStringLiteral("\r\n");
@@ -310,7 +316,7 @@ void frmMsgBox::setBar(float value)
 void frmMsgBox::showDetails()
 {
     if (detailsAsMsgBox_) {
-        infoBoxHandler()(this, windowTitle(), details_);
+        infoBoxHandler()(this, windowTitle(), details_, detailsQualifier_);
         return;
     }
     if (!text_)

@@ -19,16 +19,17 @@ class frmMsgBox : public QDialog
 {
     Q_OBJECT
 public:
-    // Shows the details as a message box; replaced in tests so nothing blocks.
-    using InfoBoxHandler =
-        std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+    // Shows the details as a message box with the icon of their worst qualifier (icqStop
+    // an error, icqWarn a warning, else information); replaced in tests so nothing blocks.
+    using InfoBoxHandler = std::function<void(QWidget* parent, const QString& title,
+                                              const QString& text, int qualifier)>;
     static void setInfoBoxHandler(InfoBoxHandler handler);
 
     explicit frmMsgBox(QWidget* parent = nullptr);
     ~frmMsgBox() override;
 
     int AddMsg(const QString& message, int qualifier, int position);
-    void AddDetail(const QString& details, bool heading);
+    void AddDetail(const QString& details, bool heading, int qualifier = 0);
     void Clear(bool disableClose);
     void ChangeLastTo(int qualifier);
     void EnableClose();
@@ -75,6 +76,7 @@ private:
     QPointer<frmText> text_;
 
     QString details_;
+    int detailsQualifier_ = 0; // the worst qualifier of the details: their box's icon
     bool closeAllowed_ = false;
     bool manualProgressBar_ = false;
     bool detailsAsMsgBox_ = false;

@@ -158,12 +158,16 @@ bool Sync(bool blnSyncAll, QWidget* owner)
         }
         oSyncData.setLanguage(LNG_ENGLISH);
         const bool completed = oSyncData.SyncAllData(blnSyncAll);
-        if (completed) {
-            oMsgBox.AddMsg(QStringLiteral("Synchronization completed."), icqNone, 0);
-            pause(completionPauseMs());
-        } else {
+        if (!completed) {
+            // The window keeps the reason (its lines and details) until the user closes it.
             restore();
+            oMsgBox.AddMsg(QStringLiteral("Synchronization did not complete: see View Detail..."),
+                           icqStop, 0);
+            oMsgBox.EnableClose();
+            return true;
         }
+        oMsgBox.AddMsg(QStringLiteral("Synchronization completed."), icqNone, 0);
+        pause(completionPauseMs());
         oMsgBox.CloseWindow();
         return true;
     } catch (const MvError& e) {

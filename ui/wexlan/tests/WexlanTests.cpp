@@ -237,10 +237,13 @@ TEST_F(InProcess, DetailsSurviveClear)
 {
     CMsgBox box;
     QString shownTitle, shownText;
-    frmMsgBox::setInfoBoxHandler([&](QWidget*, const QString& title, const QString& text) {
-        shownTitle = title;
-        shownText = text;
-    });
+    int shownQualifier = -1;
+    frmMsgBox::setInfoBoxHandler(
+        [&](QWidget*, const QString& title, const QString& text, int qualifier) {
+            shownTitle = title;
+            shownText = text;
+            shownQualifier = qualifier;
+        });
     box.setFormTitle("Synchronization");
     box.AddMsg("Heading", icqNone);
     EXPECT_FALSE(button("btnDetails")->isEnabled());
@@ -256,6 +259,7 @@ TEST_F(InProcess, DetailsSurviveClear)
     QTest::mouseClick(button("btnDetails"), Qt::LeftButton);
     EXPECT_EQ(shownTitle, "Synchronization");
     EXPECT_EQ(shownText, expected);
+    EXPECT_EQ(shownQualifier, 0); // plain details: an information box
 
     box.setDetailsAsMsgBox(false);
     QTest::mouseClick(button("btnDetails"), Qt::LeftButton);
@@ -267,6 +271,13 @@ TEST_F(InProcess, DetailsSurviveClear)
     }();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->toPlainText(), "First\n  Second\n");
+
+    // An error among them makes the details box an error box.
+    box.setDetailsAsMsgBox(true);
+    box.AddDetail("ERROR: the server did not answer", icqStop, true);
+    box.AddDetail("A warning after it", icqWarn);
+    QTest::mouseClick(button("btnDetails"), Qt::LeftButton);
+    EXPECT_EQ(shownQualifier, int(icqStop));
     frmMsgBox::setInfoBoxHandler(nullptr);
 }
 

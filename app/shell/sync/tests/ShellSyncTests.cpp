@@ -22,6 +22,9 @@
 #include "ui/wexlan/MsgBoxServer.h"
 #include "ui/wexlan/frmMsgBox.h"
 
+#include <QPushButton>
+#include <QTest>
+
 #include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -212,6 +215,11 @@ TEST_F(ShellSyncTest, AFailedFullSyncKeepsTheLastSyncDate)
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_EQ(get("sLastSyncDate"), "2026-05-05 10:00:00");
     EXPECT_FALSE(lines().contains("Synchronization completed."));
+    // The window stays with its reason until the user closes it.
+    EXPECT_TRUE(lines().contains("Synchronization did not complete: see View Detail..."));
+    QTest::qWait(2300); // longer than the closing pause
+    EXPECT_TRUE(server->window()->isVisible());
+    EXPECT_TRUE(server->window()->findChild<QPushButton*>("btnDetails")->isEnabled());
 
     // A first run that fails stays a first run.
     CArdlow().DelMvSetting("sLastSyncDate");
