@@ -80,9 +80,45 @@ protected:
             this->viewport()->unsetCursor();
     }
 
+    // Tab after the last cell (Shift+Tab before the first) leaves the grid for the next
+    // control instead of wrapping round to the other end.
+    bool atEdge(bool forward) const
+    {
+        const QModelIndex cur = this->currentIndex();
+        const QAbstractItemModel* m = this->model();
+        if (!cur.isValid() || !m || cur.parent().isValid())
+            return false;
+        if (cur.row() != (forward ? m->rowCount() - 1 : 0))
+            return false;
+        for (int c = forward ? cur.column() + 1 : cur.column() - 1;
+             forward ? c < m->columnCount() : c >= 0; c += forward ? 1 : -1)
+            if (!this->isColumnHidden(c))
+                return false;
+        return true;
+    }
+
+    void leaveLater(bool forward)
+    {
+        QMetaObject::invokeMethod(
+            this, [this, forward] { QWidget::focusNextPrevChild(forward); }, Qt::QueuedConnection);
+    }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        if (this->state() != QAbstractItemView::EditingState && atEdge(next))
+            return QWidget::focusNextPrevChild(next);
+        return Base::focusNextPrevChild(next);
+    }
+
     QModelIndex moveCursor(QAbstractItemView::CursorAction action,
                            Qt::KeyboardModifiers modifiers) override
     {
+        // An editor closed with Tab on the last cell: no editor opens at the other end.
+        if ((action == QAbstractItemView::MoveNext && atEdge(true)) ||
+            (action == QAbstractItemView::MovePrevious && atEdge(false))) {
+            leaveLater(action == QAbstractItemView::MoveNext);
+            return {};
+        }
         const QModelIndex next = Base::moveCursor(action, modifiers);
         if (next.isValid() && !grid_->leaveRowFor(next))
             return this->currentIndex();

@@ -490,6 +490,18 @@ bool ucSearchCombo::eventFilter(QObject* watched, QEvent* event)
                 case Qt::Key_Escape:
                     showList(false);
                     break;
+                case Qt::Key_Tab:
+                    // Typing that leaves one row takes it, as Enter would; Tab then moves
+                    // on as usual.
+                    if (isDroppedDown() && txtKeyLog->text() != d->defaultText &&
+                        cmbDrop->count() == 2) {
+                        cmbDrop->setCurrentRow(1);
+                        choose();
+                    } else if (isDroppedDown()) {
+                        showList(false);
+                    }
+                    handled = false;
+                    break;
                 default:
                     handled = false;
                 }

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -219,6 +220,21 @@ void frmMain::buildControls()
     tabMain = new QTabWidget(fraClaim);
     tabMain->setObjectName(QStringLiteral("tabMain"));
     fraClaim->layout()->addWidget(tabMain);
+    // Ctrl+Tab and Ctrl+Shift+Tab move between the claim tabs from any field, the
+    // service-line grid included (which would otherwise take them as a cell move).
+    const auto stepTab = [this](int step) {
+        const int n = tabMain->count();
+        if (n > 1)
+            tabMain->setCurrentIndex((tabMain->currentIndex() + step + n) % n);
+    };
+    for (const auto& [keys, step] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
+        auto* shortcut = new QShortcut(keys, tabMain);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [stepTab, step = step] { stepTab(step); });
+    }
     fraClaimBatches = makeFrame(central, QStringLiteral("fraClaimBatches"));
     fraEligibility = makeFrame(central, QStringLiteral("fraEligibility"));
     for (QFrame* f : {fraClaim, fraClaimBatches, fraEligibility}) {

@@ -1,6 +1,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace grid;
@@ -531,4 +533,53 @@ TEST_F(DataGridTest, GroupRowsShowCaptionAndAnExpandMarkBehindHiddenKeyColumns)
         tree->viewport(), Qt::LeftButton, {},
         QPoint(markLeft + tree->indentation() / 2, tree->visualRect(m->index(0, 2)).center().y()));
     EXPECT_TRUE(grid.isGroupExpanded("B-3"));
+}
+
+TEST(DataGridKeys, TabLeavesTheGridAfterItsLastCell)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* g = new DataGrid(&window);
+    auto* after = new QLineEdit(&window);
+    before->setObjectName("before");
+    after->setObjectName("after");
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(g);
+    layout->addWidget(after);
+    g->setColumns(
+        {Column{.key = "A"}, Column{.key = "B"}, Column{.key = "Hidden", .visible = false}});
+    g->setRows({{"a1", "b1", "h1"}, {"a2", "b2", "h2"}});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Inside the grid Tab moves from cell to cell.
+    ASSERT_TRUE(g->setCurrentCell(0, 1));
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Tab);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    EXPECT_TRUE(g->view()->hasFocus());
+
+    // After the last cell it leaves the grid, and Shift+Tab before the first does too.
+    ASSERT_TRUE(g->setCurrentCell(1, 1));
+    QTest::keyClick(g->view(), Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    g->view()->setFocus();
+    ASSERT_TRUE(g->setCurrentCell(0, 0));
+    QTest::keyClick(g->view(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+
+    // An editor open on the last cell: Tab commits it and leaves the grid.
+    g->view()->setFocus();
+    ASSERT_TRUE(g->setCurrentCell(1, 1));
+    g->view()->edit(g->view()->currentIndex());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    static_cast<QLineEdit*>(editor)->setText("b2x");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->value(1, 1).toString(), "b2x");
+    EXPECT_TRUE(after->hasFocus());
 }

@@ -247,3 +247,26 @@ TEST_F(SearchCombo, QueryFailureReachesTheHost)
     // The host's own write of the text gets the error itself.
     EXPECT_THROW(combo->setDataText("y"), MvError);
 }
+
+TEST_F(SearchCombo, TabTakesTheOneRowTheTypingLeaves)
+{
+    configure();
+    combo->FillData();
+    QSignalSpy change(combo.get(), &ucSearchCombo::Change);
+
+    // Two rows left: Tab takes neither and closes the list.
+    type("ann");
+    QTest::keyClick(text(), Qt::Key_Tab);
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_EQ(combo->DataValue(), "0");
+    EXPECT_FALSE(combo->isDroppedDown());
+
+    // One row left: Tab takes it, as picking it would.
+    type("zed");
+    ASSERT_EQ(rows(), QStringList({"<SELECT PAYER>", "Zed Plan"}));
+    QTest::keyClick(text(), Qt::Key_Tab);
+    ASSERT_EQ(change.count(), 1);
+    EXPECT_EQ(combo->DataValue(), "8");
+    EXPECT_EQ(text()->text(), "Zed Plan");
+    EXPECT_FALSE(combo->isDroppedDown());
+}

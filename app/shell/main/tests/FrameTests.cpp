@@ -12,9 +12,13 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -235,4 +239,60 @@ TEST_F(MainWindowTest, LoginLoaderOpensThePreparedWindow)
         EXPECT_EQ(e.description(), "Could not load application");
     }
     EXPECT_EQ(app::mainWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheKeyboardMovesBetweenTabsAndReachesEveryMenuEntry)
+{
+    fakeParts();
+    auto w = preparedWindow();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->SetItemType(app::kViewClaimForm);
+    auto* tabs = w->findChild<QTabWidget*>("tabMain");
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(0);
+    tabs->currentWidget()->setFocusPolicy(Qt::StrongFocus);
+    tabs->currentWidget()->setFocus();
+    QTest::keyClick(tabs->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::keyClick(tabs->currentWidget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QTest::keyClick(tabs->currentWidget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 3); // round to the last tab
+
+    // Within each menu every entry has an access key of its own.
+    const auto accessKey = [](const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) != u'&')
+                continue;
+            if (text.at(i + 1) == u'&') {
+                ++i;
+                continue;
+            }
+            return text.at(i + 1).toUpper();
+        }
+        return QChar();
+    };
+    std::function<void(const QString&, const QList<QAction*>&)> check =
+        [&](const QString& where, const QList<QAction*>& actions) {
+            QMap<QChar, QString> seen;
+            for (QAction* a : actions) {
+                if (a->isSeparator())
+                    continue;
+                const QChar key = accessKey(a->text());
+                EXPECT_FALSE(key.isNull())
+                    << where.toStdString() << ": " << a->text().toStdString();
+                EXPECT_FALSE(seen.contains(key))
+                    << where.toStdString() << ": " << a->text().toStdString() << " and "
+                    << seen.value(key).toStdString();
+                seen.insert(key, a->text());
+                if (a->menu())
+                    check(a->text(), a->menu()->actions());
+            }
+        };
+    ASSERT_FALSE(w->menuBar()->actions().isEmpty());
+    check("menu bar", w->menuBar()->actions());
 }
