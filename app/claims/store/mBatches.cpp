@@ -189,12 +189,13 @@ void MarkClaimForResend(db::Connection& c, qint32 claimId, const QDateTime& now)
     db::Transaction t(c);
     const QVariant stamp = db::dateTimeValue(now);
     // A printed claim belongs to a paper-claim payer and is printed again, never sent: it
-    // returns to "Not Printed", which keeps it out of the batch's claim file.
+    // returns to "Not Printed", which keeps it out of the batch's claim file. A rejected
+    // claim is sent again as well: marking only its batch would send nothing.
     c.execute(QStringLiteral("UPDATE Claims SET Status = CASE WHEN Status = ? THEN ? ELSE ? END, "
-                             "StatusDate = ? WHERE ClaimID = ? AND Status IN (?, ?, ?, ?, ?)"),
+                             "StatusDate = ? WHERE ClaimID = ? AND Status IN (?, ?, ?, ?, ?, ?)"),
               {QStringLiteral("M"), QStringLiteral("K"), QStringLiteral("S"), stamp, claimId,
                QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("W"),
-               QStringLiteral("V")});
+               QStringLiteral("V"), QStringLiteral("X")});
     // A document of the batch still queued (refused too often, left for another account, or
     // not sent yet) is withdrawn with its marker, and its waiting claims are saved again:
     // they go out once, in the batch's next document.

@@ -57,8 +57,8 @@ qint32 InsertClaim(db::Connection& c, const NewClaim& claim, const QDateTime& no
 // kBatchNumberTries of them; error 9 "Unable to Generate Batch Number" otherwise.
 QString GenerateBatchNumber(db::Connection& c, const std::function<QString()>& next);
 
-// A sent, printed or processed claim goes back to be sent again: "P", "D", "W" and "V"
-// become "S", a printed paper claim ("M") becomes "K" as it is never sent; any other
+// A sent, printed, processed or rejected claim goes back to be sent again: "P", "D", "W",
+// "V" and "X" become "S", a printed paper claim ("M") becomes "K" as it is never sent; any other
 // status stays. Its batch becomes "S" in every case.
 void MarkClaimForResend(db::Connection& c, qint32 claimId, const QDateTime& now);
 

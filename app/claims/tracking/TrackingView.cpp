@@ -86,10 +86,11 @@ QString letter(const QVariant& status)
     return status.toString().trimmed().toUpper();
 }
 
-// The claim statuses that "Mark as Saved" applies to.
+// The claim statuses that "Mark as Saved" applies to: the locked ones and a rejected claim.
 bool canMarkSaved(const QString& status)
 {
-    return app::claimstatus::isReadOnly(status);
+    return app::claimstatus::isReadOnly(status) ||
+           status.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0;
 }
 
 void showError(QWidget* parent, const QString& source, const QString& description)
@@ -559,6 +560,9 @@ void TrackingView::markClaimSaved(qint32 claimId)
         main->SetItemType(main->CurItemType);
     else
         LoadTrackingGrid();
+    // The claim's row, in its open group, shows the new status.
+    if (const int row = jsBatches->findRow(colClaimID, claimId); row >= 0)
+        jsBatches->setCurrentCell(row, qMax(jsBatches->currentColumn(), int(colBatchNumber)));
 }
 
 void TrackingView::showBatchProperties(qint32 batchId)

@@ -32,7 +32,10 @@ QString TrackingQuery()
     // be long and every claim of the batch would read it again.
     return QStringLiteral(
         "SELECT V.BatchID, V.ClaimID, V.BatchNumber, V.ClaimNumber, V.ClaimTotal, V.Username, "
-        "V.CreationDate, V.Status, V.PayerName, V.PatientName, V.Errors, "
+        "V.CreationDate, V.Status, V.PayerName, V.PatientName, "
+        // Errors belong to the answer that rejected the claim: once it is saved again (or
+        // sent again), they no longer count.
+        "CASE WHEN UPPER(V.Status) IN ('X', 'D') THEN V.Errors ELSE 0 END AS Errors, "
         "V.InterchangeControlNumber, COALESCE(R.HasFileReport, 0) AS HasFileReport, "
         "EXISTS (SELECT 1 FROM Outbox O WHERE O.DocNo = V.BatchNumber) AS Queued "
         "FROM (SELECT * FROM ViewClaims1 UNION SELECT * FROM ViewClaims2) AS V "

@@ -157,9 +157,10 @@ TEST_F(BatchTest, ResendByStatus)
         const char* before;
         const char* after;
     } cases[] = {
-        {"P", "S"}, {"D", "S"}, {"W", "S"}, {"V", "S"},
-        {"M", "K"}, // a printed paper claim is printed again, never sent
-        {"X", "X"}, {"E", "E"}, {"K", "K"}, {"S", "S"},
+        {"P", "S"}, {"D", "S"}, {"W", "S"},
+        {"V", "S"}, {"M", "K"}, // a printed paper claim is printed again, never sent
+        {"X", "S"},             // a rejected claim goes out again too
+        {"E", "E"}, {"K", "K"}, {"S", "S"},
     };
     for (const auto& c : cases) {
         const qint32 batch = addBatch(QStringLiteral("R") + c.before, "P");

@@ -204,7 +204,7 @@ TEST_F(TrackingTest, MarkForResend)
         qint32 plan;
         const char* after;
     } cases[] = {{"P", 2, "S"}, {"D", 2, "S"}, {"W", 2, "S"}, {"V", 2, "S"}, {"M", 2, "K"},
-                 {"M", 1, "K"}, {"X", 2, "X"}, {"E", 2, "E"}, {"K", 1, "K"}};
+                 {"M", 1, "K"}, {"X", 2, "S"}, {"E", 2, "E"}, {"K", 1, "K"}};
     for (const Case& c : cases) {
         const qint32 batch =
             addBatch(QStringLiteral("M") + c.status + QString::number(c.plan), "P");

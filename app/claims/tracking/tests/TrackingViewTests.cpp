@@ -276,6 +276,36 @@ TEST_F(TrackingViewTest, PopupActsOnTheRightClickedRow)
     EXPECT_TRUE(boxes->boxes.back().text.startsWith("Batch: \t\t20261201009\r\n"));
 }
 
+// A claim the clearinghouse rejected: Mark as Saved is offered, turns the claim itself to
+// "Saved" and shows it so, and its old errors no longer count once it is saved again.
+TEST_F(TrackingViewTest, MarkAsSavedOnARejectedClaim)
+{
+    const qint32 batch = addBatch("20261201010", "X", {}, "000000444");
+    const qint32 rejected = addClaim(batch, "REJ", "X", "000000444");
+    const qint32 fine = addClaim(batch, "OK1", "P", "000000444");
+    addError("000000444", 1, "REJ", "Subscriber's member number is missing");
+    main.CurItemType = app::kViewTracking;
+    makeView();
+    EXPECT_EQ(grid()->value(rowOf(rejected), TrackingView::colErrors).toInt(), 1);
+    grid()->setGroupExpanded("20261201010", false);
+
+    choose(app::cmd::kMarkClaimSaved);
+    rightClick(rowOf(rejected));
+    EXPECT_TRUE(offered[app::cmd::kMarkClaimSaved]);
+    EXPECT_EQ(claimStatus(rejected), "S");
+    EXPECT_EQ(claimStatus(fine), "P");
+    EXPECT_EQ(batchStatus(batch), "S");
+    // The view shows it: the claim's row is current, in its open group, saved, no errors.
+    EXPECT_EQ(grid()->currentKey().toInt(), rejected);
+    EXPECT_TRUE(grid()->isGroupExpanded("20261201010"));
+    EXPECT_EQ(grid()->text(rowOf(rejected), TrackingView::colStatus), "Saved");
+    EXPECT_EQ(grid()->value(rowOf(rejected), TrackingView::colErrors).toInt(), 0);
+
+    choose(app::cmd::kClaimErrors);
+    rightClick(rowOf(rejected));
+    EXPECT_FALSE(offered[app::cmd::kClaimErrors]);
+}
+
 TEST_F(TrackingViewTest, DeleteThroughTheView)
 {
     const qint32 batch = addBatch("20261201005", "N");
