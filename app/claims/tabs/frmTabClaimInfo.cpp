@@ -13,11 +13,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -243,6 +245,7 @@ void frmTabClaimInfo::connectHandlers()
     connect(txtPatientID, &QLineEdit::textChanged, this,
             guarded([this](const QString&) { txtPatientID_Change(); }));
     onKeyDown(txtInsuredID, guarded([this](int key) { txtInsuredID_KeyDown(key); }));
+    txtInsuredID->installEventFilter(this);
     onKeyDown(txtPatientID, guarded([this](int key) { txtPatientID_KeyDown(key); }));
     connect(imgLookUpInsuredID, &QToolButton::clicked, this,
             guarded([this](bool) { txtInsuredID_KeyDown(kKeyF5); }));
@@ -272,6 +275,15 @@ void frmTabClaimInfo::setPayerInfoRendWidth(int twipsWidth)
 
 bool frmTabClaimInfo::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving the box by the keyboard or a click, not a window that opens over it.
+    if (watched == txtInsuredID && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason)
+            // After the focus has moved, so that a warning can bring it back.
+            QTimer::singleShot(
+                0, this, [this] { guardHandler(this, [this] { txtInsuredID_LostFocus(); }); });
+    }
     // The plan list opens wide enough to read the plan names; a pick narrows it again.
     if (watched == cmbPayerInfoRend &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
@@ -406,6 +418,34 @@ void frmTabClaimInfo::txtInsuredID_KeyDown(int keyCode)
     msgbox::MsgBox(tr("Please select a Primary Plan before selecting the Insured or Patient."),
                    msgbox::vbExclamation, QString(), this);
     cmbPayers->setFocus();
+}
+
+void frmTabClaimInfo::txtInsuredID_LostFocus()
+{
+    const QString number = txtInsuredID->text().trimmed();
+    if (number.isEmpty() || app::currentClaim().blnClaimReadOnly || txtInsuredID->isReadOnly())
+        return;
+    const QString attached = txtInsuredMemberID->text();
+    if ((attached != QLatin1String("0") && attached != QLatin1String("00")) ||
+        !(cmbPayers->ValueText() > QLatin1String("0")))
+        return; // attached already, or no plan yet (the look-up keys say so)
+    const qint32 payerId = mLoadData::toLong(txtPayerID->text());
+    const QList<qint32> found = mLoadData::InsuredsWithNumber(number, payerId);
+    if (found.size() == 1) {
+        mLoadData::LoadClaimInsured(found.first(), payerId);
+        return;
+    }
+    if (found.size() > 1) {
+        if (auto* main = app::mainWindow())
+            main->MembersLookUp(1, number);
+        return;
+    }
+    msgbox::MsgBox(tr("No insured member with the number \"%1\" was found at the payer of the "
+                      "primary plan. Please check the number, or look the member up with F5.")
+                       .arg(number),
+                   msgbox::vbExclamation, QString(), this);
+    txtInsuredID->setFocus();
+    txtInsuredID->selectAll();
 }
 
 void frmTabClaimInfo::txtPatientID_KeyDown(int keyCode)

@@ -63,6 +63,8 @@ public:
 
     // The key handlers of the member number boxes (13 Enter, 116 F5).
     void txtInsuredID_KeyDown(int keyCode);
+    // A number typed and left: the insured it names is attached as a pick would.
+    void txtInsuredID_LostFocus();
     void txtPatientID_KeyDown(int keyCode);
 
 protected:

@@ -385,6 +385,19 @@ void LoadToothSurfaceLists()
         applyValueList(QStringLiteral("ToothSurface"), ToothSurfaceValueList());
 }
 
+QList<qint32> InsuredsWithNumber(const QString& number, qint32 PayerID)
+{
+    const db::Recordset rs = connection().query(
+        QStringLiteral("SELECT DISTINCT M.MemberID FROM Members M, MemberNoXPayers P WHERE "
+                       "M.MemberID = P.MemberID AND M.Active <> 0 AND M.SubsID = 0 AND "
+                       "P.PayerID = ? AND P.MemberNo = ? ORDER BY M.MemberID"),
+        {PayerID, number.trimmed()});
+    QList<qint32> ids;
+    for (const QVariantList& row : rs.rows())
+        ids << row.at(0).toInt();
+    return ids;
+}
+
 void LoadClaimInsured(qint32 MemberID, qint32 PayerID)
 {
     auto* info = app::forms().claimInfo;

@@ -3,6 +3,7 @@
 #include "platform/grid/GridTypes.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -56,6 +57,10 @@ void LoadToothSurfaceLists();
 // The items of those lists: value Code, text "Code, Description".
 grid::ValueList OralCavityValueList();
 grid::ValueList ToothSurfaceValueList();
+
+// The active insured members (not dependants) that carry this number at the payer (an
+// EntityID), as the member picker would offer them for an exact number.
+QList<qint32> InsuredsWithNumber(const QString& number, qint32 PayerID);
 
 // Copy the member with its number at the payer (an EntityID) into the tabs.
 void LoadClaimInsured(qint32 MemberID, qint32 PayerID);

@@ -208,3 +208,46 @@ TEST_F(ClaimTabsTest, RenderingPlanListWidths)
     info->cmbPayerInfoRend->setCurrentIndex(2);
     EXPECT_EQ(info->payerInfoRendWidth(), 1335);
 }
+
+// A member number typed into the insured box and left: one insured of the plan's payer
+// with that number is attached as a pick would; none says so at the box.
+TEST_F(ClaimTabsTest, TypedInsuredNumberIsLookedUpWhenLeft)
+{
+    loadLookups();
+    info->show();
+    info->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info.get()));
+    info->cmbBillingProviders->setValue("1");
+    info->cmbPayers->setValue("10");
+    exec("UPDATE Members SET Active = 1 WHERE MemberID = 1");
+    boxes->boxes.clear();
+
+    info->txtInsuredID->setFocus();
+    QTest::keyClicks(info->txtInsuredID, "ins001");
+    info->txtInsuredLastName->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes->boxes.empty()) << boxes->boxes.front().text.toStdString();
+    EXPECT_TRUE(main.calls.empty());
+    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(info->txtInsuredID->text(), QString("INS001"));
+    EXPECT_EQ(info->txtInsuredLastName->text(), QString("DOE"));
+    EXPECT_EQ(info->txtPatientMemberID->text(), QString("1"));
+
+    // A number at another payer, or an inactive member's, names no insured of this plan.
+    for (const char* number : {"INS001B", "PAT002", "NOPE"}) {
+        boxes->boxes.clear();
+        info->txtInsuredID->setFocus();
+        info->txtInsuredID->clear();
+        QTest::keyClicks(info->txtInsuredID, number);
+        info->txtInsuredLastName->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(boxes->boxes.size(), 1u) << number;
+        EXPECT_TRUE(boxes->boxes[0].text.startsWith(
+            QString("No insured member with the number \"%1\"").arg(number)))
+            << boxes->boxes[0].text.toStdString();
+        EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
+        EXPECT_EQ(info->txtInsuredMemberID->text(), QString("0")) << number;
+        EXPECT_TRUE(info->txtInsuredID->hasFocus()) << number;
+        EXPECT_EQ(info->txtInsuredID->selectedText(), QString(number)) << number;
+    }
+}
