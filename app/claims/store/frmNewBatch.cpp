@@ -34,11 +34,9 @@ frmNewBatch::frmNewBatch(QWidget* parent) : QDialog(parent)
     txtBatchNumber->setObjectName(QStringLiteral("txtBatchNumber"));
     btnGenerate = new QPushButton(QStringLiteral("Generate"), this);
     btnGenerate->setObjectName(QStringLiteral("btnGenerate"));
+    // The options dialog has no such setting, so the caption promises none.
     chkAutoGenBatchNo = new QCheckBox(
-        QStringLiteral("  Never show this screen again. Always use Automatic       Generate "
-                       "option. This setting can be changed later from   the Tools -> Options "
-                       "Menu."),
-        this);
+        QStringLiteral("Never show this screen again: always generate the batch number."), this);
     chkAutoGenBatchNo->setObjectName(QStringLiteral("chkAutoGenBatchNo"));
     btnSave = new QPushButton(QStringLiteral("&Save"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -124,7 +122,15 @@ void frmNewBatch::btnSave_Click()
         return;
     }
     const QString number = txtBatchNumber->text();
-    // The dialog is done once the batch exists, whatever its first claim's fate.
+    // Created while the dialog is still open: a batch that could not be made leaves the
+    // dialog with the number and the error box. Once the batch exists the dialog is done,
+    // whatever its first claim's fate.
+    try {
+        mBatches::CreateBatch(number, true);
+    } catch (...) {
+        if (oConnection && mBatches::BatchNumberExists(*oConnection, number))
+            accept();
+        throw;
+    }
     accept();
-    mBatches::CreateBatch(number, true);
 }

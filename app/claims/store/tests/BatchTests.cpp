@@ -6,6 +6,7 @@
 #include "app/claims/store/tests/StoreFixture.h"
 #include "app/shell/mFormsDentSettings.h"
 #include "app/shell/mGlobals.h"
+#include "platform/com/HandlerGuard.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 
@@ -314,6 +315,37 @@ TEST_F(NewBatchWindowTest, RefusedNumbersKeepTheDialogOpen)
         EXPECT_EQ(dlg.txtBatchNumber->selectedText(), dlg.txtBatchNumber->text());
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(), 1);
+}
+
+// The batch is made while the dialog is open: when the database refuses it, the dialog
+// stays with its number and the error box says why.
+TEST_F(NewBatchWindowTest, AFailedBatchKeepsTheDialogOpen)
+{
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON ClaimBatches BEGIN "
+         "SELECT RAISE(ABORT, 'the disk is full'); END");
+    QStringList errors;
+    const ErrorBoxHandler before = errorBoxHandler();
+    setErrorBoxHandler([&](QWidget*, const MvError& e) { errors << e.description(); });
+    frmNewBatch dlg;
+    dlg.show();
+    dlg.txtBatchNumber->setText("4711");
+    dlg.btnSave->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.txtBatchNumber->text(), "4711");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("the disk is full")) << errors[0].toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(), 0);
+
+    exec("DROP TRIGGER refuse");
+    errors.clear();
+    dlg.btnSave->click();
+    setErrorBoxHandler(before);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    // The caption names no setting elsewhere: the options dialog has none for this.
+    EXPECT_FALSE(dlg.chkAutoGenBatchNo->text().contains("Options"));
 }
 
 TEST_F(NewBatchWindowTest, EmptyBoxGeneratesAndTheTickIsStoredAtOnce)
