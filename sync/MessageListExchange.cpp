@@ -19,6 +19,7 @@ Policy Policy::connectorEngine()
 {
     Policy p;
     p.pageSize = QStringLiteral("250");
+    p.failOnMessageError = true;
     p.readErrorCode = true;
     p.pendingBeforeHandling = false;
     p.countBeforeReplyEvent = true;
@@ -65,14 +66,14 @@ bool isLocalFailure(const MvError& error)
 
 namespace {
 
-void appendIds(pugi::xml_node parent, const QStringList& ids, const QStringList& fileNames)
+void appendIds(pugi::xml_node parent, const PendingList& pending)
 {
     auto list = xml::appendElement(parent, QStringLiteral("MsgIDs"));
-    for (int i = 0; i < ids.size(); ++i) {
+    for (const auto& m : pending) {
         auto msg = xml::appendElement(list, QStringLiteral("Msg"));
-        xml::setAttr(msg, QStringLiteral("ID"), ids[i]);
-        if (i < fileNames.size() && !fileNames[i].isNull())
-            xml::setAttr(msg, QStringLiteral("sFileName"), fileNames[i]);
+        xml::setAttr(msg, QStringLiteral("ID"), m.id);
+        if (!m.fileName.isNull())
+            xml::setAttr(msg, QStringLiteral("sFileName"), m.fileName);
     }
 }
 
@@ -115,10 +116,44 @@ private:
     CWebTransport transport_;
 };
 
+// The reply's root when the reply is good: well-formed, its EC 0 where the policy reads it,
+// its MoreMsgs a flag. Anything else is the error of the exchange.
+pugi::xml_node checkReply(const Policy& policy, const Run& transport, pugi::xml_document& reply,
+                          const QString& data, bool& more)
+{
+    // The reply is taken apart without recursion at any depth; each message's own
+    // envelope is held to the bound when it loads, so one deep message is set aside
+    // instead of failing every run.
+    if (!xml::loadText(reply, data, nullptr, std::numeric_limits<int>::max()) ||
+        !reply.document_element())
+        throw MvError(kObjectErrorBase + kErrInvalidResponse,
+                      QStringLiteral("CFileTransfer.ReceiveFiles"),
+                      QStringLiteral("Invalid Server Response"));
+    const auto root = reply.document_element();
+    if (policy.readErrorCode && xml::hasAttr(root, QStringLiteral("EC"))) {
+        bool ok = false;
+        const int ec = xml::attr(root, QStringLiteral("EC")).trimmed().toInt(&ok);
+        if (!ok)
+            throw MvError(kObjectErrorBase + kErrSendFailed, QStringLiteral("ReceiveFiles"),
+                          transport.excerpt(data));
+        if (ec != 0)
+            throw MvError(ec, policy.errorCodeSource,
+                          QStringLiteral("ReceiveFiles = ") +
+                              transport.excerpt(xml::attr(root, QStringLiteral("ED"))) +
+                              QStringLiteral("\r\nPlease visit our Online Support Center "
+                                             "at the clearinghouse's web site "));
+    }
+    if (!xml::hasAttr(root, QStringLiteral("MoreMsgs")) ||
+        !parseMoreFlag(xml::attr(root, QStringLiteral("MoreMsgs")), more))
+        throw MvError(kObjectErrorBase + kErrSendFailed, QStringLiteral("ReceiveFiles"),
+                      QStringLiteral("Invalid Server Response: no message flag"));
+    return root;
+}
+
 } // namespace
 
 bool run(const Policy& policy, const Account& account, Client& client, int& fileCount,
-         QStringList* pendingIds)
+         PendingList* pendingIn)
 {
     pugi::xml_document request;
     auto rq = request.append_child("RQ");
@@ -128,19 +163,22 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
     xml::setAttr(rh, QStringLiteral("MM"), QStringLiteral("True"));
     xml::setAttr(rh, QStringLiteral("CP"), QStringLiteral("1"));
 
-    QStringList pending = pendingIds ? *pendingIds : QStringList();
-    QStringList pendingNames;
-    while (pendingNames.size() < pending.size())
-        pendingNames << QString();
+    PendingList pending = pendingIn ? *pendingIn : PendingList();
     // Ids of this exchange that were handled: a failure from here on acknowledges them.
     bool handledInExchange = false;
     Run transport(account, client);
     // Failed tries of each message in this run, by id (by text for one without an id).
     QHash<QString, int> attempts;
 
-    auto keepPending = [&] {
-        if (pendingIds)
-            *pendingIds = pending;
+    auto keepPending = [&](bool changed) {
+        if (pendingIn)
+            *pendingIn = pending;
+        if (changed)
+            client.pendingChanged(pending);
+    };
+    auto addPending = [&](const QString& id, const QString& fileName) {
+        pending << PendingMessage{id, fileName};
+        keepPending(true);
     };
 
     try {
@@ -155,51 +193,26 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
             bool cancel = false;
             client.beforeRequest(cancel);
             if (cancel) {
-                keepPending();
+                keepPending(false);
                 return false;
             }
-            appendIds(rq, pending, pendingNames);
+            appendIds(rq, pending);
             QString data;
             if (!transport.send(request, data)) {
                 if (transport.cancelled()) {
                     removeIdLists(rq);
-                    keepPending();
+                    keepPending(false);
                     return false;
                 }
                 throw MvError(kObjectErrorBase + kErrSendFailed, policy.sendErrorSource,
                               policy.sendErrorText);
             }
-            pending.clear();
-            pendingNames.clear();
-            keepPending();
 
             pugi::xml_document reply;
-            // The reply is taken apart without recursion at any depth; each message's own
-            // envelope is held to the bound when it loads, so one deep message is set aside
-            // instead of failing every run.
-            if (!xml::loadText(reply, data, nullptr, std::numeric_limits<int>::max()) ||
-                !reply.document_element())
-                throw MvError(kObjectErrorBase + kErrInvalidResponse,
-                              QStringLiteral("CFileTransfer.ReceiveFiles"),
-                              QStringLiteral("Invalid Server Response"));
-            const auto root = reply.document_element();
-            if (policy.readErrorCode && xml::hasAttr(root, QStringLiteral("EC"))) {
-                bool ok = false;
-                const int ec = xml::attr(root, QStringLiteral("EC")).trimmed().toInt(&ok);
-                if (!ok)
-                    throw MvError(kObjectErrorBase + kErrSendFailed, QStringLiteral("ReceiveFiles"),
-                                  transport.excerpt(data));
-                if (ec != 0)
-                    throw MvError(ec, policy.errorCodeSource,
-                                  QStringLiteral("ReceiveFiles = ") +
-                                      transport.excerpt(xml::attr(root, QStringLiteral("ED"))) +
-                                      QStringLiteral("\r\nPlease visit our Online Support Center "
-                                                     "at the clearinghouse's web site "));
-            }
-            if (!xml::hasAttr(root, QStringLiteral("MoreMsgs")) ||
-                !parseMoreFlag(xml::attr(root, QStringLiteral("MoreMsgs")), more))
-                throw MvError(kObjectErrorBase + kErrSendFailed, QStringLiteral("ReceiveFiles"),
-                              QStringLiteral("Invalid Server Response: no message flag"));
+            const auto root = checkReply(policy, transport, reply, data, more);
+            // The server took the acknowledgements only now.
+            pending.clear();
+            keepPending(true);
 
             int listed = 0;
             for (auto child = root.first_child(); child; child = child.next_sibling())
@@ -212,7 +225,7 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
             if (!policy.countBeforeReplyEvent)
                 fileCount += listed;
             if (cancel) {
-                keepPending();
+                keepPending(false);
                 return false;
             }
 
@@ -245,39 +258,31 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
                                       QStringLiteral("CFileTransfer"),
                                       QStringLiteral("Invalid Envelope Info"));
                     if (policy.pendingBeforeHandling) {
-                        pending << id;
-                        pendingNames << QString();
+                        addPending(id, QString());
                         addedPending = true;
-                        keepPending();
                     }
                     QString fileName;
                     const bool goOn = client.handleMessage(id, envelope, fileName);
-                    if (!policy.pendingBeforeHandling) {
-                        pending << id;
-                        pendingNames << fileName;
-                        keepPending();
-                    }
+                    if (!goOn)
+                        return false; // a cancelled save is not acknowledged
+                    if (!policy.pendingBeforeHandling)
+                        addPending(id, fileName);
                     handledInExchange = true;
                     ++progress;
-                    if (!goOn)
-                        return false;
                 } catch (const MvError& e) {
-                    if (isLocalFailure(e))
+                    if (isLocalFailure(e) || policy.failOnMessageError)
                         throw;
                     // Not acknowledged: the server lists it again.
                     if (addedPending) {
                         pending.removeLast();
-                        pendingNames.removeLast();
-                        keepPending();
+                        keepPending(true);
                     }
                     if (++tries < policy.maxAttempts) {
                         ++progress;
                         continue;
                     }
                     if (client.setAside(id, xml::saveText(child), e) && hasId) {
-                        pending << id;
-                        pendingNames << QString();
-                        keepPending();
+                        addPending(id, QString());
                         handledInExchange = true;
                         ++progress;
                     }
@@ -303,11 +308,18 @@ bool run(const Policy& policy, const Account& account, Client& client, int& file
     } catch (const MvError&) {
         if (policy.acknowledgeOnFailure && handledInExchange && !pending.isEmpty()) {
             removeIdLists(rq);
-            appendIds(rq, pending, pendingNames);
-            QString ignored;
-            if (transport.send(request, ignored)) {
-                pending.clear();
-                keepPending();
+            appendIds(rq, pending);
+            QString data;
+            try {
+                bool ignoredMore = false;
+                pugi::xml_document reply;
+                if (transport.send(request, data)) {
+                    checkReply(policy, transport, reply, data, ignoredMore);
+                    pending.clear();
+                    keepPending(true);
+                }
+            } catch (const MvError&) {
+                // The run's own error is the one to report; the ids stay pending.
             }
         }
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,9 @@ struct Policy
     bool countBeforeReplyEvent = false; // FileCount grows before the after-reply event
     bool loadAsXml = false;             // CEnvelope::LoadXML, else LoadEnvelope
     bool acknowledgeOnFailure = false;  // one last request with the handled ids on failure
+    // A message that cannot be handled ends the run (the connector's document types are
+    // the user's to mend); otherwise it is tried again and at last set aside (below).
+    bool failOnMessageError = false;
     // A server that keeps announcing more messages must not hold the program: the run
     // fails after this many exchanges.
     int maxExchanges = 1000;
@@ -37,6 +41,16 @@ struct Policy
     static Policy connectorEngine();
     static Policy messageReceiving();
 };
+
+// A message taken but not yet acknowledged, with the local name under which the connector
+// saved it.
+struct PendingMessage
+{
+    QString id;
+    QString fileName; // null: none is sent
+    bool operator==(const PendingMessage&) const = default;
+};
+using PendingList = QList<PendingMessage>;
 
 struct Account
 {
@@ -54,9 +68,14 @@ public:
     virtual ~Client() = default;
     virtual void beforeRequest(bool& cancel) = 0;
     virtual void afterReply(int listed, bool more, bool& cancel) = 0;
-    // One listed message, its envelope loaded. Returns false to end the run (a cancel).
+    // One listed message, its envelope loaded. Returns false to end the run (a cancel);
+    // a message whose handling was cancelled is acknowledged nowhere, unless the policy
+    // made it pending before it was handled.
     // fileName: the local name under which the connector saved it, for the acknowledgement.
     virtual bool handleMessage(const QString& msgId, CEnvelope& envelope, QString& fileName) = 0;
+    // The pending list changed: emptied after a good reply to the request that carried it,
+    // or grown by a handled message. The connector keeps it in its pending file.
+    virtual void pendingChanged(const PendingList& pending) { Q_UNUSED(pending); }
     virtual void markedDownloaded(bool& cancel) = 0;
     virtual void endReceiving() = 0;
     // A message that could not be handled maxAttempts times: the client keeps its text
@@ -89,10 +108,12 @@ inline constexpr int kErrTooManyExchanges = 104;
 // its kind needs) does not stop the run: it is left unacknowledged and the run goes on with
 // the rest; when it has failed maxAttempts times it is set aside. A reply that lists only
 // messages which can make no more progress ends the run, as one that lists none does.
-// pendingIds: ids taken but not yet acknowledged (the connector keeps them across runs);
-// in: sent with the first request, out: what a stopped run left unacknowledged.
+// pending: messages taken but not yet acknowledged (the connector keeps them across runs);
+// in: sent with the first request, out: what a stopped run left unacknowledged. A message
+// leaves the list only when a good reply (well-formed, EC 0 where read, a MoreMsgs flag)
+// answered the request that carried it.
 bool run(const Policy& policy, const Account& account, Client& client, int& fileCount,
-         QStringList* pendingIds = nullptr);
+         PendingList* pending = nullptr);
 
 // "True"/"False" in any letter case, or a number (not 0: true); false when neither.
 bool parseMoreFlag(const QString& value, bool& more);

@@ -27,6 +27,10 @@ struct Recorder : msglist::Client
     }
     bool handleMessage(const QString& id, CEnvelope&, QString& fileName) override
     {
+        if (++handled == cancelAtMessage) {
+            events << "cancel " + id;
+            return false;
+        }
         if (failing.contains(id)) {
             events << "fail " + id;
             throw MvError(kObjectErrorBase + 105, "CReceiveFiles", "cannot handle " + id);
@@ -40,8 +44,18 @@ struct Recorder : msglist::Client
         events << "aside " + id + " " + why.description();
         return keepSetAside;
     }
+    void pendingChanged(const msglist::PendingList& pending) override
+    {
+        QStringList ids;
+        for (const auto& m : pending)
+            ids << m.id + (m.fileName.isNull() ? QString() : "=" + m.fileName);
+        saved << ids.join(',');
+    }
     QStringList failing;
     bool keepSetAside = true;
+    int handled = 0;
+    int cancelAtMessage = 0; // the n-th message handled cancels (from 1)
+    QStringList saved;       // the pending list each time it changed
     void markedDownloaded(bool& cancel) override
     {
         events << "marked";
@@ -65,6 +79,32 @@ protected:
     bool run(Recorder& r, int& count, msglist::Policy policy = msglist::Policy::messageReceiving())
     {
         return msglist::run(policy, account(), r, count);
+    }
+    bool runConnector(Recorder& r, msglist::PendingList& pending)
+    {
+        int count = 0;
+        return msglist::run(msglist::Policy::connectorEngine(), account(), r, count, &pending);
+    }
+    // Queues n acknowledgements and returns the ids the simulator gives them.
+    QStringList queueAcks(int n)
+    {
+        const int first = nextId();
+        QStringList ids;
+        for (int i = 0; i < n; ++i) {
+            queue(ta1(QString("00000000%1").arg(i + 1), "000000123"));
+            ids << QString::number(first + i);
+        }
+        return ids;
+    }
+    // The simulator numbers messages for its whole life: probe with one message.
+    int nextId()
+    {
+        queue(ta1("000000009", "000000999"));
+        Recorder probe;
+        int count = 0;
+        EXPECT_TRUE(run(probe, count));
+        chsim->reset();
+        return probe.ids.value(0).toInt() + 1;
     }
     static int idLists(const QString& body) { return int(body.count("<MsgIDs")); }
 };
@@ -246,4 +286,82 @@ TEST_F(MessageList, AMessageThatCannotBeKeptIsSkippedAndTheRunEnds)
     EXPECT_EQ(r.events.last(), "end");
     EXPECT_LE(listRequests().size(), 2 + 5) << "no endless round of requests";
     EXPECT_EQ(waiting(), 1) << "left for a later run";
+}
+
+TEST_F(MessageList, ConnectorPendingListKeepsFileNamesAndIsSavedAtEveryStep)
+{
+    ASSERT_TRUE(chsim->controlPost("messages", "pageSize=2"));
+    const QStringList ids = queueAcks(3);
+    Recorder r;
+    msglist::PendingList pending{{"77", "OLD_1.x12"}};
+    EXPECT_TRUE(runConnector(r, pending));
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_EQ(r.ids, ids);
+    const QString f0 = ids[0] + "=F" + ids[0], f1 = ids[1] + "=F" + ids[1],
+                  f2 = ids[2] + "=F" + ids[2];
+    EXPECT_EQ(r.saved, QStringList({"", f0, f0 + "," + f1, "", f2, ""}));
+    const auto bodies = listRequests();
+    ASSERT_EQ(bodies.size(), 3);
+    EXPECT_TRUE(bodies[0].contains("<MsgIDs><Msg ID=\"77\" sFileName=\"OLD_1.x12\"/></MsgIDs>"))
+        << bodies[0].toStdString();
+    EXPECT_TRUE(bodies[1].contains("<Msg ID=\"" + ids[0] + "\" sFileName=\"F" + ids[0] +
+                                   "\"/><Msg ID=\"" + ids[1] + "\""))
+        << bodies[1].toStdString();
+    EXPECT_TRUE(bodies[2].contains("<Msg ID=\"" + ids[2] + "\" sFileName=\"F" + ids[2] + "\"/>"))
+        << bodies[2].toStdString();
+    EXPECT_EQ(waiting(), 0);
+}
+
+TEST_F(MessageList, ACancelledSaveIsAcknowledgedNowhere)
+{
+    const QStringList ids = queueAcks(2);
+    Recorder r;
+    r.cancelAtMessage = 2;
+    msglist::PendingList pending;
+    EXPECT_FALSE(runConnector(r, pending));
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending[0].id, ids[0]);
+    EXPECT_EQ(pending[0].fileName, "F" + ids[0]);
+    EXPECT_EQ(r.saved.last(), ids[0] + "=F" + ids[0]);
+    EXPECT_EQ(listRequests().size(), 1);
+
+    // The next run acknowledges the first at once; the second is listed again.
+    Recorder next;
+    EXPECT_TRUE(runConnector(next, pending));
+    EXPECT_EQ(next.ids, QStringList({ids[1]}));
+    const auto bodies = listRequests();
+    ASSERT_EQ(bodies.size(), 3);
+    EXPECT_TRUE(bodies[1].contains("<MsgIDs><Msg ID=\"" + ids[0] + "\" sFileName=\"F" + ids[0] +
+                                   "\"/></MsgIDs>"))
+        << bodies[1].toStdString();
+    EXPECT_FALSE(bodies[1].contains("ID=\"" + ids[1] + "\"")) << bodies[1].toStdString();
+    EXPECT_EQ(waiting(), 0);
+}
+
+TEST_F(MessageList, AcknowledgementsStayPendingUntilAGoodReply)
+{
+    for (const char* fault : {"500", "badbody", "drop"}) {
+        ASSERT_TRUE(chsim->setFault("/qlvhipaaeng/QlvDirList.asp", fault, 0, 1));
+        Recorder r;
+        msglist::PendingList pending{{"41", "A.x12"}};
+        EXPECT_THROW(runConnector(r, pending), MvError) << fault;
+        EXPECT_EQ(pending, msglist::PendingList({{"41", "A.x12"}})) << fault;
+        EXPECT_TRUE(r.saved.isEmpty()) << fault;
+    }
+}
+
+TEST_F(MessageList, ConnectorFailsOnAMessageAfterAcknowledgingTheOnesBefore)
+{
+    const QStringList ids = queueAcks(3);
+    Recorder r;
+    r.failing << ids[1];
+    msglist::PendingList pending;
+    EXPECT_THROW(runConnector(r, pending), MvError);
+    EXPECT_TRUE(pending.isEmpty());
+    const auto bodies = listRequests();
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_TRUE(bodies[1].contains("<MsgIDs><Msg ID=\"" + ids[0] + "\" sFileName=\"F" + ids[0] +
+                                   "\"/></MsgIDs>"))
+        << bodies[1].toStdString();
+    EXPECT_EQ(waiting(), 2) << "the failed message and the one after it wait";
 }
