@@ -10,6 +10,13 @@
 
 using namespace mReceivedFileName;
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 const QDateTime kSept16{QDate(2008, 9, 16), QTime(23, 13, 14)};

@@ -6,6 +6,13 @@
 
 #include <QRegularExpression>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 // Records the progress points and takes every message.
