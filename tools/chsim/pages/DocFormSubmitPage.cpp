@@ -1,7 +1,8 @@
 // The document page: a posted claim document (root DATA, one element per segment) is
 // answered with <Reply EC="0" ED="…"/> and queues, for the posting account, an interchange
 // acknowledgement (TA1) for its ISA13 and a notification with one error row per claim
-// (CLM01) and a file report. An interchange that breaks the dental guide gets a TA1 that
+// (CLM01), a file report and the values of the file naming (pages/Acknowledgements.h). An
+// interchange that breaks the dental guide gets a TA1 that
 // rejects it, naming the first rule broken, and no notification. "POST /_control/documents" sets
 // the switches:
 //   rejectInterchange=0|1   the TA1 reports errors
@@ -18,12 +19,12 @@
 #include "clearinghouse/EnvelopeFormat.h"
 #include "clearinghouse/PostReply.h"
 #include "tools/chsim/Page.h"
+#include "tools/chsim/pages/Acknowledgements.h"
 #include "tools/chsim/pages/Mailbox.h"
 
 #include <pugixml.hpp>
 
-#include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -56,124 +57,29 @@ std::string reply(const std::string& ec, const std::string& ed)
     return text(root);
 }
 
-std::string nineDigits(int n)
+// The claim document's segments: one element per segment, its data elements as attributes
+// named after it (NM101, NM102, ...).
+std::vector<chsim::Segment> segmentsOf(const pugi::xml_document& doc)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%09d", n % 1000000000);
-    return buf;
-}
-
-std::string stamp(const char* format)
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
-}
-
-pugi::xml_node envelopeRoot(pugi::xml_document& doc, const std::string& docId,
-                            const std::string& user, const std::string& controlNumber)
-{
-    auto env = doc.append_child(envelope::kRoot);
-    auto header = env.append_child(envelope::kHeader);
-    header.append_attribute(envelope::kDateTime) = stamp("%Y%m%d %H:%M:%S").c_str();
-    header.append_attribute(envelope::kDocID) = docId.c_str();
-    header.append_attribute(envelope::kUserName) = user.c_str();
-    header.append_attribute(envelope::kControlNumber) = controlNumber.c_str();
-    env.append_child(envelope::kValues);
-    return env;
-}
-
-void addError(pugi::xml_node errors, const std::string& icn, const std::string& claim,
-              const std::string& code, const std::string& message, const std::string& name)
-{
-    auto e = errors.append_child(envelope::kError);
-    e.append_attribute("IntCtrlNumber") = icn.c_str();
-    e.append_attribute("DocumentID") = "1";
-    e.append_attribute("ReferenceNumber") = claim.c_str();
-    e.append_attribute("ErrorCode") = code.c_str();
-    e.append_attribute("ErrorMessage") = message.c_str();
-    e.append_attribute("Name") = name.c_str();
-    e.append_attribute("DataElement") = "CLM01";
-    e.append_attribute("ErrorData") = claim.c_str();
-    e.append_attribute("ErrorLevel") = "Claim";
-    e.append_attribute("ErrorType") = code == "0" ? "Error" : "Info";
-}
-
-std::string ta1(const std::string& user, const std::string& control, const std::string& icn,
-                bool withErrors, const std::string& reason = "Invalid interchange content")
-{
-    pugi::xml_document doc;
-    auto env = envelopeRoot(doc, "0", user, control);
-    auto body = env.append_child(envelope::kBody);
-    body.append_attribute(envelope::kFileName) = ("TA1_" + control + ".TXT").c_str();
-    body.append_attribute(envelope::kRowDelimiter) = "5";
-    const std::string rows[] = {
-        "ISA*00*          *00*          *ZZ*611231789      *ZZ*SUBMITTER      *" + stamp("%y%m%d") +
-            "*" + stamp("%H%M") + "*U*00401*" + control + "*0*P*:",
-        "TA1*" + icn + "*" + stamp("%y%m%d") + "*" + stamp("%H%M") + "*" +
-            (withErrors ? "R*024" : "A*000"),
-        "IEA*0*" + control};
-    for (const auto& r : rows)
-        body.append_child(envelope::kRow).text() = r.c_str();
-    auto errors = env.append_child(envelope::kErrors);
-    if (withErrors)
-        addError(errors, icn, "", "0", reason, "ISA");
-    return text(env);
-}
-
-std::string notification(const std::string& user, const std::string& control,
-                         const std::string& icn, const std::vector<std::string>& claims,
-                         const Mailbox& box)
-{
-    pugi::xml_document doc;
-    auto env = envelopeRoot(doc, "7", user, control);
-    auto value = env.child(envelope::kValues).append_child(envelope::kValue);
-    value.append_attribute(envelope::kName) = "DocCode";
-    value.text() = "QLVNOTIFMSG";
-    auto errors = env.append_child(envelope::kErrors);
-    int rejected = 0;
-    for (const auto& claim : claims) {
-        if (box.duplicate.count(claim)) {
-            addError(errors, icn, claim, "0", "Claim is Rejected as a Duplicate Claim", "CLM");
-            ++rejected;
-        } else if (box.rejected.count(claim)) {
-            addError(errors, icn, claim, "0", "Subscriber's member number is not valid", "NM1");
-            ++rejected;
-        } else {
-            addError(errors, icn, claim, "1", "Claim accepted for processing", "CLM");
+    std::vector<chsim::Segment> out;
+    for (const auto& node : doc.select_nodes("//*")) {
+        const auto e = node.node();
+        const std::string id = e.name();
+        chsim::Segment s{id};
+        for (const auto& a : e.attributes()) {
+            const std::string name = a.name();
+            if (name.size() <= id.size() || name.compare(0, id.size(), id) != 0)
+                continue;
+            const size_t n = std::strtoul(name.c_str() + id.size(), nullptr, 10);
+            if (n == 0 || n > 99)
+                continue;
+            if (s.size() <= n)
+                s.resize(n + 1);
+            s[n] = a.value();
         }
+        out.push_back(std::move(s));
     }
-
-    auto report = env.append_child(envelope::kReport).append_child("FileReport");
-    auto info = report.append_child("FileInfo");
-    info.append_attribute("FileID") = control.c_str();
-    info.append_attribute("DocumentName") = "837 Dental Claim";
-    info.append_attribute("OrigFileName") = ("837_" + icn + ".xml").c_str();
-    info.append_attribute("OrigFileDate") = stamp("%m/%d/%Y").c_str();
-    info.append_attribute("SubmittedDate") = stamp("%m/%d/%Y").c_str();
-    info.append_attribute("FileSize") = "1";
-    info.append_attribute("ErrorCount") = std::to_string(rejected).c_str();
-    info.append_child("Errors");
-    auto interchange = info.append_child("Interchange");
-    for (const char* a : {"SenderIDQualifier", "SenderID", "ReceiverIDQualifier", "ReceiverID"})
-        interchange.append_attribute(a) = "ZZ";
-    interchange.append_attribute("ControlNumber") = icn.c_str();
-    interchange.append_attribute("IntDate") = stamp("%y%m%d").c_str();
-    interchange.append_attribute("IntTime") = stamp("%H%M").c_str();
-    interchange.append_attribute("AckRequested") = "1";
-    interchange.append_attribute("UsageIndicator") = "P";
-    interchange.append_child("Errors");
-    auto summary = report.append_child("FileSummaryInfo");
-    summary.append_attribute("Claims") = std::to_string(claims.size()).c_str();
-    summary.append_attribute("TotalClaims") = "0.00";
-    summary.append_attribute("Rejected") = std::to_string(rejected).c_str();
-    summary.append_attribute("TotalRejected") = "0.00";
-    summary.append_attribute("Accepted") = std::to_string(claims.size() - rejected).c_str();
-    summary.append_attribute("TotalAccepted") = "0.00";
-    return text(env);
+    return out;
 }
 
 // A clearinghouse refuses an interchange that breaks the dental guide: the first rule
@@ -193,9 +99,8 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
         std::string(doc.document_element().name()) != "DATA")
         return {200, reply("2", "Invalid document"), "text/xml"};
     const std::string icn = doc.select_node("//ISA/@ISA13").attribute().value();
-    std::vector<std::string> claims;
-    for (const auto& n : doc.select_nodes("//CLM/@CLM01"))
-        claims.emplace_back(n.attribute().value());
+    auto sent = chsim::describeInterchange(segmentsOf(doc), "837_" + icn + ".xml");
+    sent.icn = icn;
     const std::string violation = guideViolation(request.body);
 
     std::lock_guard lock(state.mutex);
@@ -218,26 +123,11 @@ chsim::PageReply serveDocument(const chsim::PageRequest& request, chsim::SimStat
                 reply(postreply::kDuplicateInterchange,
                       "Duplicate interchange: control number " + icn + " was received before"),
                 "text/xml"};
-    const auto now = std::chrono::steady_clock::now();
     const bool rejected = box.rejectInterchange || (box.checkGuide && !violation.empty());
-    chsim::MailMessage ack{box.nextMessageId++,
-                           ta1(user, nineDigits(box.nextControlNumber++), icn, rejected,
-                               !box.checkGuide || violation.empty()
-                                   ? std::string("Invalid interchange content")
-                                   : "Invalid interchange content: " + violation),
-                           now};
-    auto& queue = box.messages[user];
-    std::vector<chsim::MailMessage> out;
-    if (box.sendAcknowledgement)
-        out.push_back(ack);
-    if (box.sendNotification && !rejected) {
-        chsim::MailMessage note{
-            box.nextMessageId++,
-            notification(user, nineDigits(box.nextControlNumber++), icn, claims, box),
-            now + std::chrono::milliseconds(box.notifyDelayMs)};
-        out.insert(box.notifyFirst ? out.begin() : out.end(), note);
-    }
-    queue.insert(queue.end(), out.begin(), out.end());
+    chsim::queueAnswers(box, user, sent, rejected,
+                        !box.checkGuide || violation.empty()
+                            ? std::string("Invalid interchange content")
+                            : "Invalid interchange content: " + violation);
     return {200, reply(postreply::kAccepted, "Document received"), "text/xml"};
 }
 

@@ -125,6 +125,52 @@ TEST_F(Chsim, RepeatedInterchangeIsADuplicateAndTakenOnce)
     EXPECT_EQ(waiting, "count 2"); // one acknowledgement and one notification
 }
 
+TEST_F(Chsim, NotificationsCarryTheValuesOfFileNaming)
+{
+    const std::string document =
+        "<DATA><ISA ISA13=\"000000077\"/><NM1 NM101=\"85\" NM108=\"XX\" NM109=\"1234567893\"/>"
+        "<REF REF01=\"EI\" REF02=\"123456789\"/><NM1 NM101=\"PR\" NM103=\"DELTA DENTAL\"/>"
+        "<CLM CLM01=\"C1\"/></DATA>";
+    ASSERT_TRUE(post("/QlvHIPAAEng/QlvDocFormSubmit.asp", document, true, "0"));
+    auto list = post("/qlvhipaaeng/QlvDirList.asp", "<RQ><RH SZ=\"10\"/><MsgIDs/></RQ>");
+    ASSERT_TRUE(list);
+    for (const char* value :
+         {"<Value Name=\"OrigCtrlNumber\">000000077</Value>",
+          "<Value Name=\"OrigFileName\">837_000000077.xml</Value>",
+          "<Value Name=\"ResFilePrefix\">RES</Value>", "<Value Name=\"ResFileSuffix\">NTF</Value>",
+          "<Value Name=\"PayerShortName\">DELTA DENTAL</Value>",
+          "<Value Name=\"ProviderTaxID\">123456789</Value>",
+          "<Value Name=\"ProviderNpi\">1234567893</Value>"})
+        EXPECT_NE(list->body.find(value), std::string::npos) << value << "\n" << list->body;
+}
+
+TEST_F(Chsim, CatalogChunksAreTakenInBlockOrder)
+{
+    const char* page = "/qlvhipaaeng/QlvCatalogs.asp";
+    auto chunk = [](const char* token, int block, int blocks, const char* rows) {
+        return std::string("<Catalog DocID=\"12\" FileName=\"fees.txt\" FileToken=\"") + token +
+               "\" Block=\"" + std::to_string(block) + "\" Blocks=\"" + std::to_string(blocks) +
+               "\">" + rows + "</Catalog>";
+    };
+    auto ec = [&](const std::string& body) {
+        auto res = post(page, body, true, "0");
+        if (!res)
+            return std::string("none");
+        const auto at = res->body.find("EC=\"");
+        return res->body.substr(at + 4, res->body.find('"', at + 4) - at - 4);
+    };
+    EXPECT_EQ(ec(chunk("T1", 1, 2, "<Row>A</Row><Row>B</Row>")), "0");
+    EXPECT_EQ(ec(chunk("T1", 1, 2, "<Row>A</Row>")), "3") << "a block twice";
+    EXPECT_EQ(ec(chunk("T2", 2, 2, "<Row>X</Row>")), "3") << "a file that starts late";
+    EXPECT_EQ(ec("<Other/>"), "2");
+    ASSERT_TRUE(sim_->controlPost("catalogs", "refuse=1"));
+    EXPECT_EQ(ec(chunk("T1", 2, 2, "<Row>C</Row>")), "31");
+    EXPECT_EQ(ec(chunk("T1", 2, 2, "<Row>C</Row>")), "0");
+    QByteArray list;
+    ASSERT_TRUE(sim_->controlPost("catalogs", "list=1", {}, &list));
+    EXPECT_EQ(list, "DENTAL1\t12\tfees.txt\t2\t3\n");
+}
+
 TEST_F(Chsim, RequestsAreRecorded)
 {
     ASSERT_TRUE(sim_->setFault(kPasswordPage, "drop", 0, 1));
