@@ -131,6 +131,7 @@ TEST_F(Chsim, NotificationsCarryTheValuesOfFileNaming)
         "<DATA><ISA ISA13=\"000000077\"/><NM1 NM101=\"85\" NM108=\"XX\" NM109=\"1234567893\"/>"
         "<REF REF01=\"EI\" REF02=\"123456789\"/><NM1 NM101=\"PR\" NM103=\"DELTA DENTAL\"/>"
         "<CLM CLM01=\"C1\"/></DATA>";
+    ASSERT_TRUE(sim_->controlPost("documents", "checkGuide=0"));
     ASSERT_TRUE(post("/QlvHIPAAEng/QlvDocFormSubmit.asp", document, true, "0"));
     auto list = post("/qlvhipaaeng/QlvDirList.asp", "<RQ><RH SZ=\"10\"/><MsgIDs/></RQ>");
     ASSERT_TRUE(list);
