@@ -6,6 +6,7 @@
 //   refuse=N [code=C] [text=T]  the next N changes are refused with EC C (default 9)
 //   changes=1                   answers "changes <n>": the changes made so far
 #include "tools/chsim/Page.h"
+#include "tools/chsim/pages/XmlReply.h"
 
 #include <pugixml.hpp>
 
@@ -19,23 +20,7 @@ struct PasswordChanges
     int made = 0;
 };
 
-std::string reply(const std::string& ec, const std::string& ed)
-{
-    pugi::xml_document doc;
-    auto root = doc.append_child("Reply");
-    root.append_attribute("EC") = ec.c_str();
-    root.append_attribute("ED") = ed.c_str();
-    struct W : pugi::xml_writer
-    {
-        std::string out;
-        void write(const void* data, size_t size) override
-        {
-            out.append(static_cast<const char*>(data), size);
-        }
-    } w;
-    root.print(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_latin1);
-    return w.out;
-}
+using chsim::replyXml;
 
 std::string latin1(const char* utf8)
 {
@@ -68,29 +53,30 @@ chsim::PageReply changePassword(const chsim::PageRequest& request, chsim::SimSta
     if (!rq.load_buffer(request.body.data(), request.body.size(), pugi::parse_default,
                         pugi::encoding_latin1) ||
         std::string(rq.document_element().name()) != "Req")
-        return {200, reply("2", "Invalid request"), "text/xml"};
+        return {200, replyXml("2", "Invalid request"), "text/xml"};
     const auto root = rq.document_element();
     const std::string user = latin1(root.attribute("UN").value());
     const std::string old = latin1(root.attribute("PW").value());
     const std::string fresh = latin1(root.attribute("NP").value());
     if (upper(user) != upper(request.user))
-        return {200, reply("2", "The request names another account"), "text/xml"};
+        return {200, replyXml("2", "The request names another account"), "text/xml"};
 
     std::lock_guard lock(state.mutex);
     auto& changes = state.slot<PasswordChanges>();
     if (changes.refuse != 0) {
         if (changes.refuse > 0)
             --changes.refuse;
-        return {200, reply(changes.code, changes.text), "text/xml"};
+        return {200, replyXml(changes.code, changes.text), "text/xml"};
     }
     auto account = state.accounts.find(request.user);
     if (account == state.accounts.end() || account->second != old)
-        return {200, reply("3", "Invalid old password"), "text/xml"};
+        return {200, replyXml("3", "Invalid old password"), "text/xml"};
     if (fresh.size() < 6 || fresh == old)
-        return {200, reply("4", "The new password does not meet the password rules"), "text/xml"};
+        return {200, replyXml("4", "The new password does not meet the password rules"),
+                "text/xml"};
     account->second = fresh;
     ++changes.made;
-    return {200, reply("0", "Password changed"), "text/xml"};
+    return {200, replyXml("0", "Password changed"), "text/xml"};
 }
 
 chsim::PageReply controlPasswordChanges(const chsim::PageRequest& request, chsim::SimState& state)

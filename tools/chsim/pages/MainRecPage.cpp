@@ -15,6 +15,7 @@
 #include "tools/chsim/Page.h"
 #include "tools/chsim/pages/ConnectorInbox.h"
 #include "tools/chsim/pages/Mailbox.h"
+#include "tools/chsim/pages/XmlReply.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,23 +28,7 @@ namespace {
 
 using chsim::ConnectorInbox;
 
-std::string reply(const std::string& ec, const std::string& ed)
-{
-    pugi::xml_document doc;
-    auto root = doc.append_child("Reply");
-    root.append_attribute("EC") = ec.c_str();
-    root.append_attribute("ED") = ed.c_str();
-    struct W : pugi::xml_writer
-    {
-        std::string out;
-        void write(const void* data, size_t size) override
-        {
-            out.append(static_cast<const char*>(data), size);
-        }
-    } w;
-    root.print(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_latin1);
-    return w.out;
-}
+using chsim::replyXml;
 
 // The escapes of a plain body undone, on Latin-1 bytes. "|Y" stood for "&amp;" and for a
 // bare "&"; before a character reference or a quote entity it was the bare one.
@@ -89,25 +74,25 @@ chsim::PageReply receivePart(const chsim::PageRequest& request, chsim::SimState&
     if (!doc.load_buffer(text.data(), text.size(), envelope::kParseOptions,
                          pugi::encoding_latin1) ||
         std::string(doc.document_element().name()) != envelope::kRoot)
-        return {200, reply("2", "Invalid envelope"), "text/xml"};
+        return {200, replyXml("2", "Invalid envelope"), "text/xml"};
     const auto env = doc.document_element();
     const auto header = env.child(envelope::kHeader);
     for (const char* a : {envelope::kDocID, envelope::kUserName, envelope::kControlNumber})
         if (std::string(header.attribute(a).value()).empty())
-            return {200, reply("3", std::string("The envelope header has no ") + a), "text/xml"};
+            return {200, replyXml("3", std::string("The envelope header has no ") + a), "text/xml"};
     if (chsim::upper(header.attribute(envelope::kUserName).value()) != chsim::upper(request.user))
-        return {200, reply("3", "The envelope names another account"), "text/xml"};
+        return {200, replyXml("3", "The envelope names another account"), "text/xml"};
     for (const char* name : {"PartNumber", "PartTotal", "FileToken"})
         if (!env.child(envelope::kValues)
                  .find_child_by_attribute(envelope::kValue, envelope::kName, name))
-            return {200, reply("4", std::string("The envelope has no ") + name), "text/xml"};
+            return {200, replyXml("4", std::string("The envelope has no ") + name), "text/xml"};
 
     std::lock_guard lock(state.mutex);
     auto& inbox = state.slot<ConnectorInbox>();
     if (inbox.acceptFirst > 0)
         --inbox.acceptFirst;
     else if (chsim::takeSwitch(inbox.refuseParts))
-        return {200, reply("12", inbox.refuseText), "text/xml"};
+        return {200, replyXml("12", inbox.refuseText), "text/xml"};
     // A formatted body's one row is the reference that its upload was answered with.
     const auto firstRow = env.child(envelope::kBody).child(envelope::kRow);
     const std::string reference = firstRow.text().as_string();
@@ -116,10 +101,10 @@ chsim::PageReply receivePart(const chsim::PageRequest& request, chsim::SimState&
         const auto upload = inbox.uploads.find(reference.substr(prefix.size()));
         if (upload == inbox.uploads.end() || !upload->second.committed ||
             upload->second.user != request.user)
-            return {200, reply("6", "Unknown formatted body " + reference), "text/xml"};
+            return {200, replyXml("6", "Unknown formatted body " + reference), "text/xml"};
     }
     inbox.parts.push_back({request.user, text});
-    return {200, reply("0", "Part received"), "text/xml"};
+    return {200, replyXml("0", "Part received"), "text/xml"};
 }
 
 QJsonObject describe(const chsim::ReceivedPart& part)
