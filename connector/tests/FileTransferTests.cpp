@@ -1,7 +1,9 @@
 // File sending through CFileTransfer against the loopback clearinghouse.
 #include "connector/tests/ConnectorFixture.h"
 
+#include "clearinghouse/CWebTransport.h"
 #include "connector/CFileTransfer.h"
+#include "connector/RequestPoster.h"
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
 
@@ -389,4 +391,43 @@ TEST_F(FileTransfer, DocumentSettingsThatCannotBeRead)
     // An entry without its folder attributes fails the run that reads it.
     writeFolders("<Folders><Document ID=\"1\" Code=\"A\" Name=\"A\"/></Folders>");
     EXPECT_THROW(transfer.SendFiles(count), MvError);
+}
+
+TEST_F(ConnectorTest, PostRequestReadsTheReplysCode)
+{
+    // The document-list page serves any reply a test gives it.
+    const QString page = "/qlvhipaaeng/QlvGetIntDocs.asp";
+    const QString request = "<Rq UN=\"DENTAL1\"/>";
+    struct Case
+    {
+        const char* reply; // empty: the transport fails
+        bool accepted;
+        const char* error; // the start of the error text
+    } cases[] = {
+        {"<Reply/>", true, ""},                       // no EC: accepted
+        {"<Reply EC=\"0\" ED=\"Noted\"/>", true, ""}, // EC 0 with a text: accepted
+        {"<Reply EC=\"5\" ED=\"Locked\"/>", false,
+         "Locked\r\nPlease visit our Online Support Center at "},
+        {"not xml", false, "Invalid Server Response\r\nPlease visit our Online Support Center at "},
+        {"", false, "Error Connecting to Server. Error: ErrNo: 500"},
+    };
+    CSettings settings;
+    CWebTransport transport;
+    RequestPoster poster(settings, transport);
+    for (const auto& c : cases) {
+        if (*c.reply) {
+            ASSERT_TRUE(sim->controlPost("intdocs", {}, c.reply));
+        } else {
+            ASSERT_TRUE(sim->setFault(page, "500", 0, 1));
+        }
+        QString error = "stale";
+        EXPECT_EQ(poster.PostRequest(page, request, error), c.accepted) << c.reply;
+        EXPECT_TRUE(c.accepted || error.startsWith(c.error)) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.accepted);
+        EXPECT_FALSE(error.contains(connectortest::kPassword));
+    }
+    EXPECT_EQ(sim->requests().last().toObject()["mode"].toInt(), 0);
+    ASSERT_TRUE(sim->controlPost("intdocs", {}, "<Reply EC=\"x\"/>"));
+    QString error;
+    EXPECT_THROW(poster.PostRequest(page, request, error), MvError);
 }
