@@ -8,6 +8,7 @@
 #include "services/SettingsBracket.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
@@ -81,14 +82,19 @@ void ShowHelpFile()
     try {
         const QString path =
             ProgramFolder() + QLatin1Char('/') + kAppShortName + QStringLiteral("Help.pdf");
-        if (QFileInfo::exists(path) && urlOpener()(QUrl::fromLocalFile(path)))
+        // The guide opens with whatever the desktop shows PDF documents with.
+        if (!QFileInfo::exists(path)) {
+            msgbox::MsgBox(QStringLiteral("The user guide was not found. It belongs in the file:") +
+                               kCrLf + QDir::toNativeSeparators(path),
+                           msgbox::vbInformation);
             return;
-        msgbox::MsgBox(
-            QStringLiteral("The application Adobe Acrobat Reader is required to ") +
-                QStringLiteral("view this help file. ") + kCrLf + QStringLiteral("Please go to ") +
-                QStringLiteral("https://get.adobe.com/reader/") + QStringLiteral(" to ") +
-                QStringLiteral("download this application for free."),
-            msgbox::vbInformation);
+        }
+        if (urlOpener()(QUrl::fromLocalFile(path)))
+            return;
+        msgbox::MsgBox(QStringLiteral("No program to show PDF documents could be started. The "
+                                      "user guide is the file:") +
+                           kCrLf + QDir::toNativeSeparators(path),
+                       msgbox::vbInformation);
     } catch (const std::exception& e) {
         ShowErrorMessage(0, QString(), QString::fromLocal8Bit(e.what()), QString(),
                          msgbox::vbExclamation);

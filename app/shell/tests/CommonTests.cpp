@@ -3,6 +3,7 @@
 #include "app/shell/tests/ShellFixture.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/com/MvError.h"
+#include "platform/testsupport/TestPaths.h"
 
 #include <QFile>
 #include <QImage>
@@ -145,21 +146,35 @@ TEST_F(ShellTest, HelpFile)
         opened << url;
         return opens;
     });
+    const QString guide = programFolder() + "/MolvaraHelp.pdf";
     mCommon::ShowHelpFile(); // no help file
     ASSERT_EQ(boxes->boxes.size(), 1u);
-    EXPECT_TRUE(boxes->boxes[0].text.startsWith(
-        "The application Adobe Acrobat Reader is required to view this help file. \r\n"));
+    EXPECT_EQ(boxes->boxes[0].text,
+              "The user guide was not found. It belongs in the file:\r\n" + guide);
     EXPECT_EQ(boxes->boxes[0].style, 64);
+    EXPECT_TRUE(opened.isEmpty());
 
-    QFile help(programFolder() + "/MolvaraHelp.pdf");
+    QFile help(guide);
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.close();
-    mCommon::ShowHelpFile(); // no reader
-    EXPECT_EQ(boxes->boxes.size(), 2u);
+    mCommon::ShowHelpFile(); // no viewer: the box says where the guide is
+    ASSERT_EQ(boxes->boxes.size(), 2u);
+    EXPECT_EQ(boxes->boxes[1].text, "No program to show PDF documents could be started. The user "
+                                    "guide is the file:\r\n" +
+                                        guide);
     opens = true;
     mCommon::ShowHelpFile();
     EXPECT_EQ(boxes->boxes.size(), 2u);
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[1].toLocalFile(), programFolder() + "/MolvaraHelp.pdf");
+    EXPECT_EQ(opened[1].toLocalFile(), guide);
     mCommon::setUrlOpener(nullptr);
+}
+
+// The guide the build puts in the program folder is a real PDF of our own text.
+TEST(HelpGuide, TheBuildMakesIt)
+{
+    QFile pdf(testsupport::binaryDir() + "/MolvaraHelp.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << pdf.fileName().toStdString();
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 5000);
 }
