@@ -61,13 +61,11 @@ QString connectionString()
     return CArdlow().GetMvSetting(QStringLiteral("ConnectionString"));
 }
 
-// The stored texts keep the form the readers have always had: no apostrophes, and no
-// longer than their columns.
+// The stored texts are no longer than their columns. Apostrophes stay: every value is
+// bound, so "Subscriber's" is stored and shown as the clearinghouse sent it.
 QString cleaned(const QString& value, int length)
 {
-    QString v = value;
-    v.replace(QLatin1Char('\''), QLatin1Char(' '));
-    return v.left(length);
+    return value.left(length);
 }
 
 QStringList elements(const CEnvelope& envelope, int row, QChar separator)

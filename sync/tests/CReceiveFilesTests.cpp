@@ -138,7 +138,7 @@ TEST_F(ReceiveFiles, NotificationErrorsBecomeErrorLogRows)
     EXPECT_EQ(rows.at(1, "ErrorCode").toInt(), 1);
     EXPECT_EQ(rows.at(2, "ErrorCode").toInt(), 0);
     EXPECT_EQ(rows.textAt(1, "Message").size(), 255);
-    EXPECT_EQ(rows.textAt(1, "Name"), "O Hara");
+    EXPECT_EQ(rows.textAt(1, "Name"), "O'Hara");
 }
 
 TEST_F(ReceiveFiles, NotificationDeliveredAgainAddsNoRows)

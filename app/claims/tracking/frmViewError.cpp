@@ -6,14 +6,23 @@
 #include "platform/com/HandlerGuard.h"
 
 #include <QGridLayout>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
+
+int boxHeight(const QPlainTextEdit* box, int lines)
+{
+    return box->fontMetrics().lineSpacing() * lines + 2 * box->frameWidth() + 8;
+}
 
 QPlainTextEdit* lockedBox(const QString& name, int lines, QWidget* parent)
 {
@@ -21,9 +30,43 @@ QPlainTextEdit* lockedBox(const QString& name, int lines, QWidget* parent)
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setTabChangesFocus(true);
-    const int line = box->fontMetrics().lineSpacing();
-    box->setFixedHeight(line * lines + 2 * box->frameWidth() + 8);
+    box->setProperty("lines", lines);
+    box->setFixedHeight(boxHeight(box, lines));
     return box;
+}
+
+// A box grows with its text (at most twelve lines, then it scrolls), so that a long
+// clearinghouse message is read whole.
+void fitToText(QPlainTextEdit* box)
+{
+    // The text laid out as the box wraps it, at the width the box has (before the window
+    // is first laid out, the width the dialog gives it).
+    const qreal margin = box->document()->documentMargin();
+    // Room for a scroll bar is kept, so that the text never wraps narrower than counted.
+    const int inner = box->isVisible() ? box->width() - 2 * box->frameWidth() : 330;
+    const qreal width =
+        inner - box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) - 2 * margin;
+    QTextLayout layout(box->toPlainText(), box->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax<qreal>(width, 50));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const int lines = box->property("lines").toInt();
+    const int wanted = int(std::ceil(height + 2 * margin)) + 2 * box->frameWidth() + 2;
+    box->setFixedHeight(qBound(boxHeight(box, lines), wanted, boxHeight(box, 12)));
+}
+
+void showWhole(QPlainTextEdit* box, const QString& text)
+{
+    box->setPlainText(text);
+    fitToText(box);
 }
 
 } // namespace
@@ -121,16 +164,24 @@ void frmViewError::move(int step)
     });
 }
 
+void frmViewError::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Now the boxes have their real width.
+    for (QPlainTextEdit* box : {txtMessage, txtName, txtDataElement, txtErrorData})
+        fitToText(box);
+}
+
 void frmViewError::showCurrent()
 {
     btnPrev->setEnabled(position_ != 1);
     btnNext->setEnabled(position_ != count_);
     lblMsgCount->setText(QString::number(position_) + QStringLiteral(" / ") +
                          QString::number(count_));
-    txtMessage->setPlainText(errors_.text(QStringLiteral("Message")));
-    txtName->setPlainText(errors_.text(QStringLiteral("Name")));
-    txtDataElement->setPlainText(errors_.text(QStringLiteral("DataElement")));
-    txtErrorData->setPlainText(errors_.text(QStringLiteral("ErrorData")));
+    showWhole(txtMessage, errors_.text(QStringLiteral("Message")));
+    showWhole(txtName, errors_.text(QStringLiteral("Name")));
+    showWhole(txtDataElement, errors_.text(QStringLiteral("DataElement")));
+    showWhole(txtErrorData, errors_.text(QStringLiteral("ErrorData")));
     txtErrorLevel->setPlainText(errors_.text(QStringLiteral("ErrorLevel")));
     txtErrorDate->setPlainText(mTracking::GeneralDate(errors_.value(QStringLiteral("ErrorDate"))));
 }

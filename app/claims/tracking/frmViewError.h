@@ -22,6 +22,9 @@ public:
     // Reads the claim's errors; warns when there are none and shows an empty window.
     void Form_Load();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showCurrent();
     void move(int step);

@@ -4,11 +4,14 @@
 #include "app/claims/tracking/tests/TrackingFixture.h"
 #include "app/shell/mFormsDentSettings.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 
 namespace {
 
@@ -59,6 +62,26 @@ TEST_F(ViewErrorTest, WalksThroughThreeErrors)
     child<QPushButton>(w, "btnPrev")->click();
     EXPECT_EQ(count(w), "2 / 3");
     EXPECT_TRUE(prev(w) && next(w));
+}
+
+// A long clearinghouse message is shown whole, apostrophes and all: the box grows to it.
+TEST_F(ViewErrorTest, ALongMessageIsShownWhole)
+{
+    const QString message = QStringLiteral("Subscriber's member number is missing or invalid. ") +
+                            QString(200, QChar('x')).replace(QRegularExpression("(x{9})x"), "\\1 ");
+    const qint32 batch = addBatch("BL", "X", {}, "000000555");
+    const qint32 claim = addClaim(batch, "CL", "X", "000000555");
+    addError("000000555", 1, QVariant(), message);
+    frmViewError w;
+    w.ErrorClaimID = claim;
+    w.Form_Load();
+    w.show();
+    QApplication::processEvents();
+    auto* box = child<QPlainTextEdit>(w, "txtMessage");
+
+    EXPECT_EQ(box->toPlainText(), message);
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << "the whole text is in sight";
+    EXPECT_GT(box->height(), child<QPlainTextEdit>(w, "txtName")->height());
 }
 
 TEST_F(ViewErrorTest, OneErrorDisablesBothButtons)
