@@ -182,7 +182,7 @@ TEST_F(SendReceive, TwoBatchesFromQueueToNotification)
                                    "FROM ErrorLog ORDER BY ReferenceNumber");
     ASSERT_EQ(errors.recordCount(), 3);
     EXPECT_EQ(errors.at(1, "ErrorCode").toInt(), 1);
-    EXPECT_EQ(errors.textAt(1, "Message"), "Subscriber s member number is not valid");
+    EXPECT_EQ(errors.textAt(1, "Message"), "Subscriber's member number is not valid");
     EXPECT_EQ(errors.at(2, "ErrorCode").toInt(), 2);
     EXPECT_EQ(errors.textAt(0, "IntCtrlNumber"),
               scalar("SELECT InterchangeControlNumber FROM ClaimBatches WHERE BatchID = ?", {first})
