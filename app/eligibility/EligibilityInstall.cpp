@@ -1,5 +1,6 @@
 #include "app/eligibility/EligibilityInstall.h"
 
+#include "app/AppContext.h"
 #include "app/MainViews.h"
 #include "app/eligibility/EligibilityPanel.h"
 
@@ -24,13 +25,9 @@ void registerEligibilityViews(app::MainViews& views)
     };
 }
 
-} // namespace eligibility
-
-// The program never names this library's code, so the linker is told to keep this
-// object (see CMakeLists.txt); its initializer hands the panel to the main window.
-extern "C" {
-int molvara_eligibility_registered = [] {
-    eligibility::registerEligibilityViews(app::mainViews());
-    return 1;
-}();
+void install(app::AppContext& context)
+{
+    registerEligibilityViews(context.views);
 }
+
+} // namespace eligibility

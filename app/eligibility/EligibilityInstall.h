@@ -1,13 +1,16 @@
 #pragma once
 
 namespace app {
+class AppContext;
 struct MainViews;
-}
+} // namespace app
 
 namespace eligibility {
 
-// Fills the main window's slots of the eligibility view. Runs by itself when the program
-// starts (the library is always linked in whole); tests call it on their own registry.
+// Fills the main window's slots of the eligibility view; tests call it on their own
+// registry.
 void registerEligibilityViews(app::MainViews& views);
+// The composition root's call.
+void install(app::AppContext& context);
 
 } // namespace eligibility

@@ -1,9 +1,9 @@
 // Molvara: the dental claims program. Its first window is the splash, whose load decides
 // the first run; the login follows when the splash closes.
+#include "app/AppContext.h"
 #include "app/shell/AccountFile.h"
-#include "app/shell/ProgramParts.h"
+#include "app/shell/Composition.h"
 #include "app/shell/frmAboutSvc.h"
-#include "app/shell/mCommon.h"
 #include "app/shell/mGlobals.h"
 
 #include <QApplication>
@@ -13,12 +13,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    installProgramParts();
+    app::AppContext context;
+    composeProgram(context);
     QCoreApplication::setOrganizationName(QStringLiteral("Marvoss EDI"));
     QCoreApplication::setApplicationName(kAppShortName);
     strAppVersion = programVersionText();
     QCoreApplication::setApplicationVersion(strAppVersion);
-    mCommon::installErrorBox();
 
     // A script that starts a local installation hands over the account this way.
     const QString accountFile = qEnvironmentVariable("MV_ACCOUNT_FILE");

@@ -1,5 +1,6 @@
 // The program's main road with every part it links: first run against the loopback
 // clearinghouse, login, a provider and a member, a claim in a new batch, Send/Receive.
+#include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
@@ -22,8 +23,8 @@
 #include "app/masterdata/providers/frmAdminProviders.h"
 #include "app/shell/AccountFile.h"
 #include "app/shell/AppControl.h"
+#include "app/shell/Composition.h"
 #include "app/shell/MessageBoxService.h"
-#include "app/shell/ProgramParts.h"
 #include "app/shell/StartupActions.h"
 #include "app/shell/UpdateManager.h"
 #include "app/shell/frmAboutSvc.h"
@@ -90,6 +91,13 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 
 namespace {
 
+// The program's one context, as main() holds it for the whole run.
+app::AppContext& programContext()
+{
+    static app::AppContext context;
+    return context;
+}
+
 // Test values of the simulator's demonstration data set.
 constexpr const char* kUser = "DEMODENT";
 constexpr const char* kPassword = "Demo-Smile-2024";
@@ -103,7 +111,7 @@ class MainRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        installProgramParts(); // as the program's main() does first
+        composeProgram(programContext()); // as the program's main() does first
         ASSERT_TRUE(dir.isValid());
         for (const char* sub :
              {"lib", "user", "prog/bin", "qsettings", "replies", "RecFiles", "data/sync", "w"})
@@ -591,7 +599,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
 // later cannot be forgotten.
 TEST(ProgramStartUp, RegistersEveryClassThatTheProgramCreatesByName)
 {
-    installProgramParts();
+    composeProgram(programContext());
     const QRegularExpression name(
         R"re("((?:Ardlow|Trelkon|Vasquil|Skelmor|Nuvrel|Wexlan)\.C[A-Za-z0-9]+)")re");
     QStringList names;

@@ -1,5 +1,6 @@
 #include "app/claims/lines/ClaimLinesInstall.h"
 
+#include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/MainViews.h"
 #include "app/claims/lines/ClaimLinesApi.h"
@@ -82,13 +83,9 @@ void installClaimLines(app::MainViews& views)
     };
 }
 
-} // namespace claimlines
-
-// The program names nothing of this library, so the linker is told to keep this object
-// (see CMakeLists.txt); its initializer installs the lines as installClaimLines() does.
-extern "C" {
-int molvara_claims_lines_installed = [] {
-    claimlines::installClaimLines(app::mainViews());
-    return 1;
-}();
+void install(app::AppContext& context)
+{
+    installClaimLines(context.views);
 }
+
+} // namespace claimlines

@@ -1,17 +1,14 @@
+#include "app/claims/print/ClaimPrintInstall.h"
+
+#include "app/AppContext.h"
 #include "app/MainViews.h"
 #include "app/claims/print/mPrintClaim.h"
 
-namespace {
+namespace claimprint {
 
-const bool installed = [] {
-    app::mainViews().printClaim = [](qint32 claimId) { mPrintClaim::PrintClaim(claimId); };
-    return true;
-}();
-
-} // namespace
-
-// The program's link keeps this object by this name, so the print routine is installed.
-extern "C" bool molvara_install_claims_print()
+void install(app::AppContext& context)
 {
-    return installed;
+    context.views.printClaim = [](qint32 claimId) { mPrintClaim::PrintClaim(claimId); };
 }
+
+} // namespace claimprint

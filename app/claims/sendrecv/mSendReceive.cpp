@@ -1,5 +1,6 @@
 #include "app/claims/sendrecv/mSendReceive.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
@@ -15,11 +16,6 @@
 #include <QLocale>
 
 #include <memory>
-
-// Referenced by the library's link options, so the program keeps the installation below.
-extern "C" {
-int molvara_claims_sendrecv_anchor = 0;
-}
 
 namespace mSendReceive {
 
@@ -268,10 +264,13 @@ bool AskSendPendingClaims(qint32 sendRecvOption, bool& syncDue)
 
 void install()
 {
-    // The transmission library registers its class when it is loaded; this also keeps it
-    // linked into the program.
+    install(app::mainViews());
+}
+
+void install(app::MainViews& views)
+{
+    // The send/receive run creates the transmission library's class by name.
     vasquil::registerClasses();
-    auto& views = app::mainViews();
     views.sendReceiveBatches = [](bool sync) { return SendReceiveBatches(sync); };
     views.isScheduleDue = [](qint32 option) { return IsScheduleDue(option); };
     views.askSendPendingClaims = [](qint32 option, bool& due) {
@@ -279,8 +278,9 @@ void install()
     };
 }
 
-namespace {
-const bool installed = (install(), true);
+void install(app::AppContext& context)
+{
+    install(context.views);
 }
 
 } // namespace mSendReceive

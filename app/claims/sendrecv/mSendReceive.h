@@ -5,8 +5,13 @@
 #include <QtGlobal>
 
 // The main program's side of a transmission: the Send/Receive command and the two tests
-// that decide the scheduled runs. The library installs them into app::mainViews()
-// (sendReceiveBatches, isScheduleDue, askSendPendingClaims) when the program loads it.
+// that decide the scheduled runs, which install() hands the main window
+// (sendReceiveBatches, isScheduleDue, askSendPendingClaims).
+namespace app {
+class AppContext;
+struct MainViews;
+} // namespace app
+
 namespace mSendReceive {
 
 // Saves or drops the claim on the tabs as the user says, warns about batches with
@@ -27,6 +32,8 @@ bool ScheduleDueAt(qint32 syncOption, const QString& lastSyncDate, const QDateTi
 // No clears syncDue.
 bool AskSendPendingClaims(qint32 sendRecvOption, bool& syncDue);
 
-void install();
+void install(); // on app::mainViews()
+void install(app::MainViews& views);
+void install(app::AppContext& context); // the composition root's call
 
 } // namespace mSendReceive

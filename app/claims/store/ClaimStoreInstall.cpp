@@ -1,5 +1,6 @@
 #include "app/claims/store/ClaimStoreInstall.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/store/frmNewBatch.h"
@@ -97,30 +98,9 @@ void installClaimStore()
     installClaimStore(app::mainViews());
 }
 
-} // namespace claimstore
-
-#ifdef MV_CLAIM_LINES
-#include "app/claims/lines/ClaimLinesInstall.h"
-#endif
-
-namespace {
-
-const bool installed = [] {
-    auto& views = app::mainViews();
-#ifdef MV_CLAIM_LINES
-    // The claim save writes the service lines through their library; make sure the
-    // program has them even where nothing else installed them yet.
-    if (!views.claimDetailTab)
-        claimlines::installClaimLines(views);
-#endif
-    claimstore::installClaimStore(views);
-    return true;
-}();
-
-} // namespace
-
-// The program's link keeps this object by this name, so the routines above are installed.
-extern "C" bool molvara_install_claims_store()
+void install(app::AppContext& context)
 {
-    return installed;
+    installClaimStore(context.views);
 }
+
+} // namespace claimstore

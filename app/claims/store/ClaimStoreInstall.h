@@ -6,8 +6,9 @@ class QDialog;
 class frmNewBatch;
 
 namespace app {
+class AppContext;
 struct MainViews;
-}
+} // namespace app
 
 namespace claimstore {
 
@@ -18,6 +19,8 @@ namespace claimstore {
 // their own registry. Slots of the service lines are left to that library.
 void installClaimStore(app::MainViews& views);
 void installClaimStore(); // on app::mainViews()
+// The composition root's call; the service lines are installed before it.
+void install(app::AppContext& context);
 
 // How frmNewBatch is shown modally; tests replace it so nothing blocks. nullptr restores
 // QDialog::exec.

@@ -14,9 +14,7 @@
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 
-#ifdef MV_CLAIM_TABS
 #include "app/claims/tabs/mLoadData.h"
-#endif
 
 #include <QLocale>
 
@@ -336,9 +334,7 @@ void CreateBatch(const QString& batchNumber, bool blnNewClaim)
 void CreateClaim()
 {
     auto& claim = app::currentClaim();
-#ifdef MV_CLAIM_TABS
     mLoadData::LoadProviderCombos();
-#endif
     QString claimNumber;
     {
         SettingsScope settings;

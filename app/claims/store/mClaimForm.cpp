@@ -15,13 +15,8 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
-#ifdef MV_CLAIM_TABS
-#include "app/claims/tabs/mLoadData.h"
-#endif
-#if __has_include("app/claims/lines/ClaimLinesApi.h")
 #include "app/claims/lines/ClaimLinesApi.h"
-#define MV_CLAIM_LINES_API 1
-#endif
+#include "app/claims/tabs/mLoadData.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -112,13 +107,7 @@ QVariant idOf(const QString& text)
 
 qint32 payerOfPlan(const QString& plan)
 {
-#ifdef MV_CLAIM_TABS
     return mLoadData::PayerIdOfPlan(plan);
-#else
-    const QVariant payer = shared().scalar(
-        QStringLiteral("SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?"), {toLong(plan)});
-    return payer.toInt();
-#endif
 }
 
 void setMissingTeeth(const ClaimControls& controls, const QString& name, int count,
@@ -161,32 +150,19 @@ void loadClaimInfo(const ClaimControls& ui, const db::Recordset& rs)
     ui.setValue(QStringLiteral("cmbRenderingProviders"),
                 idText(rs, QStringLiteral("RenderingProviderID")));
     const qint32 rendPlan = toLong(idText(rs, QStringLiteral("RendProvPayerInfo")));
-#ifdef MV_CLAIM_TABS
     mLoadData::LoadRenderingPayerInfo(
         toLong(ui.value(QStringLiteral("cmbRenderingProviders"))),
         rendPlan != 0 ? rendPlan : toLong(idText(rs, QStringLiteral("PayerID"))));
-#else
-    Q_UNUSED(rendPlan);
-#endif
     ui.setValue(QStringLiteral("cmbFilingInds"), rs.text(QStringLiteral("FilingIndicator")));
-#ifdef MV_CLAIM_TABS
     const qint32 payer = toLong(ui.text(QStringLiteral("txtPayerID")));
     mLoadData::LoadClaimInsured(toLong(idText(rs, QStringLiteral("InsuredID"))), payer);
     mLoadData::LoadClaimPatient(toLong(idText(rs, QStringLiteral("PatientID"))), payer);
-#else
-    ui.setText(QStringLiteral("txtInsuredMemberID"), idText(rs, QStringLiteral("InsuredID")));
-    ui.setText(QStringLiteral("txtPatientMemberID"), idText(rs, QStringLiteral("PatientID")));
-#endif
     ui.setValue(QStringLiteral("cmbFacilities"), rs.text(QStringLiteral("Facility")));
 }
 
 void loadOtherInfo(const ClaimControls& ui, const db::Recordset& rs)
 {
-#ifdef MV_CLAIM_TABS
     mLoadData::LoadClaimReferrer(toLong(idText(rs, QStringLiteral("ReferringProviderID"))));
-#else
-    ui.setText(QStringLiteral("txtReferrerID"), idText(rs, QStringLiteral("ReferringProviderID")));
-#endif
     ui.setText(QStringLiteral("txtReferralNumber"), rs.text(QStringLiteral("ReferralNumber")));
     ui.setText(QStringLiteral("txtReferralDate"), dateText(rs, QStringLiteral("ReferralDate")));
     ui.setText(QStringLiteral("txtRemarks"), rs.text(QStringLiteral("Remarks")));
@@ -234,16 +210,12 @@ void loadOtherPlans(const ClaimControls& ui, const db::Recordset& rs)
 {
     ui.setValue(QStringLiteral("cmbSecondaryPayer"),
                 optionalIdText(rs, QStringLiteral("SecondaryPayerID")));
-#ifdef MV_CLAIM_TABS
     mLoadData::LoadSecondaryInsured(toLong(idText(rs, QStringLiteral("SecondaryInsuredID"))),
                                     toLong(ui.text(QStringLiteral("txtSecondaryPayerID"))));
-#endif
     ui.setValue(QStringLiteral("cmbTerciaryPayer"),
                 optionalIdText(rs, QStringLiteral("TerciaryPayerID")));
-#ifdef MV_CLAIM_TABS
     mLoadData::LoadTertiaryInsured(toLong(idText(rs, QStringLiteral("TerciaryInsuredID"))),
                                    toLong(ui.text(QStringLiteral("txtTerciaryPayerID"))));
-#endif
 }
 
 void loadClaimDetail(const ClaimControls& ui, const db::Recordset& rs)
@@ -254,14 +226,12 @@ void loadClaimDetail(const ClaimControls& ui, const db::Recordset& rs)
                amountText(db::Money::fromVariant(rs.value(QStringLiteral("OtherFee")))));
     const QString permanent = rs.text(QStringLiteral("PermanentMissingTeeth"));
     const QString primary = rs.text(QStringLiteral("PrimaryMissingTeeth"));
-#ifdef MV_CLAIM_LINES_API
     const auto& lines = claimlines::linesServices();
     if (lines.setPermanentMissingTeeth && lines.setPrimaryMissingTeeth) {
         lines.setPermanentMissingTeeth(permanent);
         lines.setPrimaryMissingTeeth(primary);
         return;
     }
-#endif
     setMissingTeeth(ui, QStringLiteral("chkPermanentMissingTeeth"), 32, permanent);
     setMissingTeeth(ui, QStringLiteral("chkPrimaryMissingTeeth"), 20, primary);
 }
@@ -332,14 +302,12 @@ claimstore::ClaimFields ClaimFieldsFromTabs()
 
     QString permanent, primary;
     bool teethFromLines = false;
-#ifdef MV_CLAIM_LINES_API
     const auto& lines = claimlines::linesServices();
     if (lines.permanentMissingTeeth && lines.primaryMissingTeeth) {
         permanent = lines.permanentMissingTeeth();
         primary = lines.primaryMissingTeeth();
         teethFromLines = true;
     }
-#endif
     if (!teethFromLines) {
         permanent = missingTeeth(ui, QStringLiteral("chkPermanentMissingTeeth"), 32);
         primary = missingTeeth(ui, QStringLiteral("chkPrimaryMissingTeeth"), 20);
@@ -414,7 +382,6 @@ bool SaveClaimRecord()
         }
         const claimstore::ClaimFields fields = ClaimFieldsFromTabs();
         claimstore::SaveSteps steps;
-#ifdef MV_CLAIM_LINES_API
         const auto& lines = claimlines::linesServices();
         if (lines.writeClaimLines)
             steps.writeLines = lines.writeClaimLines;
@@ -424,7 +391,6 @@ bool SaveClaimRecord()
             steps.learnRates = [&lines, claimId, payerId](db::Connection& c) {
                 return lines.learnProcedureRates(c, claimId, payerId);
             };
-#endif
         const claimstore::SaveResult result = claimstore::saveClaimRecord(
             shared(), claim.lngCurClaimID, claim.lngCurBatchID, fields, steps, mBatches::now());
         switch (result.outcome) {
@@ -440,10 +406,8 @@ bool SaveClaimRecord()
         case claimstore::SaveOutcome::Saved:
             break;
         }
-#ifdef MV_CLAIM_LINES_API
         if (lines.claimLinesSaved)
             lines.claimLinesSaved(result.ratesLearned);
-#endif
         return true;
     } catch (const MvError& e) {
         showError(e.description());
@@ -495,12 +459,10 @@ void LockClaimTabs()
     }
 
     // Claim Detail
-#ifdef MV_CLAIM_LINES_API
     if (const auto& lock = claimlines::linesServices().lockClaimDetail) {
         lock(readOnly);
         return;
     }
-#endif
     for (const auto& [name, count] :
          {std::pair{"chkPermanentMissingTeeth", 32}, std::pair{"chkPrimaryMissingTeeth", 20}})
         for (QAbstractButton* b : ui.array(QString::fromLatin1(name), count))

@@ -1,5 +1,6 @@
-// Hands the claim tabs and their look-up loading to the main window at start-up, and the
-// tab texts and record loaders to the member and referring-provider pickers.
+#include "app/claims/tabs/ClaimTabsInstall.h"
+
+#include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/IMasterData.h"
 #include "app/MainViews.h"
@@ -48,30 +49,25 @@ app::ClaimPickerContext pickerContext()
     return ctx;
 }
 
-struct Registration
-{
-    Registration()
-    {
-        auto& views = app::mainViews();
-        views.claimInfoTab = [](QWidget* parent) { return new frmTabClaimInfo(parent); };
-        views.otherInfoTab = [](QWidget* parent) { return new frmTabOtherInfo(parent); };
-        views.otherPlansTab = [](QWidget* parent) { return new frmTabOtherPlans(parent); };
-        views.loadLookupData = [] { mLoadData::LoadLookupData(); };
-
-        app::ClaimTabHooks& claim = app::masterData().claim;
-        claim.context = &pickerContext;
-        claim.loadClaimInsured = &mLoadData::LoadClaimInsured;
-        claim.loadClaimPatient = &mLoadData::LoadClaimPatient;
-        claim.loadSecondaryInsured = &mLoadData::LoadSecondaryInsured;
-        claim.loadTertiaryInsured = &mLoadData::LoadTertiaryInsured;
-        claim.loadClaimReferrer = &mLoadData::LoadClaimReferrer;
-    }
-};
-
-const Registration registration;
-
 } // namespace
 
-// Named on the link line of every user of the library, so the linker keeps this file
-// and its registration.
-extern "C" void mv_claims_tabs_register() {}
+namespace claimtabs {
+
+void install(app::AppContext& context)
+{
+    auto& views = context.views;
+    views.claimInfoTab = [](QWidget* parent) { return new frmTabClaimInfo(parent); };
+    views.otherInfoTab = [](QWidget* parent) { return new frmTabOtherInfo(parent); };
+    views.otherPlansTab = [](QWidget* parent) { return new frmTabOtherPlans(parent); };
+    views.loadLookupData = [] { mLoadData::LoadLookupData(); };
+
+    app::ClaimTabHooks& claim = context.masterData.claim;
+    claim.context = &pickerContext;
+    claim.loadClaimInsured = &mLoadData::LoadClaimInsured;
+    claim.loadClaimPatient = &mLoadData::LoadClaimPatient;
+    claim.loadSecondaryInsured = &mLoadData::LoadSecondaryInsured;
+    claim.loadTertiaryInsured = &mLoadData::LoadTertiaryInsured;
+    claim.loadClaimReferrer = &mLoadData::LoadClaimReferrer;
+}
+
+} // namespace claimtabs

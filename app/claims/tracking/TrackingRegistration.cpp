@@ -1,5 +1,6 @@
 #include "app/claims/tracking/TrackingRegistration.h"
 
+#include "app/AppContext.h"
 #include "app/MainViews.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "platform/grid/DataGrid.h"
@@ -39,13 +40,9 @@ void registerTrackingViews(app::MainViews& views)
     views.showViewOptions = onView(&TrackingView::ShowViewOptions);
 }
 
-} // namespace tracking
-
-// The program never names this library's code, so the linker is told to keep this
-// object (see CMakeLists.txt); its initializer hands the view to the main window.
-extern "C" {
-int molvara_claims_tracking_registered = [] {
-    tracking::registerTrackingViews(app::mainViews());
-    return 1;
-}();
+void install(app::AppContext& context)
+{
+    registerTrackingViews(context.views);
 }
+
+} // namespace tracking

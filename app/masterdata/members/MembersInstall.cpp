@@ -1,5 +1,6 @@
 #include "app/masterdata/members/MembersInstall.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/MainViews.h"
@@ -60,11 +61,11 @@ void installMembers()
     hooks.referringProviderSaved = &frmProviders::writeSharedFilters;
 }
 
-// The program names nothing of this library, so its link keeps this object by name (see
-// CMakeLists.txt) and the initializer installs the pickers as installMembers() does.
-extern "C" {
-int molvara_masterdata_members_installed = [] {
+namespace members {
+
+void install(app::AppContext& /*context*/)
+{
     installMembers();
-    return 1;
-}();
 }
+
+} // namespace members

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace app {
+class AppContext;
+}
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +13,9 @@
 void installMembers();
 
 namespace members {
+
+// The composition root's call: installMembers().
+void install(app::AppContext& context);
 // frmMembers as the main window's MembersLookUp shows it: mode 5 on a new instance, the
 // others on the shared one.
 void MembersLookUp(qint32 memberType, const QString& memberNo);

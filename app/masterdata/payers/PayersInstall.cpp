@@ -1,5 +1,6 @@
 #include "app/masterdata/payers/PayersInstall.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/masterdata/payers/frmManualPayers.h"
@@ -20,11 +21,11 @@ void installPayers()
     app::mainViews().showManualPayers = &payers::ShowManualPayers;
 }
 
-// The program names nothing of this library, so its link keeps this object by name (see
-// CMakeLists.txt) and the initializer installs the window as installPayers() does.
-extern "C" {
-int molvara_masterdata_payers_installed = [] {
+namespace payers {
+
+void install(app::AppContext& /*context*/)
+{
     installPayers();
-    return 1;
-}();
 }
+
+} // namespace payers

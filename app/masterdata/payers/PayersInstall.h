@@ -1,10 +1,17 @@
 #pragma once
 
-// Hands the paper-claim payer window to the main window (app::mainViews()). Linking the
-// library calls it once at start-up; calling it again is harmless.
+namespace app {
+class AppContext;
+}
+
+// Hands the paper-claim payer window to the main window (app::mainViews()). Calling it again is
+// harmless.
 void installPayers();
 
 namespace payers {
+
+// The composition root's call: installPayers().
+void install(app::AppContext& context);
 // frmManualPayers, modal, over the main window.
 void ShowManualPayers();
 } // namespace payers

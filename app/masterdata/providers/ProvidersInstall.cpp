@@ -1,5 +1,6 @@
 #include "app/masterdata/providers/ProvidersInstall.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/MainViews.h"
@@ -37,11 +38,11 @@ void installProviders()
     app::masterData().editReferringProvider = &providers::EditReferringProvider;
 }
 
-// The program names nothing of this library, so its link keeps this object by name (see
-// CMakeLists.txt) and the initializer installs the windows as installProviders() does.
-extern "C" {
-int molvara_masterdata_providers_installed = [] {
+namespace providers {
+
+void install(app::AppContext& /*context*/)
+{
     installProviders();
-    return 1;
-}();
 }
+
+} // namespace providers

@@ -1,5 +1,6 @@
 #include "app/masterdata/rates/RatesInstall.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/masterdata/rates/frmAdminRates.h"
@@ -20,11 +21,11 @@ void installRates()
     app::mainViews().showAdminRates = &rates::ShowAdminRates;
 }
 
-// The program names nothing of this library, so its link keeps this object by name (see
-// CMakeLists.txt) and the initializer installs the window as installRates() does.
-extern "C" {
-int molvara_masterdata_rates_installed = [] {
+namespace rates {
+
+void install(app::AppContext& /*context*/)
+{
     installRates();
-    return 1;
-}();
 }
+
+} // namespace rates

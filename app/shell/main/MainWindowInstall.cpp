@@ -1,5 +1,6 @@
 #include "app/shell/main/MainWindowInstall.h"
 
+#include "app/AppContext.h"
 #include "app/shell/MainWindowLoader.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/main/frmMain.h"
@@ -42,20 +43,18 @@ private:
     QPointer<frmMain> window_;
 };
 
-const bool installed = [] {
-    installMainWindowLoader();
-    return true;
-}();
-
 } // namespace
-
-// The program's link keeps this object by this name, so the loader above is installed.
-extern "C" bool molvara_install_main_window()
-{
-    return installed;
-}
 
 void installMainWindowLoader()
 {
     setMainWindowLoader(std::make_shared<FrmMainLoader>());
 }
+
+namespace mainwindow {
+
+void install(app::AppContext& /*context*/)
+{
+    installMainWindowLoader();
+}
+
+} // namespace mainwindow

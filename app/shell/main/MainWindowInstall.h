@@ -1,5 +1,12 @@
 #pragma once
 
-// Makes the login load frmMain. The program gets this at start-up by linking the library
-// whole; tests call it themselves.
+// Makes the login load frmMain.
 void installMainWindowLoader();
+
+namespace app {
+class AppContext;
+}
+namespace mainwindow {
+// The composition root's call: installMainWindowLoader().
+void install(app::AppContext& context);
+} // namespace mainwindow

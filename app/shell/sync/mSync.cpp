@@ -1,5 +1,6 @@
 #include "app/shell/sync/mSync.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
@@ -27,11 +28,6 @@
 
 #include <exception>
 #include <optional>
-
-// Referenced by the library's link options, so the program keeps the installation below.
-extern "C" {
-int molvara_shell_sync_anchor = 0;
-}
 
 namespace mSync {
 
@@ -84,12 +80,6 @@ bool& syncRunning()
     static bool running = false;
     return running;
 }
-
-struct Installer
-{
-    Installer() { install(); }
-};
-const Installer installer;
 
 } // namespace
 
@@ -271,7 +261,16 @@ void RunScheduledTransfers(qint32 syncOption, qint32 sendRecvOption)
 
 void install()
 {
-    auto& views = app::mainViews();
+    install(app::mainViews());
+}
+
+void install(app::AppContext& context)
+{
+    install(context.views);
+}
+
+void install(app::MainViews& views)
+{
     views.sync = [](bool syncAll, QWidget* owner) { return Sync(syncAll, owner); };
     views.updChk = [](bool show) { return UpdChk(show); };
     views.runScheduledTransfers = [](qint32 syncOption, qint32 sendRecvOption) {

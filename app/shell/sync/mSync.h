@@ -8,9 +8,13 @@
 
 class QWidget;
 
-// The main window's synchronisation, update check and scheduled transfers. The library
-// installs them into app::mainViews() (sync, updChk, runScheduledTransfers) when the
-// program loads it.
+// The main window's synchronisation, update check and scheduled transfers, which install()
+// hands the main window (sync, updChk, runScheduledTransfers).
+namespace app {
+class AppContext;
+struct MainViews;
+} // namespace app
+
 namespace mSync {
 
 // A reference-data synchronisation in the shared progress window. True unless an error
@@ -38,7 +42,9 @@ void RunScheduledTransfers(qint32 syncOption, qint32 sendRecvOption);
 bool ScheduleDue(qint32 syncOption, const QString& lastSyncDate, const QDateTime& now);
 
 // Fills app::mainViews().sync, updChk and runScheduledTransfers.
-void install();
+void install(); // on app::mainViews()
+void install(app::MainViews& views);
+void install(app::AppContext& context); // the composition root's call
 
 // The pause after "Synchronization completed." (2000 ms); tests shorten it.
 void setCompletionPauseMs(int ms);

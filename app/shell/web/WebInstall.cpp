@@ -1,5 +1,6 @@
 #include "app/shell/web/WebInstall.h"
 
+#include "app/AppContext.h"
 #include "app/MainViews.h"
 #include "app/shell/frmLogin.h"
 #include "app/shell/web/InfoBar.h"
@@ -26,17 +27,11 @@ void installWebServices()
     frmLogin::setForgotPasswordAction([](QWidget* owner) { frmForgotPwd::ShowReset(owner); });
 }
 
-namespace {
+namespace web {
 
-const bool installed = [] {
-    installWebServices();
-    return true;
-}();
-
-} // namespace
-
-// The program's link keeps this object by this name, so the routines above are installed.
-extern "C" bool molvara_install_web()
+void install(app::AppContext& /*context*/)
 {
-    return installed;
+    installWebServices();
 }
+
+} // namespace web

@@ -1,7 +1,9 @@
 // The Print command and the tracking view's "Print Claim" of the real main window reach
 // the print routine the program installs.
+#include "app/AppContext.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/print/ClaimPrintInstall.h"
 #include "app/claims/tracking/TrackingRegistration.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "app/shell/mGlobals.h"
@@ -20,8 +22,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-extern "C" bool molvara_install_claims_print();
 
 namespace {
 
@@ -46,7 +46,8 @@ private:
 
 TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
 {
-    ASSERT_TRUE(molvara_install_claims_print());
+    app::AppContext context;
+    claimprint::install(context);
     ASSERT_TRUE(app::mainViews().printClaim);
     const auto printClaim = app::mainViews().printClaim;
     const app::MainViews saved = app::mainViews();

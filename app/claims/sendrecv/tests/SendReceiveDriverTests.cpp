@@ -121,6 +121,7 @@ protected:
         oConnection->openFile(dbPath_);
         app::currentClaim().reset();
         app::setMainWindow(&window);
+        mSendReceive::install(); // as the composition root does
         savedViews = app::mainViews();
         app::mainViews().confirmAccountPassword = [this](QWidget*) {
             ++confirmations;

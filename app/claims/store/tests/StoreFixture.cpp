@@ -1,4 +1,8 @@
 #include "app/claims/store/tests/StoreFixture.h"
+#include "app/AppContext.h"
+#include "app/claims/lines/ClaimLinesInstall.h"
+#include "app/claims/store/ClaimStoreInstall.h"
+#include "app/claims/tabs/ClaimTabsInstall.h"
 
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/mBatches.h"
@@ -30,6 +34,11 @@ void StoreTest::SetUp()
     app::setMainWindow(&main);
     mFormsDentSettings::setToday(QDate(2026, 12, 19));
     mBatches::setNow(QDateTime(QDate(2026, 12, 19), QTime(10, 30, 0)));
+    // The claim parts as the composition root installs them.
+    app::AppContext context;
+    claimtabs::install(context);
+    claimlines::install(context);
+    claimstore::install(context);
 }
 
 void StoreTest::TearDown()

@@ -1,4 +1,6 @@
 #include "app/claims/tabs/tests/ClaimTabsFixture.h"
+#include "app/AppContext.h"
+#include "app/claims/tabs/ClaimTabsInstall.h"
 
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
@@ -26,6 +28,8 @@ void FakeMainWindow::PickDate(QLineEdit* box)
 
 void ClaimTabsTest::SetUp()
 {
+    app::AppContext context;
+    claimtabs::install(context); // as the composition root does
     db = std::make_unique<database::TestDatabase>();
     oConnection = std::make_unique<db::Connection>(db->connectionString());
     boxes = std::make_shared<msgbox::Recorder>();

@@ -1,8 +1,10 @@
 // The claim tabs and the member and referring-provider pickers as the program links them:
 // the pickers read the tabs and a choice there lands in the tabs.
+#include "app/AppContext.h"
 #include "app/IMasterData.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/tabs/ClaimTabsInstall.h"
 #include "app/claims/tabs/tests/ClaimTabsFixture.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/MembersInstall.h"
@@ -36,7 +38,10 @@ protected:
     void SetUp() override
     {
         // The base fixture clears this slot when it ends; every test starts from what
-        // linking installed.
+        // the composition root's calls install.
+        app::AppContext context;
+        claimtabs::install(context);
+        members::install(context);
         linkedReferrerPick = app::mainViews().pickReferringProvider;
         ClaimTabsTest::SetUp();
         // Both members of the base fixture are active; 2 is the dependant of 1. 3 is

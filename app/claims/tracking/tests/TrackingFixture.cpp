@@ -2,14 +2,11 @@
 
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/store/mBatches.h"
 #include "app/claims/tracking/TrackingEnv.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "services/SettingsBracket.h"
 #include "settings/CArdlow.h"
-
-#ifdef MV_TRACKING_TESTS_STORE
-#include "app/claims/store/mBatches.h"
-#endif
 
 #include <QApplication>
 #include <QDateTime>
@@ -38,12 +35,10 @@ void TrackingTest::SetUp()
     msgbox::setService(boxes);
     tracking::setModalRunner([](QDialog&) {});
     TrackingView::setResendPause(0);
-#ifdef MV_TRACKING_TESTS_STORE
     // As the store installs it, on the test's connection.
     app::mainViews().markClaimForResend = [this](qint32 claimId) {
         mBatches::MarkClaimForResend(conn, claimId, QDateTime::currentDateTime());
     };
-#endif
     app::currentClaim().reset();
     app::setMainWindow(&main);
 }

@@ -1,3 +1,4 @@
+#include "app/AppContext.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tracking/TrackingEnv.h"
@@ -419,7 +420,9 @@ TEST_F(TrackingViewTest, RegistersItsSlots)
     EXPECT_NE(hosted->findChild<grid::DataGrid*>("jsBatches"), nullptr);
     views.loadTrackingGrid();
     EXPECT_EQ(TrackingView::instance()->grid()->rowCount(), 1);
-    // The program's own registry was filled when the library loaded.
+    // The composition root's call fills the program's own registry.
+    app::AppContext context;
+    tracking::install(context);
     EXPECT_TRUE(app::mainViews().trackingView);
 }
 

@@ -1,9 +1,11 @@
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/masterdata/providers/ProviderStore.h"
+#include "app/masterdata/providers/ProvidersInstall.h"
 #include "app/masterdata/providers/frmAdminProviders.h"
 #include "app/masterdata/providers/frmProvidersList.h"
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
@@ -84,6 +86,8 @@ TEST_F(ProvidersTest, ProviderMadeInactiveLeavesTheList)
 // A plan configured from the claim through the list is offered by the claim's plan list.
 TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
 {
+    app::AppContext context;
+    providers::install(context); // as the composition root does
     addProvider(1, "ALPHA", "AL", true, false, false);
     const qint64 first = addPlan(1, 10, "PLAN B");
     app::currentClaim().reset();

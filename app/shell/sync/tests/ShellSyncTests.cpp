@@ -86,6 +86,7 @@ protected:
         msgbox::setService(boxes);
         appcontrol::setEndProgramAction([this] { ++ended; });
         mSync::setCompletionPauseMs(0);
+        mSync::install(); // as the composition root does
         strAppVersion = "1.0.0";
         AppUpgradeAsFirstTime = false;
         AppUpgradeDownloaded = false;
