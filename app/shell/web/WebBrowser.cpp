@@ -2,15 +2,45 @@
 
 #include "platform/net/PageLoader.h"
 
-#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 
 namespace mWeb {
 
 namespace {
 
+// Starts the desktop's browser. The addresses carry the access token, so nothing here may
+// print them: Qt's own way writes the whole address to the console when it finds no
+// browser, and a launcher's chatter is dropped for the same reason.
 bool desktopOpen(const QUrl& url)
 {
-    return QDesktopServices::openUrl(url);
+    const QString address = url.toString(QUrl::FullyEncoded);
+    struct Launcher
+    {
+        QString program;
+        QStringList arguments;
+    };
+    QList<Launcher> launchers{{QStringLiteral("xdg-open"), {address}},
+                              {QStringLiteral("gio"), {QStringLiteral("open"), address}},
+                              {QStringLiteral("sensible-browser"), {address}}};
+    const QString browser = qEnvironmentVariable("BROWSER").section(QLatin1Char(':'), 0, 0);
+    if (!browser.trimmed().isEmpty())
+        launchers.append({browser.trimmed(), {address}});
+    for (const Launcher& l : launchers) {
+        const QString path = QStandardPaths::findExecutable(l.program);
+        if (path.isEmpty())
+            continue;
+        QProcess process;
+        process.setProgram(path);
+        process.setArguments(l.arguments);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (process.startDetached())
+            return true;
+    }
+    return false;
 }
 
 std::function<bool(const QUrl&)>& opener()

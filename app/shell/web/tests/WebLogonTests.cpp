@@ -13,9 +13,12 @@
 #include "services/SharedServices.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -135,6 +138,49 @@ TEST(WebBrowserOpener, OnlyWebAddressesReachTheBrowser)
         EXPECT_EQ(mWeb::OpenWebPage(QUrl(QString::fromLatin1(c.url))), c.opens) << c.url;
     EXPECT_EQ(seen.size(), 2u);
     mWeb::setWebPageOpener(nullptr);
+}
+
+// The desktop's own opener, with the address of a signed-in page: with no browser it says
+// nothing on the console, and a launcher that is found gets the address but prints none
+// of it where the user's console would show it.
+TEST(WebBrowserOpener, TheAccessTokenNeverReachesTheConsole)
+{
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { messages << m; });
+    mWeb::setWebPageOpener(nullptr);
+    const QUrl page("http://127.0.0.1:9/QlvHIPAAEng/UseAccessToken.asp?Username=DEMO"
+                    "&AccessToken=SECRET-TOKEN-42&Page=Home");
+    EXPECT_FALSE(mWeb::OpenWebPage(page)); // no browser at all
+
+    // A launcher that echoes what it is given, to its output and to a file.
+    const QString seen = bin.filePath("seen");
+    QFile launcher(bin.filePath("xdg-open"));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write(QString("#!/bin/sh\necho \"$@\"\necho \"$@\" >&2\necho \"$@\" > '%1'\n")
+                       .arg(seen)
+                       .toLocal8Bit());
+    launcher.close();
+    launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(mWeb::OpenWebPage(page));
+    for (int i = 0; i < 100 && !QFile::exists(seen); ++i)
+        QThread::msleep(20);
+    QFile got(seen);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(got.readAll().contains("AccessToken=SECRET-TOKEN-42"));
+
+    qInstallMessageHandler(before);
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+    for (const QString& m : messages)
+        EXPECT_FALSE(m.contains("SECRET-TOKEN-42")) << m.toStdString();
 }
 
 using Addresses = WebTest;
