@@ -1,6 +1,7 @@
 #include "app/shell/main/frmOptTabPrint.h"
 
 #include "platform/com/HandlerGuard.h"
+#include "platform/db/Money.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -62,7 +63,6 @@ frmOptTabPrint::frmOptTabPrint(QWidget* parent) : QWidget(parent)
         margins->addWidget(new QLabel(caption, fraGroup), r, 0);
         box = new QLineEdit(QStringLiteral("0.00"), fraGroup);
         box->setObjectName(boxName);
-        box->setReadOnly(true);
         box->setMaximumWidth(80);
         spinner = makeSpinner(fraGroup, spinName);
         margins->addWidget(box, r, 1);
@@ -107,7 +107,14 @@ QString frmOptTabPrint::marginText(double inches)
 
 double frmOptTabPrint::marginValue(const QLineEdit* box)
 {
-    return QLocale::c().toDouble(box->text().trimmed());
+    // A typed margin in the regional or the plain form, read as the amounts are.
+    const auto m = db::Money::parseRegional(box->text().trimmed(), QLocale());
+    return m ? m->toDouble() : 0.0;
+}
+
+bool frmOptTabPrint::marginIsValid(const QLineEdit* box)
+{
+    return db::Money::parseRegional(box->text().trimmed(), QLocale()).has_value();
 }
 
 void frmOptTabPrint::spin(QScrollBar* spinner, QLineEdit* box, int value)

@@ -35,6 +35,8 @@ public:
     static QString marginText(double inches);
     // The number a margin box holds; 0 when it holds none.
     static double marginValue(const QLineEdit* box);
+    // The box holds a number (typed in the regional or the plain form).
+    static bool marginIsValid(const QLineEdit* box);
 
 private:
     void spin(QScrollBar* spinner, QLineEdit* box, int value);

@@ -138,7 +138,7 @@ void frmOptions::Form_Load()
         batch->setPalette(grey);
         batch->setReadOnly(true);
         pageNumbers->txtInterchangeNumber->setText(NextInterchangeNumber(false).trimmed());
-        batch->setText(NextBatchNumber(false).trimmed());
+        batch->setText(nextFreeBatchNumber(NextBatchNumber(false).trimmed()));
         pageNumbers->txtClaimNumber->setText(NextClaimNumber(false).trimmed());
 
         const qint32 schedules[3] = {GetSyncAtStartUp(), GetSyncAfterSendRecv(),
@@ -173,16 +173,35 @@ QString frmOptions::normalisedInterchangeNumber(const QString& typed)
 
 QString frmOptions::normalisedClaimNumber(const QString& typed)
 {
-    QString text = typed.trimmed();
-    text.remove(QLatin1Char('\''));
-    double value = 0;
-    if (readNumber(text, value)) {
-        const double whole = std::fabs(std::nearbyint(value));
-        if (whole >= 1e15)
-            throw MvError(kErrOverflow, kCaption, QStringLiteral("Overflow"));
-        return padded(static_cast<qint64>(whole), 10);
+    // The counter counts on from it, so only digits make a next claim number.
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.size() > 15)
+        return {};
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return {};
+    return padded(text.toLongLong(), 10);
+}
+
+QString frmOptions::nextFreeBatchNumber(const QString& next) const
+{
+    // The counter may name a batch that was typed by hand: show the number a new batch
+    // will really get, as the batch creation skips those in use.
+    const QString day = next.left(8);
+    int sequence = next.mid(8).toInt();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ClaimBatches WHERE BatchNumber = ?");
+    const auto inUse = [&](const QString& number) {
+        if (oConnection && oConnection->isOpen())
+            return oConnection->scalar(sql, {number}).toLongLong() > 0;
+        db::Connection own(strConnectionString);
+        return own.scalar(sql, {number}).toLongLong() > 0;
+    };
+    QString number = next;
+    for (int tries = 0; tries < 1000 && inUse(number); ++tries) {
+        sequence = sequence % 999 + 1;
+        number = day + QStringLiteral("%1").arg(sequence, 3, 10, QLatin1Char('0'));
     }
-    return text;
+    return number;
 }
 
 bool frmOptions::numberInUse(const QString& column, const QString& value) const
@@ -225,13 +244,23 @@ bool frmOptions::btnOk_Click()
             return false;
         QLineEdit* claimBox = pageNumbers->txtClaimNumber;
         const QString claimNo = normalisedClaimNumber(claimBox->text());
-        if (!nextNumberFree(claimBox, claimNo,
-                            QStringLiteral("Please provide the Next Claim Number."),
-                            QStringLiteral("ClaimNumber"), QStringLiteral("Claim Number")))
+        if (!nextNumberFree(
+                claimBox, claimNo,
+                QStringLiteral("Please provide the Next Claim Number. (Numeric values Only)."),
+                QStringLiteral("ClaimNumber"), QStringLiteral("Claim Number")))
             return false;
 
         const qint32 printType = pagePrint->optPrintType[0]->isChecked() ? 0 : 1;
         const bool askPrint = pagePrint->chkPrintAfterSave->isChecked();
+        for (QLineEdit* box : {pagePrint->txtTopMargin, pagePrint->txtLeftMargin})
+            if (!frmOptTabPrint::marginIsValid(box)) {
+                tabDetailOtherInfo->setCurrentWidget(pagePrint);
+                warn(box,
+                     QStringLiteral("Please type the margin in inches, for example ") +
+                         frmOptTabPrint::marginText(0.49) + QStringLiteral("."),
+                     msgbox::vbExclamation);
+                return false;
+            }
         const double top = frmOptTabPrint::marginValue(pagePrint->txtTopMargin);
         const double left = frmOptTabPrint::marginValue(pagePrint->txtLeftMargin);
         // Moving the print down or right shrinks the opposite margin: the printable area

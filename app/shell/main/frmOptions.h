@@ -29,12 +29,15 @@ public:
     // True when the options were stored and the dialog closed.
     bool btnOk_Click();
 
-    // The stored forms of the two numbers; empty text when the typed text is refused.
-    // MvError when an interchange number is beyond the whole-number range.
+    // The stored forms of the two numbers; empty text when the typed text is refused (a
+    // claim number is digits only). MvError when an interchange number is beyond the
+    // whole-number range.
     static QString normalisedInterchangeNumber(const QString& typed);
     static QString normalisedClaimNumber(const QString& typed);
 
 private:
     void SetUpOptionTabs();
     bool numberInUse(const QString& column, const QString& value) const;
+    // The counter's batch number, or the first after it that no batch has taken.
+    QString nextFreeBatchNumber(const QString& next) const;
 };

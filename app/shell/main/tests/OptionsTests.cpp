@@ -9,12 +9,14 @@
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 
 class OptionsTest : public MainWindowTest
 {
@@ -163,13 +165,14 @@ TEST_F(OptionsTest, NumberNormalisation)
         const char* interchange; // "" refused
         const char* claim;
     } cases[] = {
-        {"-123", "000000123", "0000000123"},
-        {"12.5", "000000012", "0000000012"}, // half to even
-        {"13.5", "000000014", "0000000014"},
+        {"-123", "000000123", ""}, // a claim number is digits only
+        {"12.5", "000000012", ""}, // half to even
+        {"13.5", "000000014", ""},
         {" 7 ", "000000007", "0000000007"},
-        {"AB'12", "", "AB12"},
+        {"AB'12", "", ""},
         {"'", "", ""},
         {"1234567890", "234567890", "1234567890"},
+        {"00042", "000000042", "0000000042"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frmOptions::normalisedInterchangeNumber(c.typed), c.interchange) << c.typed;
@@ -193,8 +196,10 @@ TEST_F(OptionsTest, RefusedNumberLeavesEveryOptionUnchanged)
          msgbox::vbExclamation, "txtInterchangeNumber"},
         {"900", "42", "Interchange Number: '000000900' already exists in database.",
          msgbox::vbCritical, "txtInterchangeNumber"},
-        {"901", "  ", "Please provide the Next Claim Number.", msgbox::vbExclamation,
-         "txtClaimNumber"},
+        {"901", "  ", "Please provide the Next Claim Number. (Numeric values Only).",
+         msgbox::vbExclamation, "txtClaimNumber"},
+        {"901", "AB12", "Please provide the Next Claim Number. (Numeric values Only).",
+         msgbox::vbExclamation, "txtClaimNumber"},
         {"901", "500", "Claim Number: '0000000500' already exists in database.", msgbox::vbCritical,
          "txtClaimNumber"},
     };
@@ -221,6 +226,42 @@ TEST_F(OptionsTest, RefusedNumberLeavesEveryOptionUnchanged)
         EXPECT_EQ(main->lngPrintFormType, 0);
         EXPECT_NE(o.result(), QDialog::Accepted);
     }
+}
+
+TEST_F(OptionsTest, MarginsTakeTypedValuesAndTheBatchNumberIsTheNextFreeOne)
+{
+    // The counter's number is taken by a batch typed by hand, and so is the one after it.
+    const QString day = QDate::currentDate().toString("yyyyMMdd");
+    set("BatchNoIndex", "4@" + day);
+    exec("INSERT INTO ClaimBatches (BatchNumber, Status) VALUES (?, 'S'), (?, 'S')",
+         {day + "004", day + "005"});
+    set("ADAMargins", "0.5,0.1,0.3,0.2");
+    {
+        frmOptions o;
+        o.show();
+        EXPECT_EQ(o.pageNumbers->txtBatchNumber->text(), day + "006");
+        EXPECT_FALSE(o.pagePrint->txtTopMargin->isReadOnly());
+        o.pagePrint->txtTopMargin->clear();
+        QTest::keyClicks(o.pagePrint->txtTopMargin, "0.6");
+        QTest::keyClicks(o.pagePrint->txtLeftMargin, "x"); // 0.30x
+        boxes->boxes.clear();
+        EXPECT_FALSE(o.btnOk_Click());
+        ASSERT_EQ(boxes->boxes.size(), 1u);
+        EXPECT_EQ(boxes->boxes[0].text, "Please type the margin in inches, for example 0.49.");
+        EXPECT_EQ(o.focusWidget(), o.pagePrint->txtLeftMargin);
+        EXPECT_EQ(get("ADAMargins"), "0.5,0.1,0.3,0.2");
+        o.pagePrint->txtLeftMargin->setText("0.25");
+        EXPECT_TRUE(o.btnOk_Click());
+    }
+    EXPECT_EQ(get("ADAMargins"), "0.6,0,0.25,0.25");
+    EXPECT_EQ(get("BatchNoIndex"), "4@" + day); // shown, not stored
+
+    // Under a comma locale the regional form is read.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmOptions o;
+    o.pagePrint->txtTopMargin->setText("0,7");
+    EXPECT_TRUE(o.btnOk_Click());
+    EXPECT_EQ(get("ADAMargins"), "0.7,-0.1,0.25,0.25");
 }
 
 TEST_F(OptionsTest, NumberBeyondRangeShowsTheErrorBoxAndStoresNothing)
