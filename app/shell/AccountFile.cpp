@@ -31,10 +31,17 @@ bool applyAccountFile(const QString& path, QString* error)
         return fail(QStringLiteral("The account file %1 names no server or user.").arg(path));
     try {
         const auto settings = CreateObject<CSettings>(QStringLiteral("Trelkon.CSettings"));
+        // "account=if-missing": the user's own account, once stored, is kept; only where
+        // the server is (a local simulator's port) follows the file.
+        const bool keepStored =
+            values.value(QStringLiteral("account")).toLower() == QLatin1String("if-missing") &&
+            !settings->UserName().isEmpty();
         settings->setServerName(values.value(QStringLiteral("server")));
         const QString ssl = values.value(QStringLiteral("ssl"), QStringLiteral("true")).toLower();
         settings->setSSL(!(ssl == QLatin1String("false") || ssl == QLatin1String("0") ||
                            ssl == QLatin1String("no")));
+        if (keepStored)
+            return true;
         settings->setUserName(values.value(QStringLiteral("user")));
         if (values.contains(QStringLiteral("password")))
             settings->setPassword(values.value(QStringLiteral("password")));

@@ -313,6 +313,18 @@ TEST_F(StartupTest, AccountFile)
     EXPECT_FALSE(get("sPassword").contains("Pw 1"));
     EXPECT_FALSE(startup::AccountMissing());
 
+    // A start script's default account does not replace the one stored; the server moves.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("server=127.0.0.1:9000\nssl=false\nuser=DEMO\npassword=demo\naccount=if-missing\n");
+    f.close();
+    ASSERT_TRUE(applyAccountFile(path));
+    {
+        CSettings again;
+        EXPECT_EQ(again.ServerName(), "127.0.0.1:9000");
+        EXPECT_EQ(again.UserName(), "DrSmith");
+    }
+    EXPECT_EQ(services::GetAccountPassword(), "Pw 1");
+
     QFile::remove(dir.filePath("lib/Settings.kvs"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("password=x\n");
