@@ -216,6 +216,10 @@ QString FieldReason(QString& text, int kind, int maxLength, bool required)
     case kDate:
         if (!IsDateText(text))
             return QStringLiteral("invalid date.");
+        // 3/15/1975 is the date it shows: month and day take their two digits here.
+        if (const QStringList parts = text.split(u'/'); parts.size() == 3)
+            text = parts[0].rightJustified(2, u'0') + u'/' + parts[1].rightJustified(2, u'0') +
+                   u'/' + parts[2];
         if (!digitAt(text, 0) || !digitAt(text, 1))
             return QStringLiteral("invalid date month. Please use two (2) digits.");
         if (!digitAt(text, 3) || !digitAt(text, 4))

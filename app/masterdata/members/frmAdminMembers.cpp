@@ -630,6 +630,9 @@ bool frmAdminMembers::ValidateMember()
     if (!check(!cmbMemberSex->ValueText().isEmpty(),
                QStringLiteral("Please select the member sex."), cmbMemberSex))
         return false;
+    // An SSN written the usual way (123-45-6789) is the nine digits it shows.
+    if (const QString typed = txtSSN->text(); typed.contains(u'-'))
+        txtSSN->setText(QString(typed).remove(u'-'));
     if (!mFormValidation::ValidateTextField(txtWeight, "Member Weight", kNumber, 3, false, -1) ||
         !mFormValidation::ValidateTextField(txtSSN, "Member Social Security Number", kNumber, 9,
                                             false, -1))

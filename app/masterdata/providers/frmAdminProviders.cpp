@@ -428,6 +428,9 @@ bool frmAdminProviders::ValidateProvider()
                QStringLiteral("The Provider Zip Code field length must be 5 or 9 digits."),
                txtZipCode))
         return false;
+    // An EIN or SSN written the usual way (12-3456789, 123-45-6789) is its nine digits.
+    if (const QString typed = txtETIN->text(); typed.contains(u'-'))
+        txtETIN->setText(QString(typed).remove(u'-'));
     if (!ValidateTextField(txtETIN, "Provider EIN/SSN", kNumber, 9, true))
         return false;
     const QString etin = txtETIN->text();

@@ -311,6 +311,8 @@ bool frmAdminRefProv::ValidateReferringProvider()
                QStringLiteral("The Ref. Provider Zip Code field length must be 5 or 9 digits."),
                txtZipCode))
         return false;
+    if (const QString typed = txtETIN->text(); !otherChosen() && typed.contains(u'-'))
+        txtETIN->setText(QString(typed).remove(u'-'));
     const bool etinRequired = txtNPINumber->text().trimmed().isEmpty() || otherChosen();
     if (!ValidateTextField(txtETIN, "Ref. Provider EIN/SSN or Secondary ID", kText, 20,
                            etinRequired))

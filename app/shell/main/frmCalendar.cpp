@@ -54,7 +54,12 @@ QDate frmCalendar::dateFromText(const QString& text)
 
 bool frmCalendar::checkDateBox(QLineEdit* box)
 {
-    const QString text = box->text().trimmed();
+    QString text = box->text().trimmed();
+    // 3/15/1975 is the date it shows: month and day take their two digits.
+    static const QRegularExpression shortParts(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d+)$"));
+    if (const auto m = shortParts.match(text); m.hasMatch())
+        text = m.captured(1).rightJustified(2, u'0') + u'/' +
+               m.captured(2).rightJustified(2, u'0') + u'/' + m.captured(3);
     if (text != box->text())
         box->setText(text);
     QString reason;

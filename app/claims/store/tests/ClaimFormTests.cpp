@@ -742,12 +742,11 @@ const ValidationCase kValidationCases[] = {
     {"accidentStateUnknown",
      [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtAutoAccidentState->setText("ZZ"); },
      "Please enter a valid Accident State.", "txtAutoAccidentState", 2},
-    {"accidentDateOneDigitMonth",
+    {"accidentDateNoSuchDay",
      [](ClaimFormTest& t) {
-         static_cast<T&>(t).otherInfo()->txtAutoAccidentDate->setText("2/01/2026");
+         static_cast<T&>(t).otherInfo()->txtAutoAccidentDate->setText("2/30/2026");
      },
-     "Field: Accident Date, invalid date month. Please use two (2) digits.", "txtAutoAccidentDate",
-     2},
+     "Field: Accident Date, invalid date.", "txtAutoAccidentDate", 2},
     {"secondaryIsPrimary",
      [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).otherPlans()->cmbSecondaryPayer, "10"); },
      "Please select a Plan different than the Destination Plan.", "cmbSecondaryPayer", 3},

@@ -135,9 +135,9 @@ TEST(FieldReasonTable, EveryKind)
         {"12A", kNumber, 10, true, "invalid number.", "12A"},
         {"nan", kNumber, 10, true, "invalid number.", "nan"},
         {"01/05/2004", kDate, 10, true, "", "01/05/2004"},
-        {"1/05/2004", kDate, 10, true, "invalid date month. Please use two (2) digits.",
-         "1/05/2004"},
-        {"01/5/2004", kDate, 10, true, "invalid date day. Please use two (2) digits.", "01/5/2004"},
+        {"1/05/2004", kDate, 10, true, "", "01/05/2004"}, // one digit is read as meant
+        {"01/5/2004", kDate, 10, true, "", "01/05/2004"},
+        {"3/15/1975", kDate, 10, true, "", "03/15/1975"},
         {"01/05/04", kDate, 10, true, "invalid date year. Please use four (4) digits.", "01/05/04"},
         {"02/30/2005", kDate, 10, true, "invalid date.", "02/30/2005"},
         {"25/12/2005", kDate, 10, true, "invalid date.", "25/12/2005"}, // day first

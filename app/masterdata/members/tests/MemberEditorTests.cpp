@@ -98,8 +98,8 @@ TEST_F(MemberEditorTest, ChecksRunInScreenOrderAndStopAtTheFirst)
          "The member Zip Code field length must be 5 or 9 digits."},
         {"zip not digits", [](auto& e) { e.txtMemberZipCode->setText("7870."); },
          "The member Zip Code field length must be 5 or 9 digits."},
-        {"birth date", [](auto& e) { e.txtMemberBirthDate->setText("2/03/1980"); },
-         "Field: Member Birthdate, invalid date month. Please use two (2) digits."},
+        {"birth date", [](auto& e) { e.txtMemberBirthDate->setText("2/30/1980"); },
+         "Field: Member Birthdate, invalid date."},
         {"sex", [](auto& e) { e.cmbMemberSex->setValue(QString("")); },
          "Please select the member sex."},
         {"weight", [](auto& e) { e.txtWeight->setText("1x"); },
@@ -227,6 +227,18 @@ TEST_F(MemberEditorTest, WeightIsReadInTheRegionalAndThePlainForm)
         again.close();
     }
     QLocale::setDefault(saved);
+}
+
+TEST_F(MemberEditorTest, DatesAndSsnAreReadAsTheUserWritesThem)
+{
+    frmAdminMembers& ed = editor();
+    fillValid(ed);
+    ed.txtMemberBirthDate->setText("3/5/1975");
+    ed.txtSSN->setText("123-45-6789");
+    ed.btnOk->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
+    EXPECT_EQ(scalar("SELECT substr(BirthDate, 1, 10) || ' ' || SSN FROM Members").toString(),
+              "1975-03-05 123456789");
 }
 
 TEST_F(MemberEditorTest, DeactivateOrRemoveAnswers)

@@ -66,8 +66,8 @@ TEST_F(MainWindowTest, DateBoxCheck)
         {"02/29/2008", nullptr},
         {"13/45/2008", "Field: Date, invalid date."},
         {"02/30/2005", "Field: Date, invalid date."},
-        {"1/05/2004", "Field: Date, invalid date month. Please use two (2) digits."},
-        {"01/5/2004", "Field: Date, invalid date day. Please use two (2) digits."},
+        {"1/05/2004", nullptr}, // one-digit month and day are read as meant
+        {"3/5/2004", nullptr},
         {"01/05/04", "Field: Date, invalid date year. Please use four (4) digits."},
         {"01/05/2004x", "Field: Date, maximun length exceed: 10"},
     };
