@@ -158,7 +158,12 @@ QString frmProcCodes::listSql() const
 
 QVariantList frmProcCodes::listParams(const QString& code, const QString& desc) const
 {
-    return {startsWithPattern(code), startsWithPattern(desc)};
+    // Users look a procedure up by words of its description: each typed word anywhere in
+    // it, in the order typed ("crown porc" finds "Crown - porcelain fused to metal").
+    QString words;
+    for (const QString& word : desc.split(u' ', Qt::SkipEmptyParts))
+        words += containsPattern(word);
+    return {startsWithPattern(code), words.isEmpty() ? containsPattern(QString()) : words};
 }
 
 namespace members {

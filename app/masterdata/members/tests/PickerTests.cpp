@@ -346,7 +346,10 @@ TEST_F(PickerTest, StateAndCodePickersReturnTheChoice)
         const char* caption;
     } cases[] = {
         {"D0", "P", "", {"d0120", "D0150"}, "D0120", "ADA Codes LookUp"},
-        {"D", "P", "pro", {"D0150", "D1110"}, "D0150", "ADA Codes LookUp"}, // Null stays listed
+        {"D", "P", "pro", {"D0150", "D1110"}, "D0150", "ADA Codes LookUp"},  // Null stays listed
+        {"D", "P", "eval", {"d0120", "D0150"}, "D0120", "ADA Codes LookUp"}, // a word inside
+        {"D", "P", "periodic  eval", {"d0120", "D0150"}, "D0120", "ADA Codes LookUp"},
+        {"D", "P", "eval periodic", {"D0150"}, "D0150", "ADA Codes LookUp"}, // in typed order
         {"", "M", "", {"TA"}, "TA", "Procedure Modifiers LookUp"},
         {"", "Q", "", {"TA"}, "TA", "ADA Codes LookUp"},
         {"ZZ", "P", "", {}, "ZZ", "ADA Codes LookUp"}, // Ok on an empty list: nothing
