@@ -123,7 +123,10 @@ frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
                            {.key = "MemberNo", .caption = "Member No.", .width = 106},
                            {.key = "LastName", .caption = "Last Name", .width = 156},
                            {.key = "FirstName", .caption = "First Name", .width = 157},
-                           {.key = "MiddleName", .caption = "Middle Name", .visible = false}});
+                           {.key = "MiddleName", .caption = "Middle Name", .visible = false},
+                           // A member has a number per payer: the row says whose it is.
+                           {.key = "PayerName", .caption = "Payer", .width = 150},
+                           {.key = "SubsID", .caption = "SubsID", .visible = false}});
     setUpPickerGrid(jsMembers);
     main->addWidget(jsMembers, 1);
 
@@ -174,6 +177,9 @@ frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btnEdit, &QPushButton::clicked, this, [this] { editMember(false); });
     connect(btnAddDep, &QPushButton::clicked, this, [this] { editMember(true); });
+    // A dependant has no dependants of its own.
+    connect(jsMembers, &grid::DataGrid::currentRowChanged, this,
+            [this] { btnAddDep->setEnabled(!currentIsDependant()); });
     connect(btnNew, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { newMember(); }); });
     connect(btnClearFields, &QPushButton::clicked, this,
@@ -320,7 +326,9 @@ void frmMembers::RefreshMemberList()
     const bool distinct = MemberType == 5;
     QString sql = distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     sql += QStringLiteral("M.MemberID AS MemberID, P.MemberNo AS MemberNo, M.FirstName AS "
-                          "FirstName, M.LastName AS LastName, M.MiddleName AS MiddleName "
+                          "FirstName, M.LastName AS LastName, M.MiddleName AS MiddleName, "
+                          "(SELECT E.AccountName FROM Entities E WHERE E.EntityID = P.PayerID) "
+                          "AS PayerName, M.SubsID AS SubsID "
                           "FROM Members M, MemberNoXPayers P WHERE ");
     sql +=
         optActive1->isChecked() ? QStringLiteral("M.Active = 0") : QStringLiteral("M.Active <> 0");
@@ -356,12 +364,21 @@ void frmMembers::RefreshMemberList()
     jsMembers->setRows(rs.fieldNames(), rs.rows());
     if (jsMembers->rowCount() > 0)
         jsMembers->setCurrentCell(0, 1);
+    btnAddDep->setEnabled(!currentIsDependant());
 }
 
 QString frmMembers::currentMemberId() const
 {
     const int row = jsMembers->currentRow();
     return row < 0 ? QString() : jsMembers->text(row, 0).trimmed();
+}
+
+bool frmMembers::currentIsDependant() const
+{
+    const int row = jsMembers->currentRow();
+    return row >= 0 &&
+           jsMembers->value(row, jsMembers->columnIndex(QStringLiteral("SubsID"))).toLongLong() !=
+               0;
 }
 
 frmAdminMembers& frmMembers::editor()
@@ -412,7 +429,7 @@ void frmMembers::editMember(bool asDependant)
 {
     try {
         const QString id = currentMemberId();
-        if (!id.isEmpty()) {
+        if (!id.isEmpty() && !(asDependant && currentIsDependant())) {
             frmAdminMembers& ed = editor();
             ed.InsuredID = asDependant ? id.toInt() : 0;
             ed.MemberID = asDependant ? 0 : id.toInt();

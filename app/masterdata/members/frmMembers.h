@@ -74,6 +74,7 @@ private:
     void newMember();
     void clearFields();
     frmAdminMembers& editor();
+    bool currentIsDependant() const;
     QString currentMemberId() const;
 
     qint32 lngPayerID = 0;

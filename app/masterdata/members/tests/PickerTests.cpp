@@ -169,6 +169,32 @@ TEST_F(PickerTest, FiltersFindWhatWasTypedAndEmptyNumberClearsNames)
     EXPECT_TRUE(delivered.isEmpty());
 }
 
+TEST_F(PickerTest, EachNumberShowsItsPayerAndADependantTakesNoDependant)
+{
+    QStringList payers;
+    bool forInsured = false, forDependant = true;
+    onShow["frmMembers"] = [&](QDialog& d) {
+        auto* g = child<grid::DataGrid>(&d, "jsMembers");
+        const int payerColumn = g->columnIndex("PayerName");
+        ASSERT_GE(payerColumn, 0);
+        payers = column(g, payerColumn);
+        auto* addDependant = child<QPushButton>(&d, "btnAddDep");
+        ASSERT_TRUE(g->setCurrentCell(g->findRow(1, "A100"), 1)); // LEE ANN, an insured
+        forInsured = addDependant->isEnabled();
+        ASSERT_TRUE(g->setCurrentCell(g->findRow(1, "A101"), 1)); // LEE KID, her dependant
+        forDependant = addDependant->isEnabled();
+        addDependant->click(); // does nothing
+        child<QPushButton>(&d, "btnCancel")->click();
+    };
+    app::mainViews().showMembers(6, "");
+    // B400 BOND, A100 LEE, A101 LEE KID, A200 and B200 LOPEZ.
+    EXPECT_EQ(payers,
+              (QStringList{"BETA CARE", "ACME DENTAL", "ACME DENTAL", "ACME DENTAL", "BETA CARE"}));
+    EXPECT_TRUE(forInsured);
+    EXPECT_FALSE(forDependant);
+    EXPECT_EQ(shown, QStringList{"frmMembers"}); // no editor opened
+}
+
 TEST_F(PickerTest, BrowseListsEveryNumberAndEditsOnDoubleClick)
 {
     QStringList listed, inactive;
