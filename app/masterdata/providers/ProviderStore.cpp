@@ -206,11 +206,27 @@ void discardPendingPlans(db::Connection& c)
 
 std::vector<QVariantList> listProviders(db::Connection& c)
 {
-    return c
-        .query(QStringLiteral("SELECT ProviderID, ETIN, FirstName, LastName FROM MasterProviders "
-                              "WHERE (IsBilling <> 0 OR IsRendering <> 0) AND Active <> 0 "
-                              "ORDER BY LastName ASC"))
-        .rows();
+    std::vector<QVariantList> rows =
+        c.query(QStringLiteral("SELECT ProviderID, ETIN, FirstName, LastName, EtinType FROM "
+                               "MasterProviders WHERE (IsBilling <> 0 OR IsRendering <> 0) AND "
+                               "Active <> 0 ORDER BY LastName ASC"))
+            .rows();
+    for (QVariantList& row : rows) {
+        // A person's SSN is not for every eye that passes the screen: its last four digits
+        // tell providers apart.
+        if (row.at(4).toString() == QLatin1String("34"))
+            row[1] = maskedSsn(row.at(1).toString());
+        row.removeLast();
+    }
+    return rows;
+}
+
+QString maskedSsn(const QString& ssn)
+{
+    const QString digits = ssn.trimmed();
+    if (digits.isEmpty())
+        return digits;
+    return QStringLiteral("***-**-") + digits.right(qMin<qsizetype>(4, digits.size()));
 }
 
 bool isKnownState(db::Connection& c, const QString& code)

@@ -90,8 +90,10 @@ QString planDeleteRefusal(const PlanUsage& usage);
 void discardPendingPlans(db::Connection& c);
 
 // The active billing and rendering providers by last name: ProviderID, ETIN, FirstName,
-// LastName.
+// LastName; an SSN shows only its last four digits.
 std::vector<QVariantList> listProviders(db::Connection& c);
+// "***-**-6789" for "123456789"; "" stays "".
+QString maskedSsn(const QString& ssn);
 
 // A provider the clearinghouse sent (not entered here): the next synchronisation writes
 // its own data over the provider's fields; its plans stay.

@@ -44,6 +44,18 @@ TEST_F(ProvidersTest, ListShowsActiveBillingAndRenderingProvidersByLastName)
     EXPECT_EQ(column(list.jsProviders, 2), QStringList({"ALPHA", "ZULU"}));
 }
 
+TEST_F(ProvidersTest, ListShowsNoSsnInClear)
+{
+    addProvider(1, "ZULU", "ZOE", true, false, false); // an EIN
+    addProvider(2, "ALPHA", "AL", false, true, false);
+    exec("UPDATE MasterProviders SET EtinType = '34', ETIN = '987654321' WHERE ProviderID = 2");
+    frmProvidersList list;
+    list.RefreshProviderList();
+    EXPECT_EQ(column(list.jsProviders, 1), QStringList({"***-**-4321", "123456789"}));
+    for (int r = 0; r < list.jsProviders->rowCount(); ++r)
+        EXPECT_FALSE(list.jsProviders->text(r, 1).contains("987654321"));
+}
+
 TEST_F(ProvidersTest, ListOpensTheEditorOnTheChosenProvider)
 {
     addProvider(1, "ZULU", "ZOE", true, false, false);
