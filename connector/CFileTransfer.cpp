@@ -1,5 +1,6 @@
 #include "connector/CFileTransfer.h"
 
+#include "clearinghouse/CCatalogCallback.h"
 #include "clearinghouse/CEnvelope.h"
 #include "clearinghouse/CWebTransport.h"
 #include "connector/CSettings.h"
@@ -114,7 +115,12 @@ CFileTransfer::CFileTransfer()
 {
 }
 
-CFileTransfer::~CFileTransfer() = default;
+CFileTransfer::~CFileTransfer()
+{
+    // A catalog sender may outlive the object: it then speaks to no one.
+    if (oCallback_)
+        oCallback_->setListener(nullptr);
+}
 
 void CFileTransfer::LoadDocumentSettings()
 {

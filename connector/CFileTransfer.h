@@ -12,8 +12,12 @@
 #include <memory>
 #include <optional>
 
+class CCatalogCallback;
+class CFtpClient;
 class CSettings;
 class CWebTransport;
+class ICCatalog;
+class QObject;
 class RequestPoster;
 
 // The connector program's file transfer ("Trelkon.CFileTransfer"): sends every file of the
@@ -40,6 +44,26 @@ public:
     // files sent, FileCount their number; nothing after a cancel, when FileCount is the
     // value passed in plus the files sent so far.
     std::optional<QList<CSentFile>> SendFiles(int& FileCount);
+    // SendFiles, then ReceiveFiles; the collections are dropped.
+    bool SendReceive(int& FilesSent, int& FilesReceived);
+    // Fetches every waiting message into the inbound folder of its document type, named by
+    // the type's template, and acknowledges it with the next request. Returns the files
+    // saved; nothing after a cancel. FileCount: the messages listed.
+    std::optional<QList<CReceivedFile>> ReceiveFiles(int& FileCount);
+
+    // One scan of the catalog folders: starts the sending of at most one catalog file; the
+    // sending goes on through the event loop, and its completion queues the next scan.
+    void SendCatalogs();
+    // Fetches each document type's files from its FTP server into its output folder.
+    bool GetFTPFiles();
+    // Puts every file of each document type's input folder onto its FTP server; FilesSent:
+    // the files put.
+    bool SendFTPFiles(int& FilesSent);
+
+    // A catalog file that the sender keeps this long without a sign of progress is taken
+    // for lost by the next scan, which then starts it again.
+    static constexpr int kCatalogBusyTimeoutMs = 10 * 60 * 1000;
+    void setCatalogBusyTimeoutMs(int ms) { catalogBusyTimeoutMs_ = ms; }
 
 private:
     // One Document entry as the sending reads it.
@@ -66,6 +90,24 @@ private:
     // A step label of the receiving; records nothing.
     void TraceStep(const QString& step);
 
+    // Receiving.
+    class Receiver;
+    friend class Receiver;
+    // The first Document entry whose Code is the code: its InputPath and RecNameAtt as they
+    // stand (both empty when there is none).
+    void FindDocumentByCode(const QString& code, QString& inputPath, QString& recNameAtt);
+    void setUpFtp(CFtpClient& ftp, const pugi::xml_node& entry, const QString& localFolder,
+                  const QString& remoteFolder);
+
+    // Catalogs.
+    class CatalogListener;
+    friend class CatalogListener;
+    bool StartCatalogSend(const QString& path, const QString& rowDelimiter, int docId,
+                          const QString& historyFolder);
+    void scanCatalogs();
+    void queueCatalogScan();
+    void releaseCatalogSender();
+
     CFileTransferEvents& events() { return listener_ ? *listener_ : silent_; }
 
     std::unique_ptr<CSettings> settings_;
@@ -77,4 +119,19 @@ private:
     bool documentSettingsLoaded_ = false;
     CFileTransferEvents* listener_ = nullptr;
     CFileTransferEvents silent_;
+
+    // Present only during an FTP operation or a receiving run.
+    std::shared_ptr<CFtpClient> ftp_;
+
+    // Catalog state: the file with the sender, its history folder, the busy and found flags.
+    QString catalogFile_;
+    QString catalogHistory_;
+    bool catalogBusy_ = false;
+    bool catalogFound_ = false;
+    qint64 catalogBusySinceMs_ = 0;
+    int catalogBusyTimeoutMs_ = kCatalogBusyTimeoutMs;
+    std::shared_ptr<ICCatalog> catalogSender_;
+    std::shared_ptr<CCatalogCallback> oCallback_;
+    std::shared_ptr<CatalogListener> catalogListener_;
+    std::shared_ptr<QObject> catalogContext_; // ends queued scans with the object
 };

@@ -65,9 +65,14 @@ void addValue(pugi::xml_node env, const char* name, const std::string& value)
 }
 
 void addError(pugi::xml_node errors, const std::string& icn, const std::string& claim,
-              const std::string& code, const std::string& message, const std::string& name)
+              const std::string& code, const std::string& message, const std::string& name,
+              const std::string& fileName)
 {
     auto e = errors.append_child(envelope::kError);
+    e.append_attribute("FileName") = fileName.c_str();
+    e.append_attribute("FileDate") = stamp("%m/%d/%Y").c_str();
+    e.append_attribute("FileID") = icn.c_str();
+    e.append_attribute("GroupSenderID") = "SUBMITTER";
     e.append_attribute("IntCtrlNumber") = icn.c_str();
     e.append_attribute("DocumentID") = "1";
     e.append_attribute("ReferenceNumber") = claim.c_str();
@@ -81,7 +86,7 @@ void addError(pugi::xml_node errors, const std::string& icn, const std::string& 
 }
 
 std::string ta1(const std::string& user, const std::string& control, const std::string& icn,
-                bool withErrors, const std::string& reason)
+                bool withErrors, const std::string& reason, const std::string& fileName)
 {
     pugi::xml_document doc;
     auto env = envelopeRoot(doc, "0", user, control);
@@ -98,7 +103,7 @@ std::string ta1(const std::string& user, const std::string& control, const std::
         body.append_child(envelope::kRow).text() = r.c_str();
     auto errors = env.append_child(envelope::kErrors);
     if (withErrors)
-        addError(errors, icn, "", "0", reason, "ISA");
+        addError(errors, icn, "", "0", reason, "ISA", fileName);
     return text(env);
 }
 
@@ -120,13 +125,16 @@ std::string notification(const std::string& user, const std::string& control,
     int rejected = 0;
     for (const auto& claim : sent.claims) {
         if (box.duplicate.count(claim)) {
-            addError(errors, icn, claim, "0", "Claim is Rejected as a Duplicate Claim", "CLM");
+            addError(errors, icn, claim, "0", "Claim is Rejected as a Duplicate Claim", "CLM",
+                     sent.origFileName);
             ++rejected;
         } else if (box.rejected.count(claim)) {
-            addError(errors, icn, claim, "0", "Subscriber's member number is not valid", "NM1");
+            addError(errors, icn, claim, "0", "Subscriber's member number is not valid", "NM1",
+                     sent.origFileName);
             ++rejected;
         } else {
-            addError(errors, icn, claim, "1", "Claim accepted for processing", "CLM");
+            addError(errors, icn, claim, "1", "Claim accepted for processing", "CLM",
+                     sent.origFileName);
         }
     }
 
@@ -192,7 +200,8 @@ void queueAnswers(Mailbox& box, const std::string& user, const SentInterchange& 
 {
     const auto now = std::chrono::steady_clock::now();
     MailMessage ack{box.nextMessageId++,
-                    ta1(user, nineDigits(box.nextControlNumber++), sent.icn, rejected, reason),
+                    ta1(user, nineDigits(box.nextControlNumber++), sent.icn, rejected, reason,
+                        sent.origFileName),
                     now};
     std::vector<MailMessage> out;
     if (box.sendAcknowledgement)

@@ -10,6 +10,7 @@
 //              user TAB DocID TAB FileName TAB blocks TAB rows
 #include "clearinghouse/CatalogFormat.h"
 #include "tools/chsim/Page.h"
+#include "tools/chsim/pages/XmlReply.h"
 
 #include <pugixml.hpp>
 
@@ -36,37 +37,19 @@ struct CatalogStore
     int refuse = 0;
 };
 
-std::string reply(const std::string& ec, const std::string& ed)
-{
-    pugi::xml_document doc;
-    auto root = doc.append_child("Reply");
-    root.append_attribute("EC") = ec.c_str();
-    root.append_attribute("ED") = ed.c_str();
-    struct W : pugi::xml_writer
-    {
-        std::string out;
-        void write(const void* data, size_t size) override
-        {
-            out.append(static_cast<const char*>(data), size);
-        }
-    } w;
-    root.print(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_latin1);
-    return w.out;
-}
-
 chsim::PageReply receiveChunk(const chsim::PageRequest& request, chsim::SimState& state)
 {
     pugi::xml_document doc;
     if (!doc.load_buffer(request.body.data(), request.body.size(), pugi::parse_default,
                          pugi::encoding_latin1) ||
         std::string(doc.document_element().name()) != catalogformat::kRoot)
-        return {200, reply("2", "Invalid catalog chunk"), "text/xml"};
+        return {200, chsim::replyXml("2", "Invalid catalog chunk"), "text/xml"};
     const auto root = doc.document_element();
     const std::string token = root.attribute(catalogformat::kFileToken).value();
     const int block = root.attribute(catalogformat::kBlock).as_int();
     const int blocks = root.attribute(catalogformat::kBlocks).as_int();
     if (token.empty() || block < 1 || blocks < block)
-        return {200, reply("2", "Invalid catalog chunk"), "text/xml"};
+        return {200, chsim::replyXml("2", "Invalid catalog chunk"), "text/xml"};
 
     std::lock_guard lock(state.mutex);
     auto& store = state.slot<CatalogStore>();
@@ -75,7 +58,7 @@ chsim::PageReply receiveChunk(const chsim::PageRequest& request, chsim::SimState
     } else if (store.refuse != 0) {
         if (store.refuse > 0)
             --store.refuse;
-        return {200, reply("31", "Catalog chunk refused"), "text/xml"};
+        return {200, chsim::replyXml("31", "Catalog chunk refused"), "text/xml"};
     }
     auto& catalog = store.inProgress[token];
     if (block == 1 && catalog.received == 0) {
@@ -87,7 +70,7 @@ chsim::PageReply receiveChunk(const chsim::PageRequest& request, chsim::SimState
     if (catalog.user != request.user || block != catalog.received + 1 || blocks != catalog.blocks) {
         if (catalog.received == 0)
             store.inProgress.erase(token);
-        return {200, reply("3", "Catalog chunk out of order"), "text/xml"};
+        return {200, chsim::replyXml("3", "Catalog chunk out of order"), "text/xml"};
     }
     for (const auto& row : root.children(catalogformat::kRow))
         catalog.rows.emplace_back(row.text().get());
@@ -98,7 +81,7 @@ chsim::PageReply receiveChunk(const chsim::PageRequest& request, chsim::SimState
         store.completed.push_back(catalog);
         store.inProgress.erase(token);
     }
-    return {200, reply("0", answer), "text/xml"};
+    return {200, chsim::replyXml("0", answer), "text/xml"};
 }
 
 chsim::PageReply controlCatalogs(const chsim::PageRequest& request, chsim::SimState& state)
