@@ -4,7 +4,9 @@
 // is another account, or whose values lack PartNumber, PartTotal or FileToken is refused;
 // a row that is a formatted body's reference must name a committed upload of the
 // account. Accepted parts are
-// answered with <Reply EC="0" ED="Part received"/> and recorded. "POST /_control/mainrec":
+// answered with <Reply EC="0" ED="Part received"/> and recorded; the last part of an X12
+// interchange queues its TA1 and notification (pages/Acknowledgements.h), once per control
+// number of the account. "POST /_control/mainrec":
 //   refuse=N [refuseText=T]  the next N parts are refused (EC 12); -1 for ever, 0 off
 //   acceptFirst=K            with refuse: K parts are taken before the refusals begin
 //   reset=1                  forget the parts and the uploads
@@ -13,6 +15,7 @@
 // rowDelimiter, values (name -> value) and rows.
 #include "clearinghouse/EnvelopeFormat.h"
 #include "tools/chsim/Page.h"
+#include "tools/chsim/pages/Acknowledgements.h"
 #include "tools/chsim/pages/ConnectorInbox.h"
 #include "tools/chsim/pages/Mailbox.h"
 #include "tools/chsim/pages/XmlReply.h"
@@ -67,6 +70,58 @@ QString fromUtf8(const char* s)
     return QString::fromUtf8(s);
 }
 
+std::string valueOf(const pugi::xml_node& env, const char* name)
+{
+    return env.child(envelope::kValues)
+        .find_child_by_attribute(envelope::kValue, envelope::kName, name)
+        .text()
+        .as_string();
+}
+
+// The last part of an X12 file completes its interchange: the TA1 and the notification
+// are queued for the account, as the document page does (once per control number).
+void answerCompleteInterchange(chsim::Mailbox& box, const ConnectorInbox& inbox,
+                               const std::string& user, const pugi::xml_node& env)
+{
+    const std::string token = valueOf(env, "FileToken");
+    if (valueOf(env, "PartNumber") != valueOf(env, "PartTotal"))
+        return;
+    std::vector<chsim::Segment> segments;
+    char separator = 0;
+    for (const auto& part : inbox.parts) {
+        if (part.user != user)
+            continue;
+        pugi::xml_document doc;
+        doc.load_buffer(part.envelope.data(), part.envelope.size(), envelope::kParseOptions,
+                        pugi::encoding_latin1);
+        if (valueOf(doc.document_element(), "FileToken") != token)
+            continue;
+        const auto rows = doc.document_element().child(envelope::kBody).children(envelope::kRow);
+        for (const auto& row : rows) {
+            const std::string text = row.text().as_string();
+            if (!separator) {
+                if (text.rfind("ISA", 0) != 0 || text.size() < 4)
+                    return; // not an interchange
+                separator = text[3];
+            }
+            chsim::Segment s;
+            size_t from = 0;
+            for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+                s.push_back(text.substr(from, at - from));
+            s.push_back(text.substr(from));
+            segments.push_back(std::move(s));
+        }
+    }
+    if (segments.empty())
+        return;
+    const auto sent = chsim::describeInterchange(
+        segments, env.child(envelope::kBody).attribute(envelope::kFileName).value());
+    const std::string account = chsim::upper(user);
+    if (sent.icn.empty() || !box.received[account].insert(sent.icn).second)
+        return;
+    chsim::queueAnswers(box, account, sent);
+}
+
 chsim::PageReply receivePart(const chsim::PageRequest& request, chsim::SimState& state)
 {
     const std::string text = unescapeBody(request.body);
@@ -104,6 +159,7 @@ chsim::PageReply receivePart(const chsim::PageRequest& request, chsim::SimState&
             return {200, replyXml("6", "Unknown formatted body " + reference), "text/xml"};
     }
     inbox.parts.push_back({request.user, text});
+    answerCompleteInterchange(state.slot<chsim::Mailbox>(), inbox, request.user, env);
     return {200, replyXml("0", "Part received"), "text/xml"};
 }
 
