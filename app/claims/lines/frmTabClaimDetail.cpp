@@ -53,6 +53,12 @@ const QString kQuantityInvalid =
 const QString kRateMissing = QStringLiteral("Please type the Rate amount for this service line.");
 const QString kRateNegative =
     QStringLiteral("Please type a positive Rate amount for this service line.");
+// The grid heads the column "Procedure Date" while the date messages speak of the service
+// date: the message names the column and the line it is about.
+QString ofDateCell(const QString& message, int row)
+{
+    return message + kCrLf + QStringLiteral("(Procedure Date of line %1)").arg(row + 1);
+}
 constexpr int kMaxToothLength = 50;
 constexpr int kKeyF5 = Qt::Key_F5;
 
@@ -710,11 +716,11 @@ void frmTabClaimDetail::CheckLineCell(grid::CellUpdate& u)
                 if (!holdsValue(v))
                     clear();
                 else
-                    mark(kServiceDateNotExpected);
+                    mark(ofDateCell(kServiceDateNotExpected, u.row));
             } else if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) {
                 clear();
             } else {
-                mark(kServiceDateInvalid);
+                mark(ofDateCell(kServiceDateInvalid, u.row));
             }
         } else if (c == col::kToothNumber) {
             if (v.toString().size() <= kMaxToothLength)
@@ -789,9 +795,9 @@ void frmTabClaimDetail::CheckLineRow(grid::RowUpdate& u)
         const QVariant date = value(col::kServiceDate);
         if (isActualServices()) {
             if (!(date.typeId() == QMetaType::QDate && date.toDate().isValid()))
-                return refuse(kServiceDateInvalid);
+                return refuse(ofDateCell(kServiceDateInvalid, row));
         } else if (holdsValue(date)) {
-            return refuse(kServiceDateNotExpected);
+            return refuse(ofDateCell(kServiceDateNotExpected, row));
         }
 
         if (text(col::kToothNumber).size() > kMaxToothLength)
@@ -919,8 +925,10 @@ void frmTabClaimDetail::applyProcedureRate(int row)
             serviceDate = dateOf(date);
             if (!serviceDate.isValid())
                 throw MvError(13, QString(),
-                              QStringLiteral("The Service Date \"%1\" is not a valid date.")
-                                  .arg(date.toString()));
+                              QStringLiteral("The Procedure Date \"%1\" of line %2 is not a "
+                                             "valid date.")
+                                  .arg(date.toString())
+                                  .arg(row + 1));
         }
 
         // Text that is no number was warned about by the cell check; the line waits for

@@ -364,7 +364,7 @@ void CreateClaim()
         controls.setText(QStringLiteral("txtBatchNumber"), claim.strOpenBatchNumber);
         controls.setText(QStringLiteral("txtClaimNumber"), claimNumber);
         controls.setText(QStringLiteral("txtClaimDate"),
-                         QLocale::system().toString(created, QLocale::ShortFormat));
+                         created.toString(QStringLiteral("MM/dd/yyyy")));
     }
     claim.blnClaimChanged = false;
     if (app::IMainWindow* main = app::mainWindow())

@@ -140,9 +140,9 @@ void loadClaimInfo(const ClaimControls& ui, const db::Recordset& rs)
     ui.setText(QStringLiteral("txtBatchNumber"), rs.text(QStringLiteral("BatchNumber")));
     ui.setText(QStringLiteral("txtClaimNumber"), rs.text(QStringLiteral("ClaimNumber")));
     const QDateTime created = db::toDateTime(rs.value(QStringLiteral("CreationDate")));
-    ui.setText(QStringLiteral("txtClaimDate"),
-               created.isValid() ? QLocale::system().toString(created, QLocale::ShortFormat)
-                                 : rs.text(QStringLiteral("CreationDate")));
+    ui.setText(QStringLiteral("txtClaimDate"), created.isValid()
+                                                   ? created.toString(QStringLiteral("MM/dd/yyyy"))
+                                                   : rs.text(QStringLiteral("CreationDate")));
     // In this order: each value's handler reloads the lists that depend on it.
     ui.setValue(QStringLiteral("cmbBillingProviders"),
                 idText(rs, QStringLiteral("BillingProviderID")));

@@ -154,11 +154,11 @@ void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
     }
 }
 
-grid::ValueList codeValueList(const QString& table)
+grid::ValueList codeValueList(const QString& table, bool byCode = false)
 {
     const auto rows = connection().query(
-        QStringLiteral("SELECT Code, Description FROM %1 ORDER BY Priority, Description ASC")
-            .arg(table));
+        QStringLiteral("SELECT Code, Description FROM %1 ORDER BY ").arg(table) +
+        (byCode ? QStringLiteral("Code ASC") : QStringLiteral("Priority, Description ASC")));
     grid::ValueList list;
     for (int i = 0; i < rows.recordCount(); ++i) {
         const QString code = rows.textAt(i, QStringLiteral("Code"));
@@ -244,7 +244,7 @@ void LoadLookupData()
                       QStringLiteral("OtherFacilityTypes"));
     if (info)
         FillCodeCombo(info->cmbFacilities, QStringLiteral("<FACILITIES>"),
-                      QStringLiteral("Facilities"));
+                      QStringLiteral("Facilities"), true);
     LoadOralCavityLists();
     LoadToothSurfaceLists();
 }
@@ -281,7 +281,8 @@ void LoadPayerPlanCombos()
         info->txtInsuredID->clear();
 }
 
-void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix)
+void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix,
+                   bool byCode)
 {
     // The suffix names a table, so it may only be a name.
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
@@ -290,7 +291,7 @@ void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QStri
                       QStringLiteral("Invalid code table: ") + suffix);
     combo->Clear();
     combo->AddItem(QString(""), placeholder);
-    const auto items = codeValueList(QStringLiteral("Codes_") + suffix);
+    const auto items = codeValueList(QStringLiteral("Codes_") + suffix, byCode);
     for (const auto& item : items)
         combo->AddItem(item.value.toString(), item.text);
     combo->setValue(QString(""));

@@ -43,8 +43,10 @@ qint32 PayerIdOfPlan(const QString& plan);
 // Rebuilds oPlanPayers and the three plan lists for the chosen billing provider.
 void LoadPayerPlanCombos();
 
-// One valued combo from the code table "Codes_" + suffix, headed by the placeholder.
-void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix);
+// One valued combo from the code table "Codes_" + suffix, headed by the placeholder; in the
+// table's order, or by code where the user looks for a code (the facilities).
+void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix,
+                   bool byCode = false);
 
 // Refills the billing and rendering provider lists, keeping their choices, then the plan
 // lists. The claim on the tabs keeps its plans and members while its billing provider

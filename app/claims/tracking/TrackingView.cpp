@@ -439,7 +439,16 @@ void TrackingView::DeleteTrackedClaim()
 
 void TrackingView::ShowClaimErrors()
 {
-    showClaimErrors(claimIdAt(jsBatches->currentRow()));
+    const int row = jsBatches->currentRow();
+    if (claimIdAt(row) != 0 && jsBatches->value(row, colErrors).toLongLong() <= 0) {
+        // The menu offers the command on every claim; a clean one says so rather than
+        // opening an empty window.
+        msgbox::MsgBox(QStringLiteral("The clearinghouse reported no errors for claim ") +
+                           jsBatches->text(row, colClaimNumber) + QStringLiteral("."),
+                       msgbox::vbInformation, QString(), window());
+        return;
+    }
+    showClaimErrors(claimIdAt(row));
 }
 
 void TrackingView::MarkClaimSaved()

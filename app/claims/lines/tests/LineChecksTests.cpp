@@ -13,7 +13,7 @@ namespace {
 const QString kLimit = "HIPAA standard allows only 50 service lines per claim.\r\nPlease create a "
                        "new claim.";
 const QString kNotExpected = "Service Date is NOT expected to be sent \r\nwhen sending a "
-                             "Predetermination of Benefits.";
+                             "Predetermination of Benefits.\r\n(Procedure Date of line 1)";
 
 } // namespace
 
@@ -38,7 +38,7 @@ TEST_F(LineChecks, CellChecks)
         {col::kServiceDate,
          "13/45/2026",
          true,
-         "Please type or select a valid Service Date.",
+         "Please type or select a valid Service Date.\r\n(Procedure Date of line 1)",
          true,
          {}},
         {col::kServiceDate, "11/02/2026", false, kNotExpected, true, {}},
@@ -132,7 +132,7 @@ TEST_F(LineChecks, RowChecks)
         {"no date",
          {{col::kServiceDate, QVariant()}},
          true,
-         "Please type or select a valid Service Date."},
+         "Please type or select a valid Service Date.\r\n(Procedure Date of line 1)"},
         {"date on a predetermination", {}, false, kNotExpected},
         {"predetermination without date", {{col::kServiceDate, QVariant()}}, false, ""},
         {"long tooth",

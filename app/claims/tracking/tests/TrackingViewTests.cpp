@@ -305,6 +305,13 @@ TEST_F(TrackingViewTest, MarkAsSavedOnARejectedClaim)
     choose(app::cmd::kClaimErrors);
     rightClick(rowOf(rejected));
     EXPECT_FALSE(offered[app::cmd::kClaimErrors]);
+    // From the menu, where the command is always offered, a clean claim says so.
+    boxes->boxes.clear();
+    grid()->setCurrentCell(rowOf(rejected), TrackingView::colClaimNumber);
+    view->ShowClaimErrors();
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].text, "The clearinghouse reported no errors for claim REJ.");
+    EXPECT_EQ(boxes->boxes[0].style, msgbox::vbInformation);
 }
 
 TEST_F(TrackingViewTest, DeleteThroughTheView)
