@@ -98,7 +98,9 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     // Every line has the height of the one before: the list need not measure each one.
     lvMsgBox->setUniformItemSizes(true);
     pbStatus->setRange(0, 100);
-    pbStatus->setTextVisible(false);
+    pbStatus->setTextVisible(true);
+    pbStatus->setFormat(QStringLiteral("%p%"));
+    pbStatus->setAlignment(Qt::AlignCenter);
     btnClose->setDefault(true);
     btnClose->setAutoDefault(true);
     btnDetails->setAutoDefault(false);
@@ -149,6 +151,7 @@ int frmMsgBox::AddMsg(const QString& message, int qualifier, int position)
         item->setText(wexlan::cutText(message));
         item->setIcon(qualifierIcon(style(), qualifier));
         item->setData(kQualifierRole, qualifier);
+        widenToLine(item);
         result = position;
     } else {
         auto* item =
@@ -158,6 +161,7 @@ int frmMsgBox::AddMsg(const QString& message, int qualifier, int position)
         font.setBold(qualifier == icqNone);
         item->setFont(font);
         lvMsgBox->addItem(item);
+        widenToLine(item);
         lvMsgBox->scrollToItem(item);
         result = lvMsgBox->count();
     }
@@ -169,6 +173,28 @@ int frmMsgBox::AddMsg(const QString& message, int qualifier, int position)
     if (btnClose->isEnabled())
         btnClose->setFocus();
     return result;
+}
+
+void frmMsgBox::widenToLine(const QListWidgetItem* item)
+{
+    // The window grows to its longest line (up to most of the screen), so a step is read
+    // without scrolling sideways; it never shrinks while it is open.
+    const QFontMetrics metrics(item->font());
+    const int iconWidth = lvMsgBox->iconSize().width() > 0 ? lvMsgBox->iconSize().width() : 16;
+    const int needed = metrics.horizontalAdvance(item->text()) + iconWidth + 16 +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * lvMsgBox->frameWidth() + layout()->contentsMargins().left() +
+                       layout()->contentsMargins().right();
+    int most = 1000;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        most = screen->availableGeometry().width() * 4 / 5;
+    const int wanted = qMin(needed, most);
+    if (wanted <= width())
+        return;
+    const int grown = wanted - width();
+    resize(wanted, height());
+    if (isVisible())
+        move(x() - grown / 2, y()); // it stays centred where it was placed
 }
 
 void frmMsgBox::AddDetail(const QString& details, bool heading, int qualifier)

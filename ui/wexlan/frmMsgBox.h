@@ -7,6 +7,7 @@
 #include <functional>
 
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class frmText;
@@ -64,6 +65,7 @@ protected:
     void reject() override;
 
 private:
+    void widenToLine(const QListWidgetItem* item);
     void setBarByQualifier(int qualifier);
     void setBar(float value);
     void showDetails();

@@ -120,6 +120,25 @@ TEST_F(InProcess, LinesIconsBoldAndBar)
     EXPECT_FLOAT_EQ(window()->barValue(), 42.4f);
 }
 
+// The window grows to its longest line instead of showing a sliver with a scroll bar, and
+// the bar shows its percentage.
+TEST_F(InProcess, WindowFitsItsLinesAndTheBarShowsItsPercentage)
+{
+    CMsgBox box;
+    box.AddMsg("Start", icqNone, 0);
+    const int before = window()->width();
+    const QString line = "Receiving Message: 12 / 40 (notification of batch 20261219001)";
+    box.AddMsg(line, icqRun, 0);
+    EXPECT_GT(window()->width(), before);
+    auto* list = lines();
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0)) << "no sideways scrolling";
+    box.setManualProgressBar(true);
+    box.ChangeProgressBar(42);
+    auto* bar = window()->findChild<QProgressBar*>("pbStatus");
+    EXPECT_TRUE(bar->isTextVisible());
+    EXPECT_EQ(bar->text(), "42%");
+}
+
 TEST_F(InProcess, ManualBarAndChangeLastTo)
 {
     CMsgBox box;
