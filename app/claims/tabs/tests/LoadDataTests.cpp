@@ -43,9 +43,10 @@ TEST_F(ClaimTabsTest, LookupListsFilledInOrderWithPlaceholders)
     EXPECT_EQ(texts(plans->cmbSecondaryPayer), QStringList({"<PAYER PLAN>"}));
     EXPECT_EQ(texts(plans->cmbTerciaryPayer), QStringList({"<PAYER PLAN>"}));
 
-    EXPECT_EQ(values(info->cmbFacilities), QStringList({"", "A", "C", "B"}));
+    // Facilities are looked for by their code, so they are listed by code.
+    EXPECT_EQ(values(info->cmbFacilities), QStringList({"", "A", "B", "C"}));
     EXPECT_EQ(texts(info->cmbFacilities),
-              QStringList({"<FACILITIES>", "A, Zed", "C, Alpha", "B, Bee"}));
+              QStringList({"<FACILITIES>", "A, Zed", "B, Bee", "C, Alpha"}));
     // An empty code table leaves its placeholder, chosen.
     EXPECT_EQ(texts(other->cmbOtherFacilityType), QStringList({"<FACILITY TYPE>"}));
     EXPECT_EQ(other->cmbOtherFacilityType->Value(), QString(""));
