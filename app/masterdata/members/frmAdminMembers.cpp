@@ -183,7 +183,7 @@ void frmAdminMembers::buildControls()
     chkActive->setObjectName(QStringLiteral("chkActive"));
     txtNotes = new QPlainTextEdit(fraMember);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
-    txtNotes->setFixedHeight(60);
+    txtNotes->setFixedHeight(48);
 
     int r = 0;
     r = members::addNameAddressRows(gm, fraMember,
@@ -218,7 +218,9 @@ void frmAdminMembers::buildControls()
     fraPayersMemberNos->setObjectName(QStringLiteral("fraPayersMemberNos"));
     auto* gp = new QVBoxLayout(fraPayersMemberNos);
     numbers_ = new MemberNumbersGrid([this] { return MemberID; }, fraPayersMemberNos);
-    numbers_->setMinimumHeight(110);
+    // Four rows in sight; more scroll. The whole window stays within a 768-pixel screen
+    // with its title bar and a task bar.
+    numbers_->setFixedHeight(120);
     gp->addWidget(numbers_);
     main->addWidget(fraPayersMemberNos);
 

@@ -76,7 +76,8 @@ void frmMembers::writeSharedMemberNo(const QString& memberNo)
 frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
 {
     setUpPicker(this, QStringLiteral("frmMembers"), QStringLiteral("Members LookUp"));
-    resize(480, 439); // 7200 x 6585 twips
+    // 7200 x 6585 twips, wider by the column that names each number's payer.
+    resize(700, 439);
 
     auto* main = new QVBoxLayout(this);
     lblMessage =

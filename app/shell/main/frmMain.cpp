@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
@@ -451,7 +452,14 @@ void frmMain::SetUpClaimTabs()
         const QString caption = QString::fromLatin1(page.caption);
         QWidget* w = build(page.factory, tabMain, QString::fromLatin1(page.name),
                            QStringLiteral("The page ") + caption);
-        tabMain->addTab(w, caption);
+        // A page taller than the screen (the accident fields shown on a 1366x768 screen
+        // with a task bar) scrolls inside its tab instead of growing the window.
+        auto* scroll = new QScrollArea(tabMain);
+        scroll->setObjectName(QString::fromLatin1(page.name) + QStringLiteral("Scroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(w);
+        tabMain->addTab(scroll, caption);
     }
     tabMain->setCurrentIndex(0);
 }
@@ -597,7 +605,11 @@ void frmMain::markNavigation()
 
 QWidget* frmMain::claimTab(int index) const
 {
-    return index >= 0 && index < tabMain->count() ? tabMain->widget(index) : nullptr;
+    if (index < 0 || index >= tabMain->count())
+        return nullptr;
+    QWidget* tab = tabMain->widget(index);
+    auto* scroll = qobject_cast<QScrollArea*>(tab);
+    return scroll && scroll->widget() ? scroll->widget() : tab;
 }
 
 int frmMain::CurrentClaimTab() const

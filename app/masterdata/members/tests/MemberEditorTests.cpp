@@ -512,3 +512,12 @@ TEST_F(MemberEditorTest, KeysTypedIntoThePayerCellFeedTheKeyLog)
     t->keyLogBox()->setText("B");
     EXPECT_FALSE(ed.numbersGrid()->rowInvalid());
 }
+
+TEST_F(MemberEditorTest, MemberManagementFitsAScreenWithATaskBar)
+{
+    frmAdminMembers& ed = editor();
+    ed.show();
+    // A 1366x768 screen less a task bar and the title bar: some 70 pixels.
+    EXPECT_LE(ed.height(), 768 - 70);
+    EXPECT_LE(ed.width(), 1366);
+}

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -149,7 +150,9 @@ TEST_F(MainWindowTest, FrameHoldsPanesTabsAndStatusBar)
                            "frmTabOtherPlans"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(tabs->tabText(i), captions[i]);
-        EXPECT_EQ(tabs->widget(i)->objectName(), pages[i]);
+        auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(i));
+        ASSERT_TRUE(scroll && scroll->widget());
+        EXPECT_EQ(scroll->widget()->objectName(), pages[i]);
     }
     auto* claims = w->findChild<QDockWidget*>("pane100");
     auto* elig = w->findChild<QDockWidget*>("pane101");
@@ -295,4 +298,27 @@ TEST_F(MainWindowTest, TheKeyboardMovesBetweenTabsAndReachesEveryMenuEntry)
         };
     ASSERT_FALSE(w->menuBar()->actions().isEmpty());
     check("menu bar", w->menuBar()->actions());
+}
+
+TEST_F(MainWindowTest, ATallClaimTabScrollsInsteadOfGrowingTheWindow)
+{
+    fakeParts();
+    // The Other Claim Info tab with its accident fields shown, on a 1366x768 screen.
+    app::mainViews().otherInfoTab = [](QWidget* parent) {
+        auto* page = new QWidget(parent);
+        page->setObjectName("frmTabOtherInfo");
+        page->setMinimumSize(900, 1200);
+        return page;
+    };
+    auto w = preparedWindow();
+    w->SetItemType(app::kViewClaimForm);
+    auto* tabs = w->findChild<QTabWidget*>("tabMain");
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(2);
+    // Title bar and task bar take some 70 pixels of the 768.
+    EXPECT_LE(w->minimumSizeHint().height(), 768 - 70);
+    EXPECT_LE(w->minimumSizeHint().width(), 1366);
+    auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(2));
+    ASSERT_TRUE(scroll && scroll->widget());
+    EXPECT_EQ(scroll->widget()->objectName(), "frmTabOtherInfo");
 }
