@@ -2,15 +2,18 @@
 // clearinghouse and a local FTP server.
 #include "connector/tests/ConnectorFixture.h"
 
+#include "clearinghouse/ICCatalog.h"
 #include "connector/CFileTransfer.h"
 #include "errviewer/mErrViewer.h"
 #include "platform/com/MvError.h"
+#include "platform/com/ObjectRegistry.h"
 #include "tools/ftpserver/FtpServerProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
 using connectortest::ConnectorTest;
 
@@ -503,4 +506,44 @@ TEST_F(Catalogs, NoCatalogFileAndACancelledScan)
                                                    "block fees.txt 1/1", "catalog sent fees.txt"}));
     EXPECT_EQ(recorder.log.last(), "catalogs end");
     EXPECT_TRUE(recorder.log.contains("catalog sent codes.txt"));
+}
+
+namespace {
+
+// A catalog sender that takes files and is never heard of again.
+struct SilentSender : ICCatalog
+{
+    static inline int started = 0;
+    bool SendFile(const QString&, int, const QString&, std::shared_ptr<CCatalogCallback>) override
+    {
+        ++started;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(Catalogs, ASenderThatFallsSilentIsGivenUpAfterItsTimeOut)
+{
+    ObjectRegistry::instance().add("QlvCatalog.CCatalog", typeid(ICCatalog), [] {
+        return std::shared_ptr<void>(
+            std::static_pointer_cast<ICCatalog>(std::make_shared<SilentSender>()));
+    });
+    writeBytes(path("out/cat1/fees.txt"), "D0120*45.00\r\n");
+    CFileTransfer transfer;
+    transfer.setListener(&recorder);
+    transfer.SendCatalogs();
+    transfer.SendCatalogs(); // still busy: the file is only counted
+    EXPECT_EQ(SilentSender::started, 1);
+    EXPECT_EQ(recorder.log, QStringList({"catalogs", "catalog Fee Catalog"}));
+
+    transfer.setCatalogBusyTimeoutMs(0);
+    QThread::msleep(5);
+    transfer.SendCatalogs();
+    EXPECT_EQ(SilentSender::started, 2);
+    EXPECT_EQ(recorder.log.mid(2),
+              QStringList({"catalog error fees.txt The catalog sender gave no sign of progress; "
+                           "the file is sent again.",
+                           "catalog Fee Catalog"}));
+    clearinghouse::registerClasses();
 }
