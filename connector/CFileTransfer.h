@@ -22,7 +22,9 @@ class RequestPoster;
 
 // The connector program's file transfer ("Trelkon.CFileTransfer"): sends every file of the
 // output folders that the document settings ("Folders.qlv") name to the clearinghouse and
-// moves each to its history folder, or one file on request. The object keeps one settings
+// moves each to its history folder, or one file on request; receives the messages that wait
+// for the account into the input folders (CFileTransferReceive.cpp); sends catalog files and
+// moves files to and from FTP servers (CFileTransferCatalogs.cpp). The object keeps one settings
 // object and one transport for its life and serves one operation at a time; its events
 // reach the listener on the caller's thread. Failures are MvError with the operation's
 // name appended to the source.
