@@ -88,6 +88,9 @@ protected:
         const QAbstractItemModel* m = this->model();
         if (!cur.isValid() || !m || cur.parent().isValid())
             return false;
+        // The line for a new row, untouched: nothing more to fill, so Tab moves on.
+        if (forward && grid_->isNewRowCurrent() && grid_->editRow() < 0)
+            return true;
         if (cur.row() != (forward ? m->rowCount() - 1 : 0))
             return false;
         for (int c = forward ? cur.column() + 1 : cur.column() - 1;

@@ -583,3 +583,27 @@ TEST(DataGridKeys, TabLeavesTheGridAfterItsLastCell)
     EXPECT_EQ(g->value(1, 1).toString(), "b2x");
     EXPECT_TRUE(after->hasFocus());
 }
+
+TEST(DataGridKeys, TabLeavesFromTheUntouchedNewLine)
+{
+    QWidget window;
+    auto* g = new DataGrid(&window);
+    auto* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(g);
+    layout->addWidget(after);
+    g->setColumns({Column{.key = "A"}, Column{.key = "B"}});
+    g->setAllowAddNew(true);
+    g->setRows({{"a1", "b1"}});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(g->setCurrentCell(0, 1));
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Tab); // on to the line for a new row
+    EXPECT_TRUE(g->isNewRowCurrent());
+    EXPECT_TRUE(g->view()->hasFocus());
+    QTest::keyClick(g->view(), Qt::Key_Tab); // nothing typed there: the grid is done
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(g->rowCount(), 1);
+}

@@ -6,6 +6,10 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+
 using namespace claimlines;
 
 namespace {
@@ -376,4 +380,21 @@ TEST_F(LineChecks, CodesAreStoredInCapitals)
     EXPECT_EQ(rs.rows()[0][0].toString(), "D0120");
     EXPECT_EQ(rs.rows()[0][1].toString(), "AB");
     EXPECT_EQ(rs.rows()[0][2].toString(), "CD");
+}
+
+TEST_F(LineChecks, TabLeavesTheServiceLinesForTheAmounts)
+{
+    addLine(claimId, 1, "D1110", 1, 8000);
+    tab->LoadClaimLines();
+    tab->show();
+    QApplication::setActiveWindow(tab.get());
+    QApplication::processEvents();
+    ASSERT_GE(g()->rowCount(), 1);
+    g()->setCurrentNewRow(0);
+    g()->view()->setFocus();
+    QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(g()->view(), &tabKey); // the empty new line: the lines are done
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(g()->isAncestorOf(focus)) << focus->objectName().toStdString();
 }
