@@ -154,9 +154,10 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<database::TestDatabase> db;
-    std::shared_ptr<msgbox::Recorder> boxes;
+    testsupport::TestContext context;
+    std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
     std::shared_ptr<FakePrinterDialog> dialog;
-    FakeMainWindow main;
+    FakeMainWindow& main = context.main;
     qint32 trackedRow = 0;
     QStringList shownWindows;
     QString compsCaption;

@@ -7,6 +7,8 @@
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/FakeMainWindow.h"
+#include "app/testsupport/TestContext.h"
 #include "claimfile/CUtils.h"
 #include "claimfile/tests/ClaimFixture.h"
 #include "connector/CSettings.h"
@@ -41,45 +43,7 @@ struct StopSimulator : ::testing::Environment
 
 const char* kDocumentPage = "/QlvHIPAAEng/QlvDocFormSubmit.asp";
 
-// Only what the driver asks of the main window.
-class FakeMainWindow : public app::IMainWindow
-{
-public:
-    QStringList calls;
-    bool saveResult = true;
-
-    QWidget* widget() override { return nullptr; }
-    bool PrepareForm() override { return true; }
-    void SetItemType(qint32 type) override { calls << QString("view %1").arg(type); }
-    void StatesLookUp(QLineEdit*) override {}
-    void MembersLookUp(qint32, const QString&) override {}
-    void PickDate(QLineEdit*) override {}
-    void NewBatch() override {}
-    void NewClaim() override {}
-    bool SaveClaim() override
-    {
-        calls << "save";
-        return saveResult;
-    }
-    void PrintClaim(qint32) override {}
-    bool Sync(bool, QWidget*) override { return true; }
-    bool UpdChk(bool show) override
-    {
-        calls << QString("update check %1").arg(show);
-        return true;
-    }
-    void ShowInfoBar() override { calls << "info bar"; }
-    void GotoWebSite() override {}
-    void LogonToWebSite(const QString&, QWidget*) override {}
-    void SetCommandEnabled(int, bool) override {}
-    bool IsCommandEnabled(int) const override { return true; }
-    void SetStatusPaneText(int, const QString&) override {}
-    QString StatusPaneText(int) const override { return {}; }
-    int CurrentClaimTab() const override { return 0; }
-    void SelectClaimTab(int) override {}
-    QLabel* headerPicture() override { return nullptr; }
-    QTextBrowser* infoBar() override { return nullptr; }
-};
+using testsupport::FakeMainWindow;
 
 class SendReceiveDriver : public ClaimFixture
 {
@@ -120,6 +84,7 @@ protected:
         oConnection = std::make_unique<db::Connection>();
         oConnection->openFile(dbPath_);
         app::currentClaim().reset();
+        window.saveResult = true;
         app::setMainWindow(&window);
         mSendReceive::install(); // as the composition root does
         savedViews = app::mainViews();
@@ -169,8 +134,9 @@ protected:
         return n;
     }
 
-    FakeMainWindow window;
-    std::shared_ptr<msgbox::Recorder> boxes;
+    testsupport::TestContext context;
+    FakeMainWindow& window = context.main;
+    std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
     app::MainViews savedViews;
     int confirmations = 0;
     bool confirmResult = true;
@@ -201,11 +167,11 @@ TEST_F(SendReceiveDriver, RefusedPasswordIsConfirmedAndTheRunRepeated)
     EXPECT_EQ(status("CLM1"), "P");
     EXPECT_EQ(status("CLM2"), "X");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
-    EXPECT_EQ(window.calls, QStringList({"view 2", "update check 0", "info bar"}));
+    EXPECT_EQ(window.log, QStringList({"view 2", "update check 0", "info bar"}));
     // Once a day: the next run leaves the update check alone.
-    window.calls.clear();
+    window.log.clear();
     EXPECT_TRUE(mSendReceive::SendReceiveBatches(false));
-    EXPECT_EQ(window.calls, QStringList({"view 2", "info bar"}));
+    EXPECT_EQ(window.log, QStringList({"view 2", "info bar"}));
 }
 
 TEST_F(SendReceiveDriver, CancelledConfirmationSaysInvalidPassword)
@@ -219,7 +185,7 @@ TEST_F(SendReceiveDriver, CancelledConfirmationSaysInvalidPassword)
     EXPECT_TRUE(boxes->boxes[0].text.contains("Source: Server authentication"));
     EXPECT_TRUE(boxes->boxes[0].text.contains("Description: Invalid password"));
     EXPECT_EQ(status("CLM1"), "W"); // queued, it goes out with the next run
-    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_TRUE(window.log.isEmpty());
 }
 
 TEST_F(SendReceiveDriver, OpenedBatchIsLeftOutWhenTheUserGoesOn)
@@ -298,7 +264,7 @@ TEST_F(SendReceiveDriver, UnsavedClaimIsSavedFirst)
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].text, "Current claim is not saved. Would you like to save it now?");
     EXPECT_EQ(boxes->boxes[0].style, msgbox::vbQuestion | msgbox::vbYesNoCancel);
-    EXPECT_EQ(window.calls, QStringList({"save"}));
+    EXPECT_EQ(window.log, QStringList({"save"}));
     EXPECT_EQ(posts(), 0);
 }
 

@@ -35,7 +35,6 @@ void StoreTest::SetUp()
     mFormsDentSettings::setToday(QDate(2026, 12, 19));
     mBatches::setNow(QDateTime(QDate(2026, 12, 19), QTime(10, 30, 0)));
     // The claim parts as the composition root installs them.
-    app::AppContext context;
     claimtabs::install(context);
     claimlines::install(context);
     claimstore::install(context);

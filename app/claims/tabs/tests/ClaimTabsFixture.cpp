@@ -16,19 +16,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-void FakeMainWindow::StatesLookUp(QLineEdit* box)
-{
-    calls.push_back({"StatesLookUp", 0, box->objectName()});
-}
-
-void FakeMainWindow::PickDate(QLineEdit* box)
-{
-    calls.push_back({"PickDate", 0, box->objectName()});
-}
-
 void ClaimTabsTest::SetUp()
 {
-    app::AppContext context;
     claimtabs::install(context); // as the composition root does
     db = std::make_unique<database::TestDatabase>();
     oConnection = std::make_unique<db::Connection>(db->connectionString());

@@ -5,6 +5,8 @@
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/FakeMainWindow.h"
+#include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 #include "platform/com/MvError.h"
 
@@ -30,45 +32,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 class QLineEdit;
 class ucValuedCombo;
 
-// A main window that only records the look-ups the tabs ask for.
-class FakeMainWindow : public app::IMainWindow
-{
-public:
-    struct Call
-    {
-        QString what;
-        qint32 type = 0;
-        QString text;
-    };
-    std::vector<Call> calls;
-
-    QWidget* widget() override { return nullptr; }
-    bool PrepareForm() override { return true; }
-    void SetItemType(qint32) override {}
-    void StatesLookUp(QLineEdit* box) override;
-    void MembersLookUp(qint32 memberType, const QString& memberNo) override
-    {
-        calls.push_back({"MembersLookUp", memberType, memberNo});
-    }
-    void PickDate(QLineEdit* box) override;
-    void NewBatch() override {}
-    void NewClaim() override {}
-    bool SaveClaim() override { return false; }
-    void PrintClaim(qint32) override {}
-    bool Sync(bool, QWidget*) override { return false; }
-    bool UpdChk(bool) override { return false; }
-    void ShowInfoBar() override {}
-    void GotoWebSite() override {}
-    void LogonToWebSite(const QString&, QWidget*) override {}
-    void SetCommandEnabled(int, bool) override {}
-    bool IsCommandEnabled(int) const override { return true; }
-    void SetStatusPaneText(int, const QString&) override {}
-    QString StatusPaneText(int) const override { return {}; }
-    int CurrentClaimTab() const override { return 0; }
-    void SelectClaimTab(int) override {}
-    QLabel* headerPicture() override { return nullptr; }
-    QTextBrowser* infoBar() override { return nullptr; }
-};
+using testsupport::FakeMainWindow;
 
 // A fresh database with providers, plans, members and code rows, the three claim tabs
 // and recorders for every box.
@@ -96,9 +60,10 @@ protected:
     static QStringList texts(const ucValuedCombo* combo);
 
     std::unique_ptr<database::TestDatabase> db;
-    std::shared_ptr<msgbox::Recorder> boxes;
+    testsupport::TestContext context;
+    std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
     std::vector<MvError> errors;
-    FakeMainWindow main;
+    FakeMainWindow& main = context.main;
     std::unique_ptr<frmTabClaimInfo> info;
     std::unique_ptr<frmTabOtherPlans> plans;
     std::unique_ptr<frmTabOtherInfo> other;

@@ -39,7 +39,6 @@ protected:
     {
         // The base fixture clears this slot when it ends; every test starts from what
         // the composition root's calls install.
-        app::AppContext context;
         claimtabs::install(context);
         members::install(context);
         linkedReferrerPick = app::mainViews().pickReferringProvider;

@@ -12,11 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 
-bool FakeMainWindow::skipReload()
-{
-    return app::currentClaim().blnSkipClaimReload;
-}
-
 void TrackingTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());

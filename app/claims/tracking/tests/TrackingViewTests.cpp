@@ -428,7 +428,6 @@ TEST_F(TrackingViewTest, RegistersItsSlots)
     views.loadTrackingGrid();
     EXPECT_EQ(TrackingView::instance()->grid()->rowCount(), 1);
     // The composition root's call fills the program's own registry.
-    app::AppContext context;
     tracking::install(context);
     EXPECT_TRUE(app::mainViews().trackingView);
 }

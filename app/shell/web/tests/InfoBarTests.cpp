@@ -3,6 +3,7 @@
 #include "app/shell/web/InfoBar.h"
 #include "app/shell/web/WebLogon.h"
 #include "app/shell/web/tests/WebFixture.h"
+#include "app/testsupport/FakeMainWindow.h"
 #include "platform/net/PageLoader.h"
 #include "services/SharedServices.h"
 
@@ -16,40 +17,6 @@
 #include <QWidget>
 
 namespace {
-
-// The main window as the web routines see it: its header band and its user.
-class BandWindow : public app::IMainWindow
-{
-public:
-    BandWindow(QWidget* w, QLabel* p, QTextBrowser* b) : window(w), picture(p), browser(b) {}
-    QWidget* widget() override { return window; }
-    bool PrepareForm() override { return true; }
-    void SetItemType(qint32) override {}
-    void StatesLookUp(QLineEdit*) override {}
-    void MembersLookUp(qint32, const QString&) override {}
-    void PickDate(QLineEdit*) override {}
-    void NewBatch() override {}
-    void NewClaim() override {}
-    bool SaveClaim() override { return false; }
-    void PrintClaim(qint32) override {}
-    bool Sync(bool, QWidget*) override { return true; }
-    bool UpdChk(bool) override { return true; }
-    void ShowInfoBar() override {}
-    void GotoWebSite() override {}
-    void LogonToWebSite(const QString&, QWidget*) override {}
-    void SetCommandEnabled(int, bool) override {}
-    bool IsCommandEnabled(int) const override { return true; }
-    void SetStatusPaneText(int, const QString&) override {}
-    QString StatusPaneText(int) const override { return QString(); }
-    int CurrentClaimTab() const override { return 0; }
-    void SelectClaimTab(int) override {}
-    QLabel* headerPicture() override { return picture; }
-    QTextBrowser* infoBar() override { return browser; }
-
-    QWidget* window;
-    QLabel* picture;
-    QTextBrowser* browser;
-};
 
 // The main window's header band: the picture, and the browser hidden over it.
 class InfoBar : public WebTest
@@ -147,7 +114,10 @@ TEST_F(InfoBar, LinksOpenInTheBrowserOnlyAsWebAddresses)
 
 TEST_F(InfoBar, MainWindowAsksForTheUsersPage)
 {
-    BandWindow main(&band, picTop, wbMain);
+    testsupport::FakeMainWindow main;
+    main.window = &band;
+    main.picture = picTop;
+    main.browser = wbMain;
     main.strUsername = "JANE DOE";
     strCHIdentifier = "611231789";
     app::setMainWindow(&main);
@@ -167,7 +137,10 @@ TEST_F(InfoBar, MainWindowAsksForTheUsersPage)
 
 TEST_F(InfoBar, WebSiteLinkSignsInOnTheHomePage)
 {
-    BandWindow main(&band, picTop, wbMain);
+    testsupport::FakeMainWindow main;
+    main.window = &band;
+    main.picture = picTop;
+    main.browser = wbMain;
     app::setMainWindow(&main);
     services::SetAccountPassword(kServerPassword);
     mWeb::GotoWebSite();
