@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QPlainTextEdit>
 
 namespace mClaimForm {
@@ -122,6 +123,23 @@ void setMissingTeeth(const ClaimControls& controls, const QString& name, int cou
         const int i = entry.trimmed().toInt(&ok);
         if (ok && i >= 0 && i < count && boxes[i])
             boxes[i]->setChecked(true);
+    }
+}
+
+// A locked box looks locked: grey, as the boxes that only look-ups fill. Its own colours
+// come back when the claim may change again.
+void showLocked(QWidget* box, bool locked)
+{
+    static const char* const kOwnPalette = "mvOwnPalette";
+    if (locked) {
+        if (!box->property(kOwnPalette).isValid())
+            box->setProperty(kOwnPalette, QVariant::fromValue(box->palette()));
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, QColor(0xEC, 0xEC, 0xEC));
+        box->setPalette(p);
+    } else if (const QVariant own = box->property(kOwnPalette); own.isValid()) {
+        box->setPalette(own.value<QPalette>());
+        box->setProperty(kOwnPalette, QVariant());
     }
 }
 
@@ -423,8 +441,14 @@ void LockClaimTabs()
     const auto status = claimstore::claimStatus(shared(), claim.lngCurClaimID);
     const bool readOnly = status && app::claimstatus::isReadOnly(*status);
     claim.blnClaimReadOnly = readOnly;
-    if (app::IMainWindow* main = app::mainWindow())
+    if (app::IMainWindow* main = app::mainWindow()) {
         main->SetCommandEnabled(app::cmd::kSaveClaim, !readOnly);
+        // The status bar says why nothing can be typed.
+        main->SetStatusPaneText(app::pane::kStatus,
+                                readOnly ? QStringLiteral("Read-only: this claim has been sent, "
+                                                          "printed or processed")
+                                         : QStringLiteral("Ready"));
+    }
 
     static const char* const kLocked[] = {
         // Claim Info
@@ -448,6 +472,8 @@ void LockClaimTabs()
     const ClaimControls ui;
     for (const char* name : kLocked) {
         QWidget* w = ui.find(QString::fromLatin1(name));
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            showLocked(w, readOnly);
         if (auto* box = qobject_cast<QLineEdit*>(w))
             box->setReadOnly(readOnly);
         else if (auto* text = qobject_cast<QPlainTextEdit*>(w))

@@ -140,6 +140,18 @@ TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
     EXPECT_FALSE(window->IsCommandEnabled(app::cmd::kSaveClaim));
     EXPECT_TRUE(app::forms().claimInfo->txtClaimNumber->isReadOnly());
     EXPECT_EQ(app::forms().claimInfo->txtClaimNumber->text(), "SENT");
+    // It looks so: the boxes are grey and the status bar says why.
+    QLineEdit* number = app::forms().claimInfo->txtClaimNumber;
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
+    EXPECT_TRUE(window->StatusPaneText(app::pane::kStatus).startsWith("Read-only"));
+
+    // A claim that may change again gets its colours back.
+    const qint32 open = addClaim(addBatch("B2", "N"), "OPEN", "O");
+    app::currentClaim().lngCurClaimID = open;
+    window->SetItemType(app::kViewClaimForm);
+    EXPECT_FALSE(number->isReadOnly());
+    EXPECT_NE(number->palette().color(QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
+    EXPECT_EQ(window->StatusPaneText(app::pane::kStatus), "Ready");
 }
 
 TEST_F(MainWindowFlowTest, FullOpenBatchRefusesANewClaim)
