@@ -2,7 +2,9 @@
 
 #include "app/shell/mGlobals.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace msgbox {
 
@@ -72,6 +74,7 @@ public:
                                                                  : 0;
         if (defaultIndex < buttons.size())
             box.setDefaultButton(buttons[defaultIndex].button);
+        widenForTitle(box);
         const int clicked = box.exec();
         for (const auto& b : buttons)
             if (b.button == clicked)
@@ -80,6 +83,25 @@ public:
         return (style & 0x7) == vbYesNo ? vbNo : (buttons.size() > 1 ? vbCancel : vbOK);
     }
 };
+
+} // namespace
+
+void widenForTitle(QMessageBox& box)
+{
+    // The title bar also holds the window's buttons; about six title letters' worth.
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int wanted =
+        metrics.horizontalAdvance(box.windowTitle()) + metrics.horizontalAdvance(QString(8, u'M'));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || wanted <= box.sizeHint().width())
+        return;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+namespace {
 
 std::shared_ptr<Service>& current()
 {

@@ -10,6 +10,8 @@ class QWidget;
 
 // Every message box and modal question of the program goes through one service, so that
 // tests replace it and nothing blocks. Styles and answers keep the familiar values.
+class QMessageBox;
+
 namespace msgbox {
 
 enum Style : int {
@@ -54,6 +56,9 @@ int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QSt
            QWidget* parent = nullptr);
 
 // Records every box and answers from a script (then with `fallback`): for tests.
+// A box at least as wide as its title, so that the title bar shows the whole title.
+void widenForTitle(QMessageBox& box);
+
 class Recorder : public Service
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/grid/GridModel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,10 +17,18 @@
 namespace grid {
 namespace {
 
+// The list opens as wide as its longest entry, however narrow the cell: a code's
+// description is what the user chooses by.
 void fillCombo(QComboBox* combo, const ValueList& items)
 {
-    for (const auto& item : items)
+    int widest = 0;
+    const QFontMetrics metrics(combo->font());
+    for (const auto& item : items) {
         combo->addItem(item.text, item.value);
+        widest = qMax(widest, metrics.horizontalAdvance(item.text));
+    }
+    combo->view()->setMinimumWidth(
+        widest + 24 + combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo));
 }
 
 void makeUpperCase(QLineEdit* edit)

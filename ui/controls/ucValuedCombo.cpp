@@ -1,10 +1,12 @@
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace {
 constexpr int kValueRole = Qt::UserRole;
@@ -29,6 +31,11 @@ void ucValuedCombo::AddItem(const QString& value, const QString& text)
     const QSignalBlocker block(combo_);
     const int chosen = combo_->currentIndex();
     combo_->addItem(text, value.isNull() ? QString("") : value);
+    // The list opens as wide as its longest entry, however narrow the box.
+    const int wanted = combo_->fontMetrics().horizontalAdvance(text) + 24 +
+                       combo_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo_);
+    if (wanted > combo_->view()->minimumWidth())
+        combo_->view()->setMinimumWidth(wanted);
     // QComboBox chooses its first row by itself; a freshly built list has no choice.
     combo_->setCurrentIndex(chosen);
 }
@@ -42,6 +49,7 @@ void ucValuedCombo::Clear()
 {
     const QSignalBlocker block(combo_);
     combo_->clear();
+    combo_->view()->setMinimumWidth(0);
     combo_->setCurrentIndex(-1);
 }
 

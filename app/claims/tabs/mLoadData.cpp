@@ -137,13 +137,18 @@ void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
             c->AddItem(QStringLiteral("0"), kPayerPlan);
         }
     }
+    // Each plan is listed with its payer: plans of different payers often share a name.
     const auto rows = connection().query(
-        QStringLiteral("SELECT PayerInfoID, PayerID, PlanID FROM PayerInfo WHERE ProviderID = ? "
-                       "ORDER BY PlanID ASC"),
+        QStringLiteral("SELECT P.PayerInfoID, P.PayerID, P.PlanID, E.AccountName FROM PayerInfo P "
+                       "LEFT JOIN Entities E ON E.EntityID = P.PayerID WHERE P.ProviderID = ? "
+                       "ORDER BY P.PlanID ASC"),
         {billing});
     for (int i = 0; i < rows.recordCount(); ++i) {
         const QString id = rows.textAt(i, QStringLiteral("PayerInfoID"));
-        const QString plan = rows.textAt(i, QStringLiteral("PlanID"));
+        const QString payer = rows.textAt(i, QStringLiteral("AccountName")).trimmed();
+        const QString plan = payer.isEmpty() ? rows.textAt(i, QStringLiteral("PlanID"))
+                                             : payer + QStringLiteral(" - ") +
+                                                   rows.textAt(i, QStringLiteral("PlanID"));
         state.oPlanPayers.insert(id, rows.textAt(i, QStringLiteral("PayerID")));
         if (info)
             info->cmbPayers->AddItem(id, plan);

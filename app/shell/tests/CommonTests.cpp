@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 
 TEST_F(ShellTest, ErrorBoxTextByteForByte)
 {
@@ -177,4 +178,20 @@ TEST(HelpGuide, TheBuildMakesIt)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << pdf.fileName().toStdString();
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_GT(pdf.size(), 5000);
+}
+
+// A short message under the program's long title: the box is wide enough for the title.
+TEST(MessageBoxes, TheTitleIsNeverCut)
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Marvoss EDI - Marvoss Claim Dental v1.0.70"));
+    box.setText(QStringLiteral("Claim saved successfully."));
+    box.setStandardButtons(QMessageBox::Ok);
+    msgbox::widenForTitle(box);
+    box.show();
+    QFont bold = box.font();
+    bold.setBold(true);
+    // Room beside the title for the title bar's icon and buttons.
+    EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 80);
+    box.close();
 }

@@ -1,5 +1,6 @@
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,4 +96,18 @@ TEST_F(ValuedCombo, LockedRefusesUserButTakesCode)
     combo.setValue("F");
     EXPECT_EQ(combo.Value(), QString("F"));
     EXPECT_EQ(spy.count(), 1);
+}
+
+// However narrow the box, its list opens wide enough to read every entry; a refill
+// measures again.
+TEST_F(ValuedCombo, TheListOpensWideEnoughForItsLongestEntry)
+{
+    combo.setFixedWidth(60);
+    const QString longest = "NORTHWIND DENTAL PLAN - NWD-PPO PREFERRED";
+    combo.AddItem("7", longest);
+    QAbstractItemView* list = combo.comboBox()->view();
+    EXPECT_GT(list->minimumWidth(), combo.comboBox()->fontMetrics().horizontalAdvance(longest));
+    combo.Clear();
+    combo.AddItem("1", "A");
+    EXPECT_LT(list->minimumWidth(), combo.comboBox()->fontMetrics().horizontalAdvance(longest));
 }

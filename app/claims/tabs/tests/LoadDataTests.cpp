@@ -442,3 +442,15 @@ TEST_F(ClaimTabsTest, TabsAreHandedToTheMainWindow)
         EXPECT_EQ(page->parent(), &host);
     }
 }
+
+// The plan lists name each plan with its payer.
+TEST_F(ClaimTabsTest, PlansAreListedWithTheirPayer)
+{
+    exec("INSERT INTO Entities (EntityID, AccountName) VALUES (100, 'Acme Dental')");
+    loadLookups();
+    info->cmbBillingProviders->setValue("1");
+    const QStringList listed = texts(info->cmbPayers);
+    EXPECT_TRUE(listed.contains("Acme Dental - PLAN B")) << listed.join("|").toStdString();
+    EXPECT_TRUE(listed.contains("PLAN A")) << "a payer the entities do not know: the plan alone";
+    EXPECT_TRUE(texts(plans->cmbSecondaryPayer).contains("Acme Dental - PLAN B"));
+}
