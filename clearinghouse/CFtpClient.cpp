@@ -147,6 +147,22 @@ bool CFtpClient::fail(const QString& text)
     return false;
 }
 
+bool CFtpClient::open(Session& session)
+{
+    // A host with a scheme, user part or path in it would send the account elsewhere.
+    static const QRegularExpression hostForm(R"(^[A-Za-z0-9._\-]+$|^\[[0-9A-Fa-f:.]+\]$)");
+    if (!hostForm.match(server_).hasMatch())
+        return fail(QStringLiteral("Invalid FTP server name: ") + server_.left(80));
+    if (!session.curl)
+        return fail(QStringLiteral("Could not start the FTP request"));
+    session.owner = this;
+    session.user = userName_.toLatin1();
+    session.password = password_.toLatin1();
+    session.caFile = caFile_.toLocal8Bit();
+    session.noProxy = "localhost,127.0.0.1,::1";
+    return true;
+}
+
 QByteArray CFtpClient::folderUrl() const
 {
     QString folder = remoteFolder_;
@@ -169,21 +185,13 @@ bool CFtpClient::GetFiles(int maxFiles)
     lastError_.clear();
     fetched_.clear();
     skipped_.clear();
-    static const QRegularExpression hostForm(R"(^[A-Za-z0-9._\-]+$|^\[[0-9A-Fa-f:.]+\]$)");
-    if (!hostForm.match(server_).hasMatch())
-        return fail(QStringLiteral("Invalid FTP server name: ") + server_.left(80));
     const QString local = withSlash(localFolder_);
     if (local.isEmpty() || !QFileInfo(local).isDir())
         return fail(QStringLiteral("The local folder does not exist: ") + localFolder_);
 
     Session session;
-    if (!session.curl)
-        return fail(QStringLiteral("Could not start the FTP request"));
-    session.owner = this;
-    session.user = userName_.toLatin1();
-    session.password = password_.toLatin1();
-    session.caFile = caFile_.toLocal8Bit();
-    session.noProxy = "localhost,127.0.0.1,::1";
+    if (!open(session))
+        return false;
     CURL* c = session.curl.get();
     const QByteArray folder = folderUrl();
 
@@ -258,9 +266,6 @@ bool CFtpClient::GetFiles(int maxFiles)
 bool CFtpClient::PutFile(const QString& localName, const QString& remoteName)
 {
     lastError_.clear();
-    static const QRegularExpression hostForm(R"(^[A-Za-z0-9._\-]+$|^\[[0-9A-Fa-f:.]+\]$)");
-    if (!hostForm.match(server_).hasMatch())
-        return fail(QStringLiteral("Invalid FTP server name: ") + server_.left(80));
     if (!isPlainName(localName) || !isPlainName(remoteName))
         return fail(QStringLiteral("Refused file name: ") +
                     (isPlainName(localName) ? remoteName : localName).left(80));
@@ -269,13 +274,8 @@ bool CFtpClient::PutFile(const QString& localName, const QString& remoteName)
         return fail(localName + QStringLiteral(" cannot be read: ") + file.errorString());
 
     Session session;
-    if (!session.curl)
-        return fail(QStringLiteral("Could not start the FTP request"));
-    session.owner = this;
-    session.user = userName_.toLatin1();
-    session.password = password_.toLatin1();
-    session.caFile = caFile_.toLocal8Bit();
-    session.noProxy = "localhost,127.0.0.1,::1";
+    if (!open(session))
+        return false;
     CURL* c = session.curl.get();
     session.prepare(folderUrl() + QUrl::toPercentEncoding(remoteName));
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);

@@ -64,6 +64,7 @@ public:
 private:
     struct Session;
     bool fail(const QString& text);
+    bool open(Session& session);
     QByteArray folderUrl() const;
 
     QString localFolder_;

@@ -20,23 +20,6 @@ namespace {
 const QString kSource = QStringLiteral("CFileTransfer");
 const QString kMainRecPage = QStringLiteral("/qlvhipaaeng/QlvMainRec.asp");
 
-QString folderText(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
-// Names of the folder's files that the pattern matches, in name order. Patterns match as
-// they always did for the connector's users: without regard to case, "*.*" every file.
-QStringList matchingFiles(const QString& folder, QString pattern)
-{
-    if (pattern.isEmpty() || pattern == QLatin1String("*.*"))
-        pattern = QStringLiteral("*");
-    QDir dir(folder, pattern, QDir::Name | QDir::IgnoreCase, QDir::Files);
-    return dir.entryList();
-}
-
 int fileCountOf(const QString& folder)
 {
     return static_cast<int>(QDir(folder).entryList(QDir::Files).size());
@@ -109,6 +92,23 @@ void compactFolder(const QString& folder, const QStringList& files, const QStrin
 
 } // namespace
 
+QString CFileTransfer::folderText(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// Patterns match as they always did for the connector's users: without regard to case,
+// "*.*" every file; names come in name order.
+QStringList CFileTransfer::matchingFiles(const QString& folder, QString pattern)
+{
+    if (pattern.isEmpty() || pattern == QLatin1String("*.*"))
+        pattern = QStringLiteral("*");
+    QDir dir(folder, pattern, QDir::Name | QDir::IgnoreCase, QDir::Files);
+    return dir.entryList();
+}
+
 CFileTransfer::CFileTransfer()
     : settings_(std::make_unique<CSettings>()), transport_(std::make_unique<CWebTransport>()),
       poster_(std::make_unique<RequestPoster>(*settings_, *transport_))
@@ -146,16 +146,20 @@ pugi::xml_node CFileTransfer::FindDocumentById(int id)
     return {};
 }
 
+QString CFileTransfer::entryAttr(const pugi::xml_node& node, const char* name,
+                                 const QString& source)
+{
+    if (!node.attribute(name))
+        throw MvError(kObjectErrorBase + 106, source,
+                      QStringLiteral("The document type \"%1\" of the Interchange Documents "
+                                     "Settings has no %2.")
+                          .arg(xml::attr(node, QStringLiteral("Name")), QLatin1String(name)));
+    return xml::attr(node, QLatin1String(name));
+}
+
 CFileTransfer::Entry CFileTransfer::readEntry(const pugi::xml_node& node)
 {
-    const auto get = [&](const char* name) {
-        if (!node.attribute(name))
-            throw MvError(kObjectErrorBase + 106, kSource,
-                          QStringLiteral("The document type \"%1\" of the Interchange Documents "
-                                         "Settings has no %2.")
-                              .arg(xml::attr(node, QStringLiteral("Name")), QLatin1String(name)));
-        return xml::attr(node, QLatin1String(name));
-    };
+    const auto get = [&](const char* name) { return entryAttr(node, name, kSource); };
     const auto number = [&](const char* name, const QString& text) {
         return static_cast<int>(mDocumentSettings::wholeNumber(text, QLatin1String(name), kSource));
     };

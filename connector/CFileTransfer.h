@@ -88,6 +88,12 @@ private:
     // The Document entry whose ID is the id, loading the settings when none are held.
     pugi::xml_node FindDocumentById(int id);
     static Entry readEntry(const pugi::xml_node& node);
+    // An attribute that a Document entry must have; MvError (the source given) without it.
+    static QString entryAttr(const pugi::xml_node& node, const char* name, const QString& source);
+    // A folder's text with its final "/" ("" stays "").
+    static QString folderText(QString path);
+    // Names of the folder's files that the pattern matches.
+    static QStringList matchingFiles(const QString& folder, QString pattern);
     bool SendOneFile(const QString& path, const QString& rowDelimiter, int docId, int bodyFormat);
     // A step label of the receiving; records nothing.
     void TraceStep(const QString& step);

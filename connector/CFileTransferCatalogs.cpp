@@ -21,20 +21,6 @@
 
 namespace {
 
-QString folderText(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
-QStringList matchingFiles(const QString& folder, QString pattern)
-{
-    if (pattern.isEmpty() || pattern == QLatin1String("*.*"))
-        pattern = QStringLiteral("*");
-    return QDir(folder, pattern, QDir::Name | QDir::IgnoreCase, QDir::Files).entryList();
-}
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();

@@ -23,13 +23,6 @@ namespace {
 const QString kSource = QStringLiteral("CFileTransfer.ReceiveFiles");
 const QString kNotificationCode = QStringLiteral("QLVNOTIFMSG");
 
-QString folderText(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
 QString pendingFile()
 {
     return mLocalFiles::LibraryFolder() + QStringLiteral("PendMrkDown.qlv");
@@ -150,14 +143,9 @@ public:
     bool handleMessage(const QString& msgId, CEnvelope& envelope, QString& fileName) override;
 
 private:
-    QString entryAttr(const pugi::xml_node& entry, const char* name) const
+    static QString entryAttr(const pugi::xml_node& entry, const char* name)
     {
-        if (!entry.attribute(name))
-            throw MvError(kObjectErrorBase + 106, kSource,
-                          QStringLiteral("The document type \"%1\" of the Interchange Documents "
-                                         "Settings has no %2.")
-                              .arg(xml::attr(entry, QStringLiteral("Name")), QLatin1String(name)));
-        return xml::attr(entry, QLatin1String(name));
+        return CFileTransfer::entryAttr(entry, name, kSource);
     }
     void step(int n) { progress_.step = n; }
 

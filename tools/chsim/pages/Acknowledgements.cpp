@@ -1,6 +1,7 @@
 #include "tools/chsim/pages/Acknowledgements.h"
 
 #include "clearinghouse/EnvelopeFormat.h"
+#include "tools/chsim/pages/XmlReply.h"
 
 #include <pugixml.hpp>
 
@@ -10,22 +11,6 @@
 namespace chsim {
 
 namespace {
-
-struct StringWriter : pugi::xml_writer
-{
-    std::string out;
-    void write(const void* data, size_t size) override
-    {
-        out.append(static_cast<const char*>(data), size);
-    }
-};
-
-std::string text(const pugi::xml_node& node)
-{
-    StringWriter w;
-    node.print(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_latin1);
-    return w.out;
-}
 
 std::string nineDigits(int n)
 {
@@ -104,7 +89,7 @@ std::string ta1(const std::string& user, const std::string& control, const std::
     auto errors = env.append_child(envelope::kErrors);
     if (withErrors)
         addError(errors, icn, "", "0", reason, "ISA", fileName);
-    return text(env);
+    return xmlText(env);
 }
 
 std::string notification(const std::string& user, const std::string& control,
@@ -164,7 +149,7 @@ std::string notification(const std::string& user, const std::string& control,
     summary.append_attribute("TotalRejected") = "0.00";
     summary.append_attribute("Accepted") = std::to_string(sent.claims.size() - rejected).c_str();
     summary.append_attribute("TotalAccepted") = "0.00";
-    return text(env);
+    return xmlText(env);
 }
 
 std::string element(const Segment& s, size_t n)

@@ -21,6 +21,7 @@
 #include "tools/chsim/Page.h"
 #include "tools/chsim/pages/Acknowledgements.h"
 #include "tools/chsim/pages/Mailbox.h"
+#include "tools/chsim/pages/XmlReply.h"
 
 #include <pugixml.hpp>
 
@@ -32,29 +33,9 @@ namespace {
 
 using chsim::Mailbox;
 
-struct StringWriter : pugi::xml_writer
-{
-    std::string out;
-    void write(const void* data, size_t size) override
-    {
-        out.append(static_cast<const char*>(data), size);
-    }
-};
-
-std::string text(const pugi::xml_node& node)
-{
-    StringWriter w;
-    node.print(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_latin1);
-    return w.out;
-}
-
 std::string reply(const std::string& ec, const std::string& ed)
 {
-    pugi::xml_document doc;
-    auto root = doc.append_child("Reply");
-    root.append_attribute("EC") = ec.c_str();
-    root.append_attribute("ED") = ed.c_str();
-    return text(root);
+    return chsim::replyXml(ec, ed);
 }
 
 // The claim document's segments: one element per segment, its data elements as attributes
