@@ -1,5 +1,7 @@
 #include "settings/CArdlow.h"
 
+#include "settings/LibraryFolder.h"
+
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/text/AtomicFile.h"
@@ -15,10 +17,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -39,10 +39,6 @@ constexpr int kErrFileAccess = 75;
 // Saves of other objects hold the lock only for a read and a rewrite of a small file.
 constexpr int kLockWaitMs = 5000;
 
-std::mutex rootsMutex;
-std::optional<QString> injectedLibraryFolder;
-std::optional<QString> injectedPerUserRoot;
-
 MvError loadError(const QString& source, const QString& why = QString())
 {
     return MvError(kErrLoad, source,
@@ -50,36 +46,10 @@ MvError loadError(const QString& source, const QString& why = QString())
                        (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
-QString libraryFolder()
-{
-    {
-        std::lock_guard lock(rootsMutex);
-        if (injectedLibraryFolder)
-            return *injectedLibraryFolder;
-    }
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&libraryFolder), &info) && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-    return QDir::currentPath();
-}
-
-QString perUserRoot()
-{
-    {
-        std::lock_guard lock(rootsMutex);
-        if (injectedPerUserRoot)
-            return *injectedPerUserRoot;
-    }
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || QDir::isRelativePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/VirtualStore");
-}
-
 // The per-user copy keeps the library folder's absolute path below the per-user root.
 QString perUserPath(const QString& folder)
 {
-    return QDir::cleanPath(perUserRoot() + QLatin1Char('/') + QDir(folder).absolutePath() +
+    return QDir::cleanPath(ardlow::perUserRoot() + QLatin1Char('/') + QDir(folder).absolutePath() +
                            QLatin1Char('/') + kFileName);
 }
 
@@ -264,7 +234,7 @@ QString CArdlow::Impl::resolvePath() const
 {
     if (!settingsPath.isEmpty())
         return settingsPath;
-    const QString folder = libraryFolder();
+    const QString folder = ardlow::libraryFolder();
     const QString shared = QDir(folder).filePath(kFileName);
     const QString perUser = perUserPath(folder);
     if (QFileInfo::exists(shared))
@@ -425,16 +395,12 @@ QString CArdlow::SettingsPath() const
 
 void CArdlow::setDefaultRoots(const QString& libraryFolder, const QString& perUserRoot)
 {
-    std::lock_guard lock(rootsMutex);
-    injectedLibraryFolder = libraryFolder;
-    injectedPerUserRoot = perUserRoot;
+    ardlow::setRoots(libraryFolder, perUserRoot);
 }
 
 void CArdlow::resetDefaultRoots()
 {
-    std::lock_guard lock(rootsMutex);
-    injectedLibraryFolder.reset();
-    injectedPerUserRoot.reset();
+    ardlow::resetRoots();
 }
 
 static RegisterClass<CArdlow> registerArdlow(QStringLiteral("Ardlow.CArdlow"),
