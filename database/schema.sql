@@ -237,6 +237,7 @@ CREATE TABLE Members (
 );
 CREATE INDEX Members_SubsID ON Members (SubsID);
 CREATE INDEX Members_LastName ON Members (LastName);
+CREATE INDEX Members_SSN ON Members (SSN);
 
 CREATE TABLE MemberNoXPayers (
     PayerID   INTEGER,
