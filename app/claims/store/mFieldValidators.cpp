@@ -83,14 +83,39 @@ QString withoutOneSeparator(const QString& text)
 QString RefusedChars(const QString& text)
 {
     // The apostrophe belongs to names (O'BRIEN) and every value is bound, so it passes.
-    static const QString signs = QStringLiteral(" =/.,:;()-_+%$@'");
+    // One pass over the text; every refused sequence holds a "%" or a "-", so a text
+    // without either needs no search (member records are long and mostly blank).
+    bool sequencePossible = false;
     for (const QChar c : text) {
-        if (signs.contains(c))
-            continue;
         const char16_t u = c.unicode();
+        switch (u) {
+        case u'%':
+        case u'-':
+            sequencePossible = true;
+            continue;
+        case u' ':
+        case u'=':
+        case u'/':
+        case u'.':
+        case u',':
+        case u':':
+        case u';':
+        case u'(':
+        case u')':
+        case u'_':
+        case u'+':
+        case u'$':
+        case u'@':
+        case u'\'':
+            continue;
+        default:
+            break;
+        }
         if (u < 48 || (u >= 58 && u <= 64) || (u >= 91 && u <= 96) || u > 122)
             return QString(c);
     }
+    if (!sequencePossible)
+        return {};
     static const QStringList refused{
         QStringLiteral("--"),  QStringLiteral("%2D%2D"), QStringLiteral("%22"),
         QStringLiteral("%3C"), QStringLiteral("%3E"),    QStringLiteral("%2F"),

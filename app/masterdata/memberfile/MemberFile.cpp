@@ -3,7 +3,6 @@
 #include "app/claims/store/mFieldValidators.h"
 #include "app/masterdata/fixedwidth/FixedWidthImport.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace memberfile {
@@ -43,10 +42,38 @@ QString withoutZipSeparators(const QString& zip)
     return s;
 }
 
-bool isNumber(const QString& text)
+// Digits with an optional sign and decimal point ("150", "-3", "1.5", ".5").
+bool isNumber(QStringView text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    return number.match(text).hasMatch();
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9')
+            ++digits;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
+// The field's text without copying it: the checks only look.
+QStringView view(const QString& record, Field f)
+{
+    return QStringView(record).mid(kFields[f].position - 1, kFields[f].length).trimmed();
+}
+
+qsizetype zipLength(QStringView zip)
+{
+    qsizetype n = 0;
+    for (const QChar c : zip)
+        if (c != u'-' && c != u' ')
+            ++n;
+    return n;
 }
 
 const QStringList& relationCodes()
@@ -88,45 +115,45 @@ QString ValidateMemberRecord(const QString& input)
     const QString record = input.size() == kShortRecordLength ? input + QLatin1Char(' ') : input;
     if (record.size() != kRecordLength)
         return QStringLiteral("INCORRECT RECORD LENGTH");
-    if (fieldText(record, kLastName).isEmpty())
+    if (view(record, kLastName).isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: LASTNAME");
-    const QString birth = fieldText(record, kBirthDate);
+    const QStringView birth = view(record, kBirthDate);
     if (birth.isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: BIRTHDATE");
-    if (!fixedwidth::dateFromYmd(birth).isValid())
+    if (!fixedwidth::dateFromYmd(birth.toString()).isValid())
         return QStringLiteral("INVALID BIRTHDATE");
-    const QString sex = fieldText(record, kSex);
+    const QStringView sex = view(record, kSex);
     if (sex.isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: SEX");
     if (sex != QLatin1String("F") && sex != QLatin1String("M"))
         return QStringLiteral("INVALID SEX");
-    const QString weight = fieldText(record, kWeight);
+    const QStringView weight = view(record, kWeight);
     if (!weight.isEmpty() && !isNumber(weight))
         return QStringLiteral("INVALID WEIGHT");
-    const QString pregnancy = fieldText(record, kPregnancyInd);
+    const QStringView pregnancy = view(record, kPregnancyInd);
     if (!pregnancy.isEmpty() && pregnancy != QLatin1String("N") && pregnancy != QLatin1String("Y"))
         return QStringLiteral("INVALID PREGNANCY INDICATOR");
-    if (fieldText(record, kAddressLine1).isEmpty())
+    if (view(record, kAddressLine1).isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: ADDRESS LINE 1");
-    if (fieldText(record, kCity).isEmpty())
+    if (view(record, kCity).isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: CITY");
-    if (fieldText(record, kState).isEmpty())
+    if (view(record, kState).isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: STATE");
-    const qsizetype zip = withoutZipSeparators(fieldText(record, kZipCode)).size();
+    const qsizetype zip = zipLength(view(record, kZipCode));
     if (zip != 5 && zip != 9)
         return QStringLiteral("INVALID FIELD LENGTH: ZIP CODE");
-    if (fieldText(record, kPayerID).isEmpty())
+    if (view(record, kPayerID).isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: PAYER IDENTIFICATION");
-    if (fieldText(record, kMemberID).isEmpty())
+    if (view(record, kMemberID).isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: MEMBER ID");
-    const QString ssn = fieldText(record, kSSN);
+    const QStringView ssn = view(record, kSSN);
     if (ssn.isEmpty())
         return QStringLiteral("MISSING REQUIRED FIELD: SSN");
     if (ssn.size() != 9)
         return QStringLiteral("INVALID FIELD LENGTH: SSN");
-    if (!relationCodes().contains(fieldText(record, kRelationCondition)))
+    if (!relationCodes().contains(view(record, kRelationCondition).toString()))
         return QStringLiteral("INVALID RELATION CODE");
-    const QString active = fieldText(record, kActive);
+    const QStringView active = view(record, kActive);
     if (!active.isEmpty() && active != QLatin1String("Y") && active != QLatin1String("N"))
         return QStringLiteral("INVALID ACTIVE CODE");
     if (!mFormValidation::HasOnlyAllowedChars(record))

@@ -13,7 +13,7 @@ const QString kPayerNotFound = QStringLiteral("PAYER NOT FOUND");
 const QString kInsuredNotFound = QStringLiteral("INSURED NOT FOUND IN DATABASE");
 // Records stored between commits: few enough that a cancel answers at once, many enough
 // that the commits cost nothing beside the rows.
-constexpr int kRecordsPerCommit = 2000;
+constexpr int kRecordsPerCommit = 20000;
 
 fixedwidth::CompanionFile dependentsFile(const QString& path)
 {
@@ -57,6 +57,18 @@ qint32 MemberImport::findPayer(const QString& identifier)
     return *it;
 }
 
+void MemberImport::insertNumber(qint32 memberId, qint32 payer, const MemberLine& line)
+{
+    // The next RecIndex of the member as a value: an INSERT that selects from its own
+    // table would copy the rows through a temporary table first.
+    conn_.execute(
+        QStringLiteral("INSERT INTO MemberNoXPayers (MemberID, PayerID, MemberNo, "
+                       "GroupNo, RecIndex) VALUES (?, ?, ?, ?, (SELECT "
+                       "COALESCE(MAX(RecIndex), 0) + 1 FROM MemberNoXPayers WHERE "
+                       "MemberID = ?))"),
+        {memberId, payer, db::textValue(line.memberNo), db::textValue(line.groupNo), memberId});
+}
+
 QString MemberImport::InsertMember(const QString& record)
 {
     try {
@@ -83,12 +95,13 @@ QString MemberImport::insertMember(const QString& input)
     if (!line.isInsured()) {
         // Dependants often hold the insured's own number: the newest insured (relation
         // "18") that holds it comes first, so a dependant is never taken for its insured.
+        // Aggregates, not ORDER BY ... LIMIT 1: no sort table for each record.
         insured = conn_
-                      .scalar(QStringLiteral("SELECT n.MemberID FROM MemberNoXPayers n LEFT "
-                                             "JOIN Members m ON m.MemberID = n.MemberID WHERE "
-                                             "n.PayerID = ? AND n.MemberNo = ? AND n.GroupNo = "
-                                             "? ORDER BY CASE WHEN m.RelCond = '18' THEN 0 "
-                                             "ELSE 1 END, n.MemberID DESC LIMIT 1"),
+                      .scalar(QStringLiteral("SELECT COALESCE(MAX(CASE WHEN m.RelCond = '18' "
+                                             "THEN n.MemberID END), MAX(n.MemberID)) FROM "
+                                             "MemberNoXPayers n LEFT JOIN Members m ON "
+                                             "m.MemberID = n.MemberID WHERE n.PayerID = ? AND "
+                                             "n.MemberNo = ? AND n.GroupNo = ?"),
                               {payer, db::textValue(line.insuredMemberNo),
                                db::textValue(line.insuredGroupNo)})
                       .toInt();
@@ -106,10 +119,10 @@ QString MemberImport::insertMember(const QString& input)
     // one of the record's relation comes first.
     QVariant found;
     if (!line.noSSN)
-        found = conn_.scalar(QStringLiteral("SELECT MemberID FROM Members WHERE SSN = ? AND "
-                                            "MemberID <> ? ORDER BY CASE WHEN RelCond = ? "
-                                            "THEN 0 ELSE 1 END, MemberID LIMIT 1"),
-                             {m.ssn, insured, db::textValue(m.relCond)});
+        found = conn_.scalar(QStringLiteral("SELECT COALESCE(MIN(CASE WHEN RelCond = ? THEN "
+                                            "MemberID END), MIN(MemberID)) FROM Members WHERE "
+                                            "SSN = ? AND MemberID <> ?"),
+                             {db::textValue(m.relCond), m.ssn, insured});
     else
         found = conn_.scalar(
             QStringLiteral("SELECT MemberID FROM MemberNoXPayers WHERE "
@@ -153,12 +166,7 @@ QString MemberImport::insertMember(const QString& input)
                                         "AND PayerID = ? LIMIT 1"),
                          {memberId, payer});
         if (!recIndex.isValid())
-            conn_.execute(QStringLiteral("INSERT INTO MemberNoXPayers (MemberID, PayerID, "
-                                         "MemberNo, GroupNo, RecIndex) SELECT ?, ?, ?, ?, "
-                                         "COALESCE(MAX(RecIndex), 0) + 1 FROM MemberNoXPayers "
-                                         "WHERE MemberID = ?"),
-                          {memberId, payer, db::textValue(line.memberNo),
-                           db::textValue(line.groupNo), memberId});
+            insertNumber(memberId, payer, line);
         else
             conn_.execute(
                 QStringLiteral("UPDATE MemberNoXPayers SET MemberNo = ?, GroupNo = ? "
@@ -171,8 +179,19 @@ QString MemberImport::insertMember(const QString& input)
         return {};
     }
 
-    const qint32 memberId =
-        conn_.scalar(QStringLiteral("SELECT COALESCE(MAX(MemberID), 0) + 1 FROM Members")).toInt();
+    // The load is the only writer, so the highest MemberID is the one it last added; and
+    // when no number row names an id above it, a new member's first row is RecIndex 1.
+    if (nextMemberId_ == 0) {
+        nextMemberId_ =
+            conn_.scalar(QStringLiteral("SELECT COALESCE(MAX(MemberID), 0) + 1 FROM Members"))
+                .toInt();
+        freshIds_ = !conn_
+                         .scalar(QStringLiteral("SELECT 1 FROM MemberNoXPayers WHERE "
+                                                "MemberID >= ? LIMIT 1"),
+                                 {nextMemberId_})
+                         .isValid();
+    }
+    const qint32 memberId = nextMemberId_;
     conn_.execute(QStringLiteral("INSERT INTO Members (MemberID, SubsID, SubsIDPayerID, RelCond, "
                                  "SSN, EntityType, FirstName, LastName, MiddleName, BirthDate, "
                                  "Sex, Weight, PregnancyInd, AddressLine1, AddressLine2, State, "
@@ -181,11 +200,13 @@ QString MemberImport::insertMember(const QString& input)
                                  "?, ?)"),
                   QVariantList{memberId} + personal.mid(0, 3) + QVariantList{db::textValue(m.ssn)} +
                       personal.mid(3));
-    conn_.execute(
-        QStringLiteral("INSERT INTO MemberNoXPayers (MemberID, PayerID, MemberNo, "
-                       "GroupNo, RecIndex) SELECT ?, ?, ?, ?, COALESCE(MAX(RecIndex), "
-                       "0) + 1 FROM MemberNoXPayers WHERE MemberID = ?"),
-        {memberId, payer, db::textValue(line.memberNo), db::textValue(line.groupNo), memberId});
+    if (freshIds_)
+        conn_.execute(QStringLiteral("INSERT INTO MemberNoXPayers (MemberID, PayerID, MemberNo, "
+                                     "GroupNo, RecIndex) VALUES (?, ?, ?, ?, 1)"),
+                      {memberId, payer, db::textValue(line.memberNo), db::textValue(line.groupNo)});
+    else
+        insertNumber(memberId, payer, line);
+    ++nextMemberId_;
     ++counts_.inserted;
     return {};
 }
@@ -212,6 +233,7 @@ LoadResult MemberImport::ReadBulkMembersFile(const QString& path, LoadProgress* 
     retrying = false;
     dependents = false;
     payers_.clear();
+    nextMemberId_ = 0;
     path_ = path;
     LoadResult result;
     fixedwidth::ErrorFile errors(path);
@@ -222,6 +244,8 @@ LoadResult MemberImport::ReadBulkMembersFile(const QString& path, LoadProgress* 
         deferred.remove();
         reader->requireRecords(kSource);
 
+        // Each record's savepoint keeps the pages it changes in memory, not in a file.
+        conn_.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         conn_.beginTransaction();
         int sinceCommit = 0;
         qint32 firstPassLines = 0;
@@ -234,12 +258,15 @@ LoadResult MemberImport::ReadBulkMembersFile(const QString& path, LoadProgress* 
                 }
                 QString message = ValidateMemberRecord(record);
                 if (message.isEmpty()) {
-                    conn_.beginTransaction();
+                    // Prepared once, unlike a transaction's own statements.
+                    conn_.execute(QStringLiteral("SAVEPOINT member_record"));
                     try {
                         message = InsertMember(record);
-                        conn_.commit();
+                        conn_.execute(QStringLiteral("RELEASE member_record"));
                     } catch (...) {
-                        conn_.rollback();
+                        nextMemberId_ = 0;
+                        conn_.execute(QStringLiteral("ROLLBACK TO member_record"));
+                        conn_.execute(QStringLiteral("RELEASE member_record"));
                         throw;
                     }
                     if (!retrying && message == kInsuredNotFound)

@@ -60,11 +60,14 @@ private:
     qint32 findPayer(const QString& identifier);
     void writeDependents(const QString& record);
     void keepWholeRecords();
+    void insertNumber(qint32 memberId, qint32 payer, const MemberLine& line);
 
     db::Connection& conn_;
     QString path_;
     fixedwidth::ImportCounts counts_;
     QHash<QString, qint32> payers_; // identifier -> EntityID (0: none), for one load
+    qint32 nextMemberId_ = 0;       // 0: read it from the table
+    bool freshIds_ = false;         // no number row names nextMemberId_ or above
 };
 
 } // namespace memberfile
