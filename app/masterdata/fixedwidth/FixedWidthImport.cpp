@@ -16,6 +16,15 @@ QString field(const QString& record, int position, int length)
 
 QString convertRecord(const QString& line)
 {
+    // Most records are upper case already: they are copied only when something changes.
+    bool change = false;
+    for (const QChar c : line)
+        if (c == QLatin1Char('\'') || c.isLower()) {
+            change = true;
+            break;
+        }
+    if (!change)
+        return line;
     QString s = line.toUpper();
     s.replace(QLatin1Char('\''), QLatin1Char(' '));
     return s;
