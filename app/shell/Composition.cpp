@@ -12,6 +12,7 @@
 #include "app/claims/tabs/ClaimTabsInstall.h"
 #include "app/claims/tracking/TrackingRegistration.h"
 #include "app/eligibility/EligibilityInstall.h"
+#include "app/masterdata/memberfile/MemberFileInstall.h"
 #include "app/masterdata/members/MembersInstall.h"
 #include "app/masterdata/payers/PayersInstall.h"
 #include "app/masterdata/providers/ProvidersInstall.h"
@@ -47,11 +48,12 @@ void composeProgram(app::AppContext& context)
     claimprint::install(context);
 
     // Master data and eligibility: the pickers, providers, paper-claim payers, the fee
-    // schedule, and the eligibility view.
+    // schedule, the member files, and the eligibility view.
     members::install(context);
     providers::install(context);
     payers::install(context);
     rates::install(context);
+    memberfile::install(context);
     eligibility::install(context);
 
     // Transfers: synchronisation, the update check and the scheduled runs.

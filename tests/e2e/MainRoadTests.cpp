@@ -721,3 +721,61 @@ TEST_F(MainRoad, EligibilityOfTheDemonstrationMemberAddsTheMember)
                   .toString(),
               "NW100200");
 }
+
+TEST_F(MainRoad, MembersGoOutToAMemberFileAndComeBackFromIt)
+{
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    ASSERT_TRUE(splash->Form_Load()) << boxTexts().join("|").toStdString();
+    auto* main = signIn(splash);
+    ASSERT_NE(main, nullptr) << boxTexts().join("|").toStdString();
+    ASSERT_TRUE(main->command(app::cmd::kExportMembers)->isEnabled());
+    ASSERT_TRUE(main->command(app::cmd::kImportMembers)->isEnabled());
+
+    // An insured and a dependant at the demonstration payer.
+    {
+        db::Connection c(db->connectionString());
+        c.execute("INSERT INTO Members (MemberID, SubsID, SubsIDPayerID, RelCond, SSN, EntityType, "
+                  "FirstName, LastName, BirthDate, Sex, AddressLine1, City, State, ZipCode, "
+                  "Active) VALUES (1, 0, ?, '18', '123456789', 1, 'ADA', 'OKONKWO', "
+                  "'1978-04-12 00:00:00', 'F', '3 ELM STREET', 'SPRINGFIELD', 'IL', '62704', 1), "
+                  "(2, 1, ?, '19', '', 1, 'OBI', 'OKONKWO', '2010-06-01 00:00:00', 'M', "
+                  "'3 ELM STREET', 'SPRINGFIELD', 'IL', '62704', 1)",
+                  {kPayerId, kPayerId});
+        c.execute("INSERT INTO MemberNoXPayers (MemberID, PayerID, MemberNo, GroupNo, RecIndex) "
+                  "VALUES (1, ?, 'NW100200', '', 1), (2, ?, 'NW100201', '', 1)",
+                  {kPayerId, kPayerId});
+    }
+
+    // Export: every payer's members into a file, as typed into the window.
+    const QString file = dir.filePath("w/members.txt");
+    members::setModalRunner([&](QDialog& d) {
+        d.show();
+        d.findChild<QLineEdit*>("txtFileName")->setText(file);
+        d.findChild<QPushButton*>(d.objectName() == "frmExportMembersBulk" ? "btnExport"
+                                                                           : "btnLoad")
+            ->click();
+        d.findChild<QPushButton*>("btnClose")->click();
+    });
+    boxes->boxes.clear();
+    main->command(app::cmd::kExportMembers)->trigger();
+    const int exported = scalar("SELECT COUNT(*) FROM MemberNoXPayers n JOIN Members m ON "
+                                "m.MemberID = n.MemberID JOIN Entities e ON e.EntityID = "
+                                "n.PayerID")
+                             .toInt();
+    ASSERT_GT(exported, 0);
+    EXPECT_EQ(
+        boxTexts(),
+        QStringList{QString("A total of %1 members were exported successfully.").arg(exported)});
+
+    // The members changed, then loaded back from the file: the file's values return.
+    db::Connection(db->connectionString()).execute("UPDATE Members SET City = 'ELSEWHERE'");
+    boxes->boxes.clear();
+    main->command(app::cmd::kImportMembers)->trigger();
+    members::setModalRunner(nullptr);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].title, "Load Result");
+    EXPECT_TRUE(boxes->boxes[0].text.contains(QString("Updated Records: \t\t%1").arg(exported)))
+        << boxTexts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Members WHERE City = 'ELSEWHERE'").toInt(), 0);
+}

@@ -1,5 +1,6 @@
 #include "app/masterdata/memberfile/MemberFileInstall.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/masterdata/memberfile/frmExportMembersBulk.h"
@@ -29,11 +30,11 @@ void installMemberFile()
     app::mainViews().showExportMembersBulk = &memberfile::ShowExportMembersBulk;
 }
 
-// The program names nothing of this library, so its link keeps this object by name (see
-// CMakeLists.txt) and the initializer installs the windows as installMemberFile() does.
-extern "C" {
-int molvara_masterdata_memberfile_installed = [] {
+namespace memberfile {
+
+void install(app::AppContext& /*context*/)
+{
     installMemberFile();
-    return 1;
-}();
 }
+
+} // namespace memberfile

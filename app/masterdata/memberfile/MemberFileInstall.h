@@ -1,11 +1,19 @@
 #pragma once
 
+namespace app {
+class AppContext;
+}
+
 // Hands the member file import and export windows to the main window (app::mainViews()).
-// Linking the library calls it once at start-up; calling it again is harmless.
+// Calling it again is harmless.
 void installMemberFile();
 
 namespace memberfile {
+
+// The composition root's call: installMemberFile().
+void install(app::AppContext& context);
 // frmLoadMembersBulk and frmExportMembersBulk, modal, over the main window.
 void ShowLoadMembersBulk();
 void ShowExportMembersBulk();
+
 } // namespace memberfile
