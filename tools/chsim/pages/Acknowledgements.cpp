@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace chsim {
@@ -92,6 +93,13 @@ std::string ta1(const std::string& user, const std::string& control, const std::
     return xmlText(env);
 }
 
+std::string money(double amount)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
+    return buffer;
+}
+
 std::string notification(const std::string& user, const std::string& control,
                          const SentInterchange& sent, const Mailbox& box)
 {
@@ -108,15 +116,21 @@ std::string notification(const std::string& user, const std::string& control,
     addValue(env, "ProviderNpi", sent.npi);
     auto errors = env.append_child(envelope::kErrors);
     int rejected = 0;
-    for (const auto& claim : sent.claims) {
+    double total = 0, totalRejected = 0;
+    for (size_t i = 0; i < sent.claims.size(); ++i) {
+        const std::string& claim = sent.claims[i];
+        const double charge = i < sent.charges.size() ? sent.charges[i] : 0;
+        total += charge;
         if (box.duplicate.count(claim)) {
             addError(errors, icn, claim, "0", "Claim is Rejected as a Duplicate Claim", "CLM",
                      sent.origFileName);
             ++rejected;
+            totalRejected += charge;
         } else if (box.rejected.count(claim)) {
             addError(errors, icn, claim, "0", "Subscriber's member number is not valid", "NM1",
                      sent.origFileName);
             ++rejected;
+            totalRejected += charge;
         } else {
             addError(errors, icn, claim, "1", "Claim accepted for processing", "CLM",
                      sent.origFileName);
@@ -130,12 +144,14 @@ std::string notification(const std::string& user, const std::string& control,
     info.append_attribute("OrigFileName") = sent.origFileName.c_str();
     info.append_attribute("OrigFileDate") = stamp("%m/%d/%Y").c_str();
     info.append_attribute("SubmittedDate") = stamp("%m/%d/%Y").c_str();
-    info.append_attribute("FileSize") = "1";
+    info.append_attribute("FileSize") = std::to_string(sent.size).c_str();
     info.append_attribute("ErrorCount") = std::to_string(rejected).c_str();
     info.append_child("Errors");
     auto interchange = info.append_child("Interchange");
-    for (const char* a : {"SenderIDQualifier", "SenderID", "ReceiverIDQualifier", "ReceiverID"})
-        interchange.append_attribute(a) = "ZZ";
+    interchange.append_attribute("SenderIDQualifier") = sent.senderQualifier.c_str();
+    interchange.append_attribute("SenderID") = sent.sender.c_str();
+    interchange.append_attribute("ReceiverIDQualifier") = sent.receiverQualifier.c_str();
+    interchange.append_attribute("ReceiverID") = sent.receiver.c_str();
     interchange.append_attribute("ControlNumber") = icn.c_str();
     interchange.append_attribute("IntDate") = stamp("%y%m%d").c_str();
     interchange.append_attribute("IntTime") = stamp("%H%M").c_str();
@@ -144,11 +160,11 @@ std::string notification(const std::string& user, const std::string& control,
     interchange.append_child("Errors");
     auto summary = report.append_child("FileSummaryInfo");
     summary.append_attribute("Claims") = std::to_string(sent.claims.size()).c_str();
-    summary.append_attribute("TotalClaims") = "0.00";
+    summary.append_attribute("TotalClaims") = money(total).c_str();
     summary.append_attribute("Rejected") = std::to_string(rejected).c_str();
-    summary.append_attribute("TotalRejected") = "0.00";
+    summary.append_attribute("TotalRejected") = money(totalRejected).c_str();
     summary.append_attribute("Accepted") = std::to_string(sent.claims.size() - rejected).c_str();
-    summary.append_attribute("TotalAccepted") = "0.00";
+    summary.append_attribute("TotalAccepted") = money(total - totalRejected).c_str();
     return xmlText(env);
 }
 
@@ -164,13 +180,24 @@ SentInterchange describeInterchange(const std::vector<Segment>& segments,
 {
     SentInterchange sent;
     sent.origFileName = origFileName;
+    const auto trimmed = [](std::string v) { return v.erase(v.find_last_not_of(' ') + 1); };
+    bool inInterchange = false;
     for (const auto& s : segments) {
         const std::string id = element(s, 0);
-        if (id == "ISA" && sent.icn.empty())
+        // From ISA on, each element with its separator or the segment's terminator.
+        inInterchange = inInterchange || id == "ISA";
+        for (const auto& e : s)
+            sent.size += inInterchange ? e.size() + 1 : 0;
+        if (id == "ISA" && sent.icn.empty()) {
             sent.icn = element(s, 13);
-        else if (id == "CLM")
+            sent.senderQualifier = trimmed(element(s, 5));
+            sent.sender = trimmed(element(s, 6));
+            sent.receiverQualifier = trimmed(element(s, 7));
+            sent.receiver = trimmed(element(s, 8));
+        } else if (id == "CLM") {
             sent.claims.push_back(element(s, 1));
-        else if (id == "NM1" && element(s, 1) == "PR" && sent.payerName.empty())
+            sent.charges.push_back(std::strtod(element(s, 2).c_str(), nullptr));
+        } else if (id == "NM1" && element(s, 1) == "PR" && sent.payerName.empty())
             sent.payerName = element(s, 3);
         else if (id == "NM1" && element(s, 1) == "85" && element(s, 8) == "XX" && sent.npi.empty())
             sent.npi = element(s, 9);

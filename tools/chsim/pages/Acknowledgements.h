@@ -20,6 +20,9 @@ struct SentInterchange
 {
     std::string icn; // ISA13
     std::vector<std::string> claims;
+    std::vector<double> charges;                                      // CLM02 of each claim
+    std::string senderQualifier, sender, receiverQualifier, receiver; // ISA05 to ISA08
+    size_t size = 0; // the interchange's length as X12 text
     std::string origFileName;
     std::string payerName; // NM1*PR NM103
     std::string taxId;     // the first REF*EI

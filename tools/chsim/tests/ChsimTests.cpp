@@ -172,6 +172,39 @@ TEST_F(Chsim, CatalogChunksAreTakenInBlockOrder)
     EXPECT_EQ(list, "DENTAL1\t12\tfees.txt\t2\t3\n");
 }
 
+TEST_F(Chsim, FileReportCountsTheInterchangesClaimsAndAmounts)
+{
+    const std::string document =
+        "<DATA><ISA ISA05=\"ZZ\" ISA06=\"DEMO0001       \" ISA07=\"ZZ\" "
+        "ISA08=\"611231789      \" ISA13=\"000000043\"/>"
+        "<CLM CLM01=\"C1\" CLM02=\"120.00\"/><CLM CLM01=\"C2\" CLM02=\"80.5\"/>"
+        "<CLM CLM01=\"C3\" CLM02=\"19.5\"/></DATA>";
+    ASSERT_TRUE(sim_->controlPost("documents", "checkGuide=0&rejected=C2"));
+    ASSERT_TRUE(post("/QlvHIPAAEng/QlvDocFormSubmit.asp", document, true, "0"));
+
+    auto list = post("/qlvhipaaeng/QlvDirList.asp",
+                     "<RQ><RH UN=\"DENTAL1\" SZ=\"10\" MM=\"\" CP=\"\"/></RQ>");
+    ASSERT_TRUE(list);
+    const QString body = QString::fromLatin1(list->body.c_str());
+    const auto attribute = [&](const char* element, const char* name) {
+        const QRegularExpression re(QStringLiteral("<%1 [^>]*\\b%2=\"([^\"]*)\"")
+                                        .arg(QLatin1String(element), QLatin1String(name)));
+        return re.match(body).captured(1);
+    };
+    EXPECT_EQ(attribute("FileSummaryInfo", "Claims"), "3") << body.toStdString();
+    EXPECT_EQ(attribute("FileSummaryInfo", "TotalClaims"), "220.00");
+    EXPECT_EQ(attribute("FileSummaryInfo", "Rejected"), "1");
+    EXPECT_EQ(attribute("FileSummaryInfo", "TotalRejected"), "80.50");
+    EXPECT_EQ(attribute("FileSummaryInfo", "Accepted"), "2");
+    EXPECT_EQ(attribute("FileSummaryInfo", "TotalAccepted"), "139.50");
+    EXPECT_EQ(attribute("Interchange", "SenderIDQualifier"), "ZZ");
+    EXPECT_EQ(attribute("Interchange", "SenderID"), "DEMO0001");
+    EXPECT_EQ(attribute("Interchange", "ReceiverID"), "611231789");
+    // The interchange as X12 text: ISA's 13 elements (60 characters with the separators and
+    // the terminator) and the three CLM segments.
+    EXPECT_EQ(attribute("FileInfo", "FileSize"), "98");
+}
+
 TEST_F(Chsim, RequestsAreRecorded)
 {
     ASSERT_TRUE(sim_->setFault(kPasswordPage, "drop", 0, 1));
