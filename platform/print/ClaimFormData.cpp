@@ -150,6 +150,26 @@ QString relationship(const QString& code)
     return QStringLiteral("Other");
 }
 
+// The patient's relationship to the insured of another plan (box 10), known when that
+// insured is the patient, the primary insured or the subscriber on the patient's record.
+QString otherPlanRelationship(db::Connection& c, const QVariant& otherInsuredId,
+                              const QVariant& patientId, const QVariant& insuredId,
+                              const QString& insuredRelation)
+{
+    const qint64 other = otherInsuredId.toLongLong();
+    if (other <= 0)
+        return {};
+    if (other == patientId.toLongLong())
+        return QStringLiteral("18");
+    if (other == insuredId.toLongLong())
+        return insuredRelation;
+    const db::Recordset patient = c.query(
+        QStringLiteral("SELECT SubsID, RelCond FROM Members WHERE MemberID = ?"), {patientId});
+    if (!patient.isEmpty() && patient.value(QStringLiteral("SubsID")).toLongLong() == other)
+        return patient.text(QStringLiteral("RelCond")).trimmed();
+    return {};
+}
+
 } // namespace
 
 ClaimFormData readClaimFormData(db::Connection& c, qint32 claimId)
@@ -203,9 +223,13 @@ ClaimFormData readClaimFormData(db::Connection& c, qint32 claimId)
               v.value(QStringLiteral("PayerEntityID")));
     putMember(c, v, QStringLiteral("Patient"), q("PatientID"),
               v.value(QStringLiteral("PayerEntityID")));
-    if (otherCoverage)
+    if (otherCoverage) {
         putMember(c, v, QStringLiteral("SecondaryInsured"), q("SecondaryInsuredID"),
                   v.value(QStringLiteral("SecondaryPayerEntityID")));
+        v[QStringLiteral("SecondaryRelationship")] =
+            relationship(otherPlanRelationship(c, q("SecondaryInsuredID"), q("PatientID"),
+                                               q("InsuredID"), t("InsuredPatientRelation")));
+    }
     putProvider(c, v, QStringLiteral("Billing"), q("BillingProviderID"));
     putProvider(c, v, QStringLiteral("Rendering"), q("RenderingProviderID"));
 

@@ -1,5 +1,6 @@
 // Claims rendered to PDF and read back with pdftotext: every text lands in the box the
 // layout names for it.
+#include "platform/print/ClaimFormData.h"
 #include "platform/print/ClaimFormLayout.h"
 #include "platform/print/tests/PrintFixture.h"
 
@@ -122,6 +123,46 @@ TEST_F(PrintTest, OneLineClaimSitsInItsBoxes)
     // The preprinted form gets data only: no caption of the form.
     for (const PdfWord& w : p)
         EXPECT_NE(w.text, "Predetermination/Preauthorization");
+}
+
+TEST_F(PrintTest, OtherPlanRelationshipComesFromTheMembers)
+{
+    const qint32 id = addClaim(1);
+    auto& c = *connection;
+    const struct
+    {
+        const char* name;
+        qint64 secondaryInsured;
+        const char* patientSubscriber; // "SubsID, RelCond" of the patient
+        const char* expected;
+    } cases[] = {
+        {"the patient herself", 2, "0, ''", "Self"},
+        {"the primary insured", 1, "0, ''", "Dependent"},
+        {"the patient's recorded subscriber", 4, "4, '01'", "Spouse"},
+        {"someone the records do not link", 4, "1, '19'", ""},
+    };
+    for (const auto& k : cases) {
+        c.execute("UPDATE Claims SET SecondaryInsuredID = ? WHERE ClaimID = ?",
+                  {k.secondaryInsured, id});
+        c.execute(QStringLiteral("UPDATE Members SET SubsID = %1 WHERE MemberID = 2")
+                      .arg(QString::fromLatin1(k.patientSubscriber).replace(", ", ", RelCond = ")));
+        EXPECT_EQ(print::readClaimFormData(c, id).values.value("SecondaryRelationship"),
+                  QString::fromLatin1(k.expected))
+            << k.name;
+    }
+    c.execute("UPDATE Claims SET SecondaryPayerID = 0, SecondaryInsuredID = 2 WHERE ClaimID = ?",
+              {id});
+    EXPECT_EQ(print::readClaimFormData(c, id).values.value("SecondaryRelationship"), "");
+
+    // The mark sits in box 10's own choice.
+    c.execute("UPDATE Claims SET SecondaryPayerID = 11, SecondaryInsuredID = 4 WHERE ClaimID = ?",
+              {id});
+    c.execute("UPDATE Members SET SubsID = 4, RelCond = '19' WHERE MemberID = 2");
+    const ClaimFormLayout layout = ClaimFormLayout::load(layoutPath("PrintBlnkADA.dll"));
+    const auto pages = readPdf(renderPdf(layout, id, kDefaultOrigin));
+    ASSERT_EQ(pages.size(), 1u);
+    for (int which = 0; which < 4; ++which)
+        expectBox(pages[0], layout, "10", which == 2 ? "X" : "", kDefaultOrigin, which);
 }
 
 TEST_F(PrintTest, TwelveLinesContinueOnASecondFormWithTheTotalOnTheLast)
