@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -257,6 +258,17 @@ void frmTabClaimInfo::lockPatientID(bool locked)
 {
     setLookedUpOnly(txtPatientID, locked);
     imgLookUpPatientID->setEnabled(!locked);
+}
+
+void frmTabClaimInfo::fitPlanList()
+{
+    QComboBox* list = cmbPayers->comboBox();
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    // Room for the arrow and the frame beside the text.
+    const int arrow = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    cmbPayers->setFixedWidth(qMax(twips(kPayersWidth), widest + arrow + 24));
 }
 
 void frmTabClaimInfo::setRenderingListWidth(int twipsWidth)

@@ -55,6 +55,8 @@ public:
 
     // Read-only grey patient number with its look-up off, or the editable one.
     void lockPatientID(bool locked);
+    // The primary plan list at its design width, or wider when a plan's name needs it.
+    void fitPlanList();
     // Width of the rendering provider list in twips: 1935 beside its plan list, or the
     // width of the primary plan list when there is no plan to pick.
     void setRenderingListWidth(int twipsWidth);

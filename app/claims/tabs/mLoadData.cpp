@@ -157,6 +157,8 @@ void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
             plans->cmbTerciaryPayer->AddItem(id, plan);
         }
     }
+    if (info)
+        info->fitPlanList();
 }
 
 grid::ValueList codeValueList(const QString& table, bool byCode = false)

@@ -453,4 +453,13 @@ TEST_F(ClaimTabsTest, PlansAreListedWithTheirPayer)
     EXPECT_TRUE(listed.contains("Acme Dental - PLAN B")) << listed.join("|").toStdString();
     EXPECT_TRUE(listed.contains("PLAN A")) << "a payer the entities do not know: the plan alone";
     EXPECT_TRUE(texts(plans->cmbSecondaryPayer).contains("Acme Dental - PLAN B"));
+    // The closed list is wide enough to show the longest of them.
+    exec("UPDATE Entities SET AccountName = 'Acme Dental Insurance Company of the Midwest' "
+         "WHERE EntityID = 100");
+    info->cmbBillingProviders->setValue("2");
+    info->cmbBillingProviders->setValue("1");
+    const QComboBox* list = info->cmbPayers->comboBox();
+    EXPECT_GT(info->cmbPayers->width(),
+              list->fontMetrics().horizontalAdvance(
+                  "Acme Dental Insurance Company of the Midwest - PLAN B"));
 }
