@@ -170,6 +170,16 @@ void frmTabClaimInfo::buildInsured()
     g->addWidget(txtInsuredFirstName, 3, 1);
     g->addWidget(txtInsuredMiddle, 3, 2);
     g->setRowStretch(4, 1);
+    // An organisation's name needs the room: the last name box takes half the row, and
+    // its tooltip holds the whole name when even that is short.
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(2, 1);
+    for (QLineEdit* box : {txtInsuredLastName, txtInsuredFirstName})
+        connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+            box->setToolTip(text);
+            box->setCursorPosition(0);
+        });
 }
 
 void frmTabClaimInfo::buildPatient()
@@ -208,6 +218,14 @@ void frmTabClaimInfo::buildPatient()
     g->addWidget(txtPatientLastName, 3, 0);
     g->addWidget(txtPatientFirstName, 3, 1);
     g->addWidget(txtPatientMiddle, 3, 2);
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(2, 1);
+    for (QLineEdit* box : {txtPatientLastName, txtPatientFirstName})
+        connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+            box->setToolTip(text);
+            box->setCursorPosition(0);
+        });
     g->addWidget(label(fraClaimPatient, QStringLiteral("lblPatientBirthDate"), tr("Birth Date:")),
                  4, 0);
     g->addWidget(label(fraClaimPatient, QStringLiteral("lblPatientSex"), tr("Sex:")), 4, 1);

@@ -6,6 +6,7 @@
 #include "app/claims/tabs/mLoadData.h"
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -250,4 +251,20 @@ TEST_F(ClaimTabsTest, TypedInsuredNumberIsLookedUpWhenLeft)
         EXPECT_TRUE(info->txtInsuredID->hasFocus()) << number;
         EXPECT_EQ(info->txtInsuredID->selectedText(), QString(number)) << number;
     }
+}
+
+// An organisation as the insured: the last name box is the widest of the row, and its
+// tooltip holds the whole name.
+TEST_F(ClaimTabsTest, AnOrganisationsNameHasRoom)
+{
+    loadLookups();
+    info->resize(1000, 600);
+    info->show();
+    const QString name = "SPRINGFIELD PUBLIC SCHOOL TEACHERS DENTAL BENEFIT TRUST";
+    info->txtInsuredLastName->setText(name);
+    QApplication::processEvents();
+    EXPECT_GT(info->txtInsuredLastName->width(), info->txtInsuredFirstName->width());
+    EXPECT_GT(info->txtInsuredFirstName->width(), info->txtInsuredMiddle->width());
+    EXPECT_EQ(info->txtInsuredLastName->toolTip(), name);
+    EXPECT_EQ(info->txtInsuredLastName->cursorPosition(), 0) << "the name is shown from its start";
 }
