@@ -9,6 +9,7 @@
 #include "app/claims/lines/frmPriorPlacementDate.h"
 #include "app/claims/lines/mMissingTeeth.h"
 #include "app/claims/lines/mProcedureRates.h"
+#include "app/claims/store/Claim.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mGlobals.h"
@@ -604,6 +605,23 @@ void frmTabClaimDetail::RecalcTotalCharge()
 
 // ---------------------------------------------------------------------------------------
 // Missing teeth and the lock
+
+void frmTabClaimDetail::show(const claimstore::Claim& claim)
+{
+    txtAmountPaid->setText(claimstore::amountText(claim.amountPaid));
+    txtOtherFee->setText(claimstore::amountText(claim.otherFee));
+    SetPermanentMissingTeeth(claim.permanentMissingTeeth);
+    SetPrimaryMissingTeeth(claim.primaryMissingTeeth);
+}
+
+void frmTabClaimDetail::collect(claimstore::Claim& claim) const
+{
+    claim.claimTotal = claimstore::amountOfText(txtTotalCharge->text());
+    claim.amountPaid = claimstore::amountOfText(txtAmountPaid->text());
+    claim.otherFee = claimstore::amountOfText(txtOtherFee->text());
+    claim.permanentMissingTeeth = PermanentMissingTeeth();
+    claim.primaryMissingTeeth = PrimaryMissingTeeth();
+}
 
 QString frmTabClaimDetail::PermanentMissingTeeth() const
 {

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+namespace claimstore {
+struct Claim;
+}
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -26,6 +29,12 @@ class frmTabClaimDetail : public QWidget
 public:
     explicit frmTabClaimDetail(QWidget* parent = nullptr);
     ~frmTabClaimDetail() override;
+
+    // The claim's values into the controls, and the controls' values into the claim; the
+    // fill reloads the lists and records that depend on each value, in order.
+    using QWidget::show;
+    void show(const claimstore::Claim& claim);
+    void collect(claimstore::Claim& claim) const;
 
     static constexpr int kMaxLines = 50;
     static constexpr int kPermanentTeeth = 32;

@@ -1,72 +1,18 @@
 #include "app/claims/store/ClaimStore.h"
 
 #include "app/claims/CurrentClaim.h"
-#include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
 
 namespace claimstore {
 
-const QStringList& savedClaimColumns()
+std::optional<Claim> readClaim(db::Connection& c, qint32 claimId)
 {
-    static const QStringList columns{
-        QStringLiteral("BatchNumber"),
-        QStringLiteral("ClaimNumber"),
-        QStringLiteral("PayerID"),
-        QStringLiteral("BillingProviderID"),
-        QStringLiteral("RenderingProviderID"),
-        QStringLiteral("RendProvPayerInfo"),
-        QStringLiteral("Facility"),
-        QStringLiteral("InsuredID"),
-        QStringLiteral("PatientID"),
-        QStringLiteral("InsuredPatientRelation"),
-        QStringLiteral("FilingIndicator"),
-        QStringLiteral("Status"),
-        QStringLiteral("ReferringProviderID"),
-        QStringLiteral("Remarks"),
-        QStringLiteral("ActualServices"),
-        QStringLiteral("EPSDT"),
-        QStringLiteral("PreAuthorizationNumber"),
-        QStringLiteral("MedicaidResubmitCode"),
-        QStringLiteral("ReferralNumber"),
-        QStringLiteral("ReferralDate"),
-        QStringLiteral("OrthTreatment"),
-        QStringLiteral("OrthApplianceDatePlaced"),
-        QStringLiteral("OrthMonthRemaining"),
-        QStringLiteral("OtherFacilityType"),
-        QStringLiteral("OtherFacilityName"),
-        QStringLiteral("OtherFacilityAddress"),
-        QStringLiteral("OtherFacilityCity"),
-        QStringLiteral("OtherFacilityState"),
-        QStringLiteral("OtherFacilityZipCode"),
-        QStringLiteral("OtherFacilityIDQualifier"),
-        QStringLiteral("OtherFacilityID"),
-        QStringLiteral("CondRelAutoAccident"),
-        QStringLiteral("CondRelEmployment"),
-        QStringLiteral("CondRelOtherAccident"),
-        QStringLiteral("CondRelAnotherParty"),
-        QStringLiteral("CondRelAutoAccidentState"),
-        QStringLiteral("CondRelAutoAccidentDate"),
-        QStringLiteral("SecondaryPayerID"),
-        QStringLiteral("SecondaryInsuredID"),
-        QStringLiteral("TerciaryPayerID"),
-        QStringLiteral("TerciaryInsuredID"),
-        QStringLiteral("ClaimTotal"),
-        QStringLiteral("AmountPaid"),
-        QStringLiteral("OtherFee"),
-        QStringLiteral("PermanentMissingTeeth"),
-        QStringLiteral("PrimaryMissingTeeth"),
-        QStringLiteral("StatusDate"),
-    };
-    return columns;
-}
-
-std::optional<db::Recordset> readClaim(db::Connection& c, qint32 claimId)
-{
-    db::Recordset rs = c.query(QStringLiteral("SELECT * FROM Claims WHERE ClaimID = ?"), {claimId});
+    const db::Recordset rs =
+        c.query(QStringLiteral("SELECT * FROM Claims WHERE ClaimID = ?"), {claimId});
     if (rs.isEmpty())
         return std::nullopt;
-    return rs;
+    return claimFromRow(rs);
 }
 
 std::optional<QString> claimStatus(db::Connection& c, qint32 claimId)
@@ -78,16 +24,15 @@ std::optional<QString> claimStatus(db::Connection& c, qint32 claimId)
     return rs.text(QStringLiteral("Status"));
 }
 
-SaveResult saveClaimRecord(db::Connection& c, qint32 claimId, qint32 batchId,
-                           const ClaimFields& fields, const SaveSteps& steps, const QDateTime& now)
+SaveResult saveClaimRecord(db::Connection& c, const Claim& claim, const SaveSteps& steps,
+                           const QDateTime& now)
 {
+    const qint32 claimId = claim.claimId;
+    Claim stamped = claim;
+    stamped.statusDate = now;
     QString assignments;
     QVariantList params;
-    for (const auto& [column, value] : fields) {
-        // Column names come from this program only; anything else is a programming slip.
-        if (!savedClaimColumns().contains(column))
-            throw MvError(kObjectErrorBase, QStringLiteral("SaveClaimRecord"),
-                          QStringLiteral("Unknown claim column: ") + column);
+    for (const auto& [column, value] : savedFields(stamped)) {
         if (!assignments.isEmpty())
             assignments += QStringLiteral(", ");
         assignments += column + QStringLiteral(" = ?");
@@ -108,16 +53,14 @@ SaveResult saveClaimRecord(db::Connection& c, qint32 claimId, qint32 batchId,
     }
     if (steps.writeLines)
         steps.writeLines(c);
-    if (!assignments.isEmpty()) {
-        params << claimId;
-        c.execute(QStringLiteral("UPDATE Claims SET ") + assignments +
-                      QStringLiteral(" WHERE ClaimID = ?"),
-                  params);
-    }
+    params << claimId;
+    c.execute(QStringLiteral("UPDATE Claims SET ") + assignments +
+                  QStringLiteral(" WHERE ClaimID = ?"),
+              params);
     if (steps.learnRates)
         result.ratesLearned = steps.learnRates(c);
     c.execute(QStringLiteral("UPDATE ClaimBatches SET StatusDate = ? WHERE BatchID = ?"),
-              {db::dateTimeValue(now), batchId});
+              {db::dateTimeValue(now), claim.batchId});
     t.commit();
     return result;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "app/claims/store/Claim.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 #include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace db {
 class Connection;
@@ -19,14 +17,8 @@ class Recordset;
 // lines, the learned rates and the batch stamp in one transaction.
 namespace claimstore {
 
-// The Claims columns a save writes, in the order of the claim screens.
-const QStringList& savedClaimColumns();
-
-// Column and value, as the save writes them.
-using ClaimFields = std::vector<std::pair<QString, QVariant>>;
-
-// The row of a claim, all columns; nullopt when there is none.
-std::optional<db::Recordset> readClaim(db::Connection& c, qint32 claimId);
+// The stored claim; nullopt when there is none.
+std::optional<Claim> readClaim(db::Connection& c, qint32 claimId);
 // The stored status; nullopt when the claim does not exist.
 std::optional<QString> claimStatus(db::Connection& c, qint32 claimId);
 
@@ -52,11 +44,11 @@ struct SaveResult
     bool ratesLearned = false;
 };
 
-// Writes the lines, then the claim row (only the columns of savedClaimColumns(); an
-// unknown column is refused), then lets the schedule learn, then stamps the batch, all
-// or nothing. Any failure rolls everything back and reaches the caller as MvError.
-SaveResult saveClaimRecord(db::Connection& c, qint32 claimId, qint32 batchId,
-                           const ClaimFields& fields, const SaveSteps& steps, const QDateTime& now);
+// Writes the lines, then the claim's row (the columns of savedClaimColumns(), its status
+// date `now`), then lets the schedule learn, then stamps the claim's batch, all or
+// nothing. Any failure rolls everything back and reaches the caller as MvError.
+SaveResult saveClaimRecord(db::Connection& c, const Claim& claim, const SaveSteps& steps,
+                           const QDateTime& now);
 
 // Removes a claim that was never saved: its row and any lines, only while it is still in
 // "E". False when it was not removed (saved, sent or gone meanwhile).

@@ -27,7 +27,7 @@ namespace {
 // The tabs' values as a save would write them, without the save's own time stamp.
 claimstore::ClaimFields comparableFields()
 {
-    claimstore::ClaimFields fields = mClaimForm::ClaimFieldsFromTabs();
+    claimstore::ClaimFields fields = claimstore::savedFields(mClaimForm::ClaimFromTabs());
     std::erase_if(fields, [](const auto& f) { return f.first == QLatin1String("StatusDate"); });
     return fields;
 }

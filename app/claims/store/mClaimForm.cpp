@@ -1,5 +1,6 @@
 #include "app/claims/store/mClaimForm.h"
 
+#include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/ClaimControls.h"
@@ -16,6 +17,10 @@
 #include "ui/controls/ucValuedCombo.h"
 
 #include "app/claims/lines/ClaimLinesApi.h"
+#include "app/claims/lines/frmTabClaimDetail.h"
+#include "app/claims/tabs/frmTabClaimInfo.h"
+#include "app/claims/tabs/frmTabOtherInfo.h"
+#include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/claims/tabs/mLoadData.h"
 
 #include <QAbstractButton>
@@ -57,73 +62,9 @@ void showError(const QString& description)
                               boxParent());
 }
 
-// A whole number from a box or combo value; "", "00" and text that is no number are 0.
-qint32 toLong(const QString& text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? static_cast<qint32>(n) : 0;
-}
-
-QString idText(const db::Recordset& rs, const QString& column)
-{
-    return rs.isNull(column) ? QStringLiteral("0") : QString::number(rs.value(column).toLongLong());
-}
-
-QString dateText(const db::Recordset& rs, const QString& column)
-{
-    const QDate d = db::toDate(rs.value(column));
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-}
-
-// The amount boxes use the same exact regional form as the claim detail tab and the grid,
-// so a claim reads back exactly what it showed.
-QString amountText(db::Money amount)
-{
-    return amount.toRegionalString(2, QLocale());
-}
-
-db::Money amountOf(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    if (const auto exact = db::Money::parseRegional(t, QLocale()))
-        return *exact;
-    return db::Money::fromDouble(mFormValidation::NumberFromText(t));
-}
-
-// A date box as the save stores it: a month-first date, or nothing.
-QVariant dateOf(const QString& text)
-{
-    if (!mFormValidation::IsDateText(text))
-        return db::nullValue();
-    return db::dateValue(mFormValidation::DateFromMDY(text));
-}
-
-QVariant idOf(const QString& text)
-{
-    return QVariant(static_cast<qint64>(toLong(text)));
-}
-
 qint32 payerOfPlan(const QString& plan)
 {
     return mLoadData::PayerIdOfPlan(plan);
-}
-
-void setMissingTeeth(const ClaimControls& controls, const QString& name, int count,
-                     const QString& list)
-{
-    const QList<QAbstractButton*> boxes = controls.array(name, count);
-    for (QAbstractButton* b : boxes)
-        if (b)
-            b->setChecked(false);
-    for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int i = entry.trimmed().toInt(&ok);
-        if (ok && i >= 0 && i < count && boxes[i])
-            boxes[i]->setChecked(true);
-    }
 }
 
 // A locked box looks locked: grey, as the boxes that only look-ups fill. Its own colours
@@ -143,117 +84,6 @@ void showLocked(QWidget* box, bool locked)
     }
 }
 
-QString missingTeeth(const ClaimControls& controls, const QString& name, int count)
-{
-    QStringList ticked;
-    const QList<QAbstractButton*> boxes = controls.array(name, count);
-    for (int i = 0; i < count; ++i)
-        if (boxes[i] && boxes[i]->isChecked())
-            ticked << QString::number(i);
-    return ticked.join(QLatin1Char(','));
-}
-
-void loadClaimInfo(const ClaimControls& ui, const db::Recordset& rs)
-{
-    ui.setText(QStringLiteral("txtBatchNumber"), rs.text(QStringLiteral("BatchNumber")));
-    ui.setText(QStringLiteral("txtClaimNumber"), rs.text(QStringLiteral("ClaimNumber")));
-    const QDateTime created = db::toDateTime(rs.value(QStringLiteral("CreationDate")));
-    ui.setText(QStringLiteral("txtClaimDate"), created.isValid()
-                                                   ? created.toString(QStringLiteral("MM/dd/yyyy"))
-                                                   : rs.text(QStringLiteral("CreationDate")));
-    // In this order: each value's handler reloads the lists that depend on it.
-    ui.setValue(QStringLiteral("cmbBillingProviders"),
-                idText(rs, QStringLiteral("BillingProviderID")));
-    ui.setValue(QStringLiteral("cmbPayers"), idText(rs, QStringLiteral("PayerID")));
-    ui.setValue(QStringLiteral("cmbRenderingProviders"),
-                idText(rs, QStringLiteral("RenderingProviderID")));
-    const qint32 rendPlan = toLong(idText(rs, QStringLiteral("RendProvPayerInfo")));
-    mLoadData::LoadRenderingPayerInfo(
-        toLong(ui.value(QStringLiteral("cmbRenderingProviders"))),
-        rendPlan != 0 ? rendPlan : toLong(idText(rs, QStringLiteral("PayerID"))));
-    ui.setValue(QStringLiteral("cmbFilingInds"), rs.text(QStringLiteral("FilingIndicator")));
-    const qint32 payer = toLong(ui.text(QStringLiteral("txtPayerID")));
-    mLoadData::LoadClaimInsured(toLong(idText(rs, QStringLiteral("InsuredID"))), payer);
-    mLoadData::LoadClaimPatient(toLong(idText(rs, QStringLiteral("PatientID"))), payer);
-    ui.setValue(QStringLiteral("cmbFacilities"), rs.text(QStringLiteral("Facility")));
-}
-
-void loadOtherInfo(const ClaimControls& ui, const db::Recordset& rs)
-{
-    mLoadData::LoadClaimReferrer(toLong(idText(rs, QStringLiteral("ReferringProviderID"))));
-    ui.setText(QStringLiteral("txtReferralNumber"), rs.text(QStringLiteral("ReferralNumber")));
-    ui.setText(QStringLiteral("txtReferralDate"), dateText(rs, QStringLiteral("ReferralDate")));
-    ui.setText(QStringLiteral("txtRemarks"), rs.text(QStringLiteral("Remarks")));
-    const bool predetermination = !rs.isNull(QStringLiteral("ActualServices")) &&
-                                  !db::isYes(rs.value(QStringLiteral("ActualServices")));
-    ui.setTicked(predetermination ? QStringLiteral("optTransType(1)")
-                                  : QStringLiteral("optTransType(0)"),
-                 true);
-    ui.setTicked(QStringLiteral("chkEPSDT"), db::isYes(rs.value(QStringLiteral("EPSDT"))));
-    ui.setText(QStringLiteral("txtPreAuthorizationNumber"),
-               rs.text(QStringLiteral("PreAuthorizationNumber")));
-    ui.setText(QStringLiteral("txtMedicaidResubmissionCode"),
-               rs.text(QStringLiteral("MedicaidResubmitCode")));
-    ui.setText(QStringLiteral("txtDateAppliancePlaced"),
-               dateText(rs, QStringLiteral("OrthApplianceDatePlaced")));
-    ui.setText(QStringLiteral("txtMonthsRemaining"), rs.text(QStringLiteral("OrthMonthRemaining")));
-    ui.setTicked(QStringLiteral("chkOrthodontics"),
-                 db::isYes(rs.value(QStringLiteral("OrthTreatment"))));
-    ui.setValue(QStringLiteral("cmbOtherFacilityType"),
-                rs.text(QStringLiteral("OtherFacilityType")));
-    ui.setValue(QStringLiteral("cmbOtherFacilityIDQualifier"),
-                rs.text(QStringLiteral("OtherFacilityIDQualifier")));
-    for (const char* column : {"OtherFacilityName", "OtherFacilityAddress", "OtherFacilityCity",
-                               "OtherFacilityState", "OtherFacilityZipCode", "OtherFacilityID"}) {
-        const QString c = QString::fromLatin1(column);
-        ui.setText(QStringLiteral("txt") + c, rs.text(c));
-    }
-    const char* conditions[] = {"CondRelAutoAccident", "CondRelEmployment", "CondRelOtherAccident",
-                                "CondRelAnotherParty"};
-    for (int i = 0; i < 4; ++i)
-        ui.setTicked(QStringLiteral("chkPatientConditionRelation%1").arg(i + 1),
-                     db::isYes(rs.value(QString::fromLatin1(conditions[i]))));
-    ui.setText(QStringLiteral("txtAutoAccidentState"),
-               rs.text(QStringLiteral("CondRelAutoAccidentState")));
-    ui.setText(QStringLiteral("txtAutoAccidentDate"),
-               dateText(rs, QStringLiteral("CondRelAutoAccidentDate")));
-}
-
-QString optionalIdText(const db::Recordset& rs, const QString& column)
-{
-    return rs.isNull(column) ? QString("") : QString::number(rs.value(column).toLongLong());
-}
-
-void loadOtherPlans(const ClaimControls& ui, const db::Recordset& rs)
-{
-    ui.setValue(QStringLiteral("cmbSecondaryPayer"),
-                optionalIdText(rs, QStringLiteral("SecondaryPayerID")));
-    mLoadData::LoadSecondaryInsured(toLong(idText(rs, QStringLiteral("SecondaryInsuredID"))),
-                                    toLong(ui.text(QStringLiteral("txtSecondaryPayerID"))));
-    ui.setValue(QStringLiteral("cmbTerciaryPayer"),
-                optionalIdText(rs, QStringLiteral("TerciaryPayerID")));
-    mLoadData::LoadTertiaryInsured(toLong(idText(rs, QStringLiteral("TerciaryInsuredID"))),
-                                   toLong(ui.text(QStringLiteral("txtTerciaryPayerID"))));
-}
-
-void loadClaimDetail(const ClaimControls& ui, const db::Recordset& rs)
-{
-    ui.setText(QStringLiteral("txtAmountPaid"),
-               amountText(db::Money::fromVariant(rs.value(QStringLiteral("AmountPaid")))));
-    ui.setText(QStringLiteral("txtOtherFee"),
-               amountText(db::Money::fromVariant(rs.value(QStringLiteral("OtherFee")))));
-    const QString permanent = rs.text(QStringLiteral("PermanentMissingTeeth"));
-    const QString primary = rs.text(QStringLiteral("PrimaryMissingTeeth"));
-    const auto& lines = claimlines::linesServices();
-    if (lines.setPermanentMissingTeeth && lines.setPrimaryMissingTeeth) {
-        lines.setPermanentMissingTeeth(permanent);
-        lines.setPrimaryMissingTeeth(primary);
-        return;
-    }
-    setMissingTeeth(ui, QStringLiteral("chkPermanentMissingTeeth"), 32, permanent);
-    setMissingTeeth(ui, QStringLiteral("chkPrimaryMissingTeeth"), 20, primary);
-}
-
 } // namespace
 
 qint32 loadedClaimId()
@@ -268,25 +98,28 @@ void setLoadedClaimId(qint32 claimId)
 
 void LoadClaim()
 {
-    auto& claim = app::currentClaim();
+    auto& current = app::currentClaim();
     // Until the fill completes, nothing on the tabs may be written back over the claim.
     loaded() = 0;
     try {
-        const auto row = claimstore::readClaim(shared(), claim.lngCurClaimID);
-        if (!row) {
+        const auto claim = claimstore::readClaim(shared(), current.lngCurClaimID);
+        if (!claim) {
             if (app::IMainWindow* main = app::mainWindow())
                 main->NewClaim();
             return;
         }
-        const db::Recordset& rs = *row;
-        claim.lngCurBatchID = rs.value(QStringLiteral("BatchID")).toInt();
-        const ClaimControls ui;
-        loadClaimInfo(ui, rs);
-        loadOtherInfo(ui, rs);
-        loadOtherPlans(ui, rs);
-        loadClaimDetail(ui, rs);
-        claim.blnClaimChanged = false;
-        loaded() = claim.lngCurClaimID;
+        current.lngCurBatchID = claim->batchId;
+        const app::Forms& tabs = app::forms();
+        if (tabs.claimInfo)
+            tabs.claimInfo->show(*claim);
+        if (tabs.otherInfo)
+            tabs.otherInfo->show(*claim);
+        if (tabs.otherPlans)
+            tabs.otherPlans->show(*claim);
+        if (tabs.claimDetail)
+            tabs.claimDetail->show(*claim);
+        current.blnClaimChanged = false;
+        loaded() = current.lngCurClaimID;
     } catch (const MvError& e) {
         showError(e.description());
     } catch (const std::exception& e) {
@@ -294,99 +127,26 @@ void LoadClaim()
     }
 }
 
-claimstore::ClaimFields ClaimFieldsFromTabs()
+claimstore::Claim ClaimFromTabs()
 {
-    const ClaimControls ui;
-    const auto upper = [&](const char* box) {
-        return db::textValue(ui.text(QString::fromLatin1(box)).toUpper());
-    };
-    const auto value = [&](const char* combo) {
-        return db::textValue(ui.value(QString::fromLatin1(combo)));
-    };
-    const auto id = [&](const char* name) {
-        const QString n = QString::fromLatin1(name);
-        return idOf(n.startsWith(QLatin1String("cmb")) ? ui.value(n) : ui.text(n));
-    };
-    const auto yes = [&](const char* name) {
-        return db::yesNo(ui.ticked(QString::fromLatin1(name)));
-    };
-
-    qint64 rendPlan = 0;
-    if (auto* list = ui.get<QComboBox>(QStringLiteral("cmbPayerInfoRend")))
-        if (list->currentIndex() >= 0)
-            rendPlan = list->currentData().toLongLong();
-    const QString plan = ui.value(QStringLiteral("cmbPayers"));
-    const QString months = ui.text(QStringLiteral("txtMonthsRemaining")).trimmed();
-
-    QString permanent, primary;
-    bool teethFromLines = false;
-    const auto& lines = claimlines::linesServices();
-    if (lines.permanentMissingTeeth && lines.primaryMissingTeeth) {
-        permanent = lines.permanentMissingTeeth();
-        primary = lines.primaryMissingTeeth();
-        teethFromLines = true;
-    }
-    if (!teethFromLines) {
-        permanent = missingTeeth(ui, QStringLiteral("chkPermanentMissingTeeth"), 32);
-        primary = missingTeeth(ui, QStringLiteral("chkPrimaryMissingTeeth"), 20);
-    }
-
-    return {
-        {QStringLiteral("BatchNumber"), upper("txtBatchNumber")},
-        {QStringLiteral("ClaimNumber"), upper("txtClaimNumber")},
-        {QStringLiteral("PayerID"), id("cmbPayers")},
-        {QStringLiteral("BillingProviderID"), id("cmbBillingProviders")},
-        {QStringLiteral("RenderingProviderID"), id("cmbRenderingProviders")},
-        {QStringLiteral("RendProvPayerInfo"), QVariant(rendPlan)},
-        {QStringLiteral("Facility"), value("cmbFacilities")},
-        {QStringLiteral("InsuredID"), id("txtInsuredMemberID")},
-        {QStringLiteral("PatientID"), id("txtPatientMemberID")},
-        {QStringLiteral("InsuredPatientRelation"), value("cmbPatientInsuredRelation")},
-        {QStringLiteral("FilingIndicator"), value("cmbFilingInds")},
-        {QStringLiteral("Status"),
-         payerOfPlan(plan) < 0 ? QStringLiteral("K") : QStringLiteral("S")},
-        {QStringLiteral("ReferringProviderID"), id("txtReferrerID")},
-        {QStringLiteral("Remarks"), upper("txtRemarks")},
-        {QStringLiteral("ActualServices"), yes("optTransType(0)")},
-        {QStringLiteral("EPSDT"), yes("chkEPSDT")},
-        {QStringLiteral("PreAuthorizationNumber"), upper("txtPreAuthorizationNumber")},
-        {QStringLiteral("MedicaidResubmitCode"), upper("txtMedicaidResubmissionCode")},
-        {QStringLiteral("ReferralNumber"), upper("txtReferralNumber")},
-        {QStringLiteral("ReferralDate"), dateOf(ui.text(QStringLiteral("txtReferralDate")))},
-        {QStringLiteral("OrthTreatment"), yes("chkOrthodontics")},
-        {QStringLiteral("OrthApplianceDatePlaced"),
-         dateOf(ui.text(QStringLiteral("txtDateAppliancePlaced")))},
-        {QStringLiteral("OrthMonthRemaining"),
-         mFormValidation::IsNumberText(months) ? QVariant(mFormValidation::NumberFromText(months))
-                                               : db::nullValue()},
-        {QStringLiteral("OtherFacilityType"), value("cmbOtherFacilityType")},
-        {QStringLiteral("OtherFacilityName"), upper("txtOtherFacilityName")},
-        {QStringLiteral("OtherFacilityAddress"), upper("txtOtherFacilityAddress")},
-        {QStringLiteral("OtherFacilityCity"), upper("txtOtherFacilityCity")},
-        {QStringLiteral("OtherFacilityState"), upper("txtOtherFacilityState")},
-        {QStringLiteral("OtherFacilityZipCode"), upper("txtOtherFacilityZipCode")},
-        {QStringLiteral("OtherFacilityIDQualifier"), value("cmbOtherFacilityIDQualifier")},
-        {QStringLiteral("OtherFacilityID"), upper("txtOtherFacilityID")},
-        {QStringLiteral("CondRelAutoAccident"), yes("chkPatientConditionRelation1")},
-        {QStringLiteral("CondRelEmployment"), yes("chkPatientConditionRelation2")},
-        {QStringLiteral("CondRelOtherAccident"), yes("chkPatientConditionRelation3")},
-        {QStringLiteral("CondRelAnotherParty"), yes("chkPatientConditionRelation4")},
-        {QStringLiteral("CondRelAutoAccidentState"), upper("txtAutoAccidentState")},
-        {QStringLiteral("CondRelAutoAccidentDate"),
-         dateOf(ui.text(QStringLiteral("txtAutoAccidentDate")))},
-        {QStringLiteral("SecondaryPayerID"), id("cmbSecondaryPayer")},
-        {QStringLiteral("SecondaryInsuredID"), id("txtSecondaryInsuredMemberID")},
-        {QStringLiteral("TerciaryPayerID"), id("cmbTerciaryPayer")},
-        {QStringLiteral("TerciaryInsuredID"), id("txtTerciaryInsuredMemberID")},
-        {QStringLiteral("ClaimTotal"),
-         amountOf(ui.text(QStringLiteral("txtTotalCharge"))).toVariant()},
-        {QStringLiteral("AmountPaid"),
-         amountOf(ui.text(QStringLiteral("txtAmountPaid"))).toVariant()},
-        {QStringLiteral("OtherFee"), amountOf(ui.text(QStringLiteral("txtOtherFee"))).toVariant()},
-        {QStringLiteral("PermanentMissingTeeth"), db::textValue(permanent)},
-        {QStringLiteral("PrimaryMissingTeeth"), db::textValue(primary)},
-        {QStringLiteral("StatusDate"), db::dateTimeValue(mBatches::now())},
-    };
+    const auto& current = app::currentClaim();
+    claimstore::Claim claim;
+    claim.claimId = current.lngCurClaimID;
+    claim.batchId = current.lngCurBatchID;
+    const app::Forms& tabs = app::forms();
+    if (tabs.claimInfo)
+        tabs.claimInfo->collect(claim);
+    if (tabs.otherInfo)
+        tabs.otherInfo->collect(claim);
+    if (tabs.otherPlans)
+        tabs.otherPlans->collect(claim);
+    if (tabs.claimDetail)
+        tabs.claimDetail->collect(claim);
+    // A plan of a paper payer is printed, not sent.
+    claim.status =
+        payerOfPlan(QString::number(claim.payerId)) < 0 ? QStringLiteral("K") : QStringLiteral("S");
+    claim.statusDate = mBatches::now();
+    return claim;
 }
 
 bool SaveClaimRecord()
@@ -398,7 +158,7 @@ bool SaveClaimRecord()
                                      "Please open it again from the claims tracking view."));
             return false;
         }
-        const claimstore::ClaimFields fields = ClaimFieldsFromTabs();
+        const claimstore::Claim edited = ClaimFromTabs();
         claimstore::SaveSteps steps;
         const auto& lines = claimlines::linesServices();
         if (lines.writeClaimLines)
@@ -409,8 +169,8 @@ bool SaveClaimRecord()
             steps.learnRates = [&lines, claimId, payerId](db::Connection& c) {
                 return lines.learnProcedureRates(c, claimId, payerId);
             };
-        const claimstore::SaveResult result = claimstore::saveClaimRecord(
-            shared(), claim.lngCurClaimID, claim.lngCurBatchID, fields, steps, mBatches::now());
+        const claimstore::SaveResult result =
+            claimstore::saveClaimRecord(shared(), edited, steps, edited.statusDate);
         switch (result.outcome) {
         case claimstore::SaveOutcome::Missing:
             showError(QStringLiteral("The claim no longer exists in the database."));

@@ -10,8 +10,8 @@ namespace mClaimForm {
 
 // Fills the tabs from the claim's row; with no such row a new claim is made instead.
 void LoadClaim();
-// The tabs' values as the save writes them.
-claimstore::ClaimFields ClaimFieldsFromTabs();
+// The claim on the tabs, as the save writes it: status and status date included.
+claimstore::Claim ClaimFromTabs();
 // Writes the tabs and the service lines; true when everything was written. A claim that
 // failed to load, or that became read-only or vanished meanwhile, is not written.
 bool SaveClaimRecord();

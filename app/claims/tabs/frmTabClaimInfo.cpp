@@ -4,6 +4,7 @@
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/store/Claim.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/MessageBoxService.h"
@@ -86,6 +87,50 @@ frmTabClaimInfo::~frmTabClaimInfo()
 {
     if (app::forms().claimInfo == this)
         app::forms().claimInfo = nullptr;
+}
+
+void frmTabClaimInfo::showHeader(const claimstore::Claim& claim)
+{
+    txtBatchNumber->setText(claim.batchNumber);
+    txtClaimNumber->setText(claim.claimNumber);
+    txtClaimDate->setText(claimstore::dateText(claim.creationDate.date()));
+}
+
+void frmTabClaimInfo::show(const claimstore::Claim& claim)
+{
+    using claimstore::idOfText;
+    showHeader(claim);
+    // In this order: each value's handler reloads the lists that depend on it.
+    cmbBillingProviders->setValue(QString::number(claim.billingProviderId));
+    cmbPayers->setValue(QString::number(claim.payerId));
+    cmbRenderingProviders->setValue(QString::number(claim.renderingProviderId));
+    mLoadData::LoadRenderingPayerInfo(idOfText(cmbRenderingProviders->ValueText()),
+                                      claim.rendProvPayerInfo != 0 ? claim.rendProvPayerInfo
+                                                                   : claim.payerId);
+    cmbFilingInds->setValue(claim.filingIndicator);
+    const qint32 payer = idOfText(txtPayerID->text());
+    mLoadData::LoadClaimInsured(claim.insuredId, payer);
+    mLoadData::LoadClaimPatient(claim.patientId, payer);
+    cmbFacilities->setValue(claim.facility);
+}
+
+void frmTabClaimInfo::collect(claimstore::Claim& claim) const
+{
+    using claimstore::idOfText;
+    claim.batchNumber = txtBatchNumber->text();
+    claim.claimNumber = txtClaimNumber->text();
+    claim.payerId = idOfText(cmbPayers->ValueText());
+    claim.billingProviderId = idOfText(cmbBillingProviders->ValueText());
+    claim.renderingProviderId = idOfText(cmbRenderingProviders->ValueText());
+    claim.rendProvPayerInfo =
+        cmbPayerInfoRend->currentIndex() >= 0
+            ? static_cast<qint32>(cmbPayerInfoRend->currentData().toLongLong())
+            : 0;
+    claim.filingIndicator = cmbFilingInds->ValueText();
+    claim.facility = cmbFacilities->ValueText();
+    claim.insuredId = idOfText(txtInsuredMemberID->text());
+    claim.patientId = idOfText(txtPatientMemberID->text());
+    claim.insuredPatientRelation = cmbPatientInsuredRelation->ValueText();
 }
 
 void frmTabClaimInfo::buildHeader()

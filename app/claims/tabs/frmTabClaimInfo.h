@@ -4,6 +4,9 @@
 
 class QCheckBox;
 class QComboBox;
+namespace claimstore {
+struct Claim;
+}
 class QFrame;
 class QGroupBox;
 class QLineEdit;
@@ -19,6 +22,14 @@ class frmTabClaimInfo : public QWidget
 public:
     explicit frmTabClaimInfo(QWidget* parent = nullptr);
     ~frmTabClaimInfo() override;
+
+    // The claim's values into the controls, and the controls' values into the claim; the
+    // fill reloads the lists and records that depend on each value, in order.
+    using QWidget::show;
+    void show(const claimstore::Claim& claim);
+    void collect(claimstore::Claim& claim) const;
+    // Only the header: batch, claim number and the claim's date.
+    void showHeader(const claimstore::Claim& claim);
 
     QFrame* fraGroup;
     QGroupBox* fraHeader;

@@ -4,6 +4,8 @@
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/store/Claim.h"
+#include "app/claims/store/mFieldValidators.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/MessageBoxService.h"
@@ -89,6 +91,71 @@ frmTabOtherInfo::~frmTabOtherInfo()
 {
     if (app::forms().otherInfo == this)
         app::forms().otherInfo = nullptr;
+}
+
+void frmTabOtherInfo::show(const claimstore::Claim& claim)
+{
+    using claimstore::dateText;
+    mLoadData::LoadClaimReferrer(claim.referringProviderId);
+    txtReferralNumber->setText(claim.referralNumber);
+    txtReferralDate->setText(dateText(claim.referralDate));
+    if (txtRemarks->toPlainText() != claim.remarks)
+        txtRemarks->setPlainText(claim.remarks);
+    optTransType[claim.actualServices ? 0 : 1]->setChecked(true);
+    chkEPSDT->setChecked(claim.epsdt);
+    txtPreAuthorizationNumber->setText(claim.preAuthorizationNumber);
+    txtMedicaidResubmissionCode->setText(claim.medicaidResubmitCode);
+    txtDateAppliancePlaced->setText(dateText(claim.orthApplianceDatePlaced));
+    txtMonthsRemaining->setText(
+        claim.orthMonthRemaining ? QString::number(*claim.orthMonthRemaining) : QString());
+    chkOrthodontics->setChecked(claim.orthTreatment);
+    cmbOtherFacilityType->setValue(claim.otherFacilityType);
+    cmbOtherFacilityIDQualifier->setValue(claim.otherFacilityIDQualifier);
+    txtOtherFacilityName->setText(claim.otherFacilityName);
+    txtOtherFacilityAddress->setText(claim.otherFacilityAddress);
+    txtOtherFacilityCity->setText(claim.otherFacilityCity);
+    txtOtherFacilityState->setText(claim.otherFacilityState);
+    txtOtherFacilityZipCode->setText(claim.otherFacilityZipCode);
+    txtOtherFacilityID->setText(claim.otherFacilityID);
+    chkPatientConditionRelation1->setChecked(claim.condRelAutoAccident);
+    chkPatientConditionRelation2->setChecked(claim.condRelEmployment);
+    chkPatientConditionRelation3->setChecked(claim.condRelOtherAccident);
+    chkPatientConditionRelation4->setChecked(claim.condRelAnotherParty);
+    txtAutoAccidentState->setText(claim.condRelAutoAccidentState);
+    txtAutoAccidentDate->setText(dateText(claim.condRelAutoAccidentDate));
+}
+
+void frmTabOtherInfo::collect(claimstore::Claim& claim) const
+{
+    using claimstore::dateOfText;
+    claim.referringProviderId = claimstore::idOfText(txtReferrerID->text());
+    claim.referralNumber = txtReferralNumber->text();
+    claim.referralDate = dateOfText(txtReferralDate->text());
+    claim.remarks = txtRemarks->toPlainText();
+    claim.actualServices = optTransType[0]->isChecked();
+    claim.epsdt = chkEPSDT->isChecked();
+    claim.preAuthorizationNumber = txtPreAuthorizationNumber->text();
+    claim.medicaidResubmitCode = txtMedicaidResubmissionCode->text();
+    claim.orthTreatment = chkOrthodontics->isChecked();
+    claim.orthApplianceDatePlaced = dateOfText(txtDateAppliancePlaced->text());
+    const QString months = txtMonthsRemaining->text().trimmed();
+    claim.orthMonthRemaining = mFormValidation::IsNumberText(months)
+                                   ? std::optional(mFormValidation::NumberFromText(months))
+                                   : std::nullopt;
+    claim.otherFacilityType = cmbOtherFacilityType->ValueText();
+    claim.otherFacilityName = txtOtherFacilityName->text();
+    claim.otherFacilityAddress = txtOtherFacilityAddress->text();
+    claim.otherFacilityCity = txtOtherFacilityCity->text();
+    claim.otherFacilityState = txtOtherFacilityState->text();
+    claim.otherFacilityZipCode = txtOtherFacilityZipCode->text();
+    claim.otherFacilityIDQualifier = cmbOtherFacilityIDQualifier->ValueText();
+    claim.otherFacilityID = txtOtherFacilityID->text();
+    claim.condRelAutoAccident = chkPatientConditionRelation1->isChecked();
+    claim.condRelEmployment = chkPatientConditionRelation2->isChecked();
+    claim.condRelOtherAccident = chkPatientConditionRelation3->isChecked();
+    claim.condRelAnotherParty = chkPatientConditionRelation4->isChecked();
+    claim.condRelAutoAccidentState = txtAutoAccidentState->text();
+    claim.condRelAutoAccidentDate = dateOfText(txtAutoAccidentDate->text());
 }
 
 void frmTabOtherInfo::buildFacility()

@@ -3,6 +3,9 @@
 #include <QWidget>
 
 class QCheckBox;
+namespace claimstore {
+struct Claim;
+}
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -21,6 +24,12 @@ class frmTabOtherInfo : public QWidget
 public:
     explicit frmTabOtherInfo(QWidget* parent = nullptr);
     ~frmTabOtherInfo() override;
+
+    // The claim's values into the controls, and the controls' values into the claim; the
+    // fill reloads the lists and records that depend on each value, in order.
+    using QWidget::show;
+    void show(const claimstore::Claim& claim);
+    void collect(claimstore::Claim& claim) const;
 
     QFrame* fraGroup;
 

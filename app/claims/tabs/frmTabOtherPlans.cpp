@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/store/Claim.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "platform/com/HandlerGuard.h"
@@ -74,6 +75,28 @@ frmTabOtherPlans::~frmTabOtherPlans()
 {
     if (app::forms().otherPlans == this)
         app::forms().otherPlans = nullptr;
+}
+
+void frmTabOtherPlans::show(const claimstore::Claim& claim)
+{
+    using claimstore::idOfText;
+    const auto plan = [](const std::optional<qint32>& id) {
+        return id ? QString::number(*id) : QString("");
+    };
+    cmbSecondaryPayer->setValue(plan(claim.secondaryPayerId));
+    mLoadData::LoadSecondaryInsured(claim.secondaryInsuredId,
+                                    idOfText(txtSecondaryPayerID->text()));
+    cmbTerciaryPayer->setValue(plan(claim.terciaryPayerId));
+    mLoadData::LoadTertiaryInsured(claim.terciaryInsuredId, idOfText(txtTerciaryPayerID->text()));
+}
+
+void frmTabOtherPlans::collect(claimstore::Claim& claim) const
+{
+    using claimstore::idOfText;
+    claim.secondaryPayerId = idOfText(cmbSecondaryPayer->ValueText());
+    claim.secondaryInsuredId = idOfText(txtSecondaryInsuredMemberID->text());
+    claim.terciaryPayerId = idOfText(cmbTerciaryPayer->ValueText());
+    claim.terciaryInsuredId = idOfText(txtTerciaryInsuredMemberID->text());
 }
 
 QGroupBox* frmTabOtherPlans::buildPlan(const QString& suffix, const QString& caption,

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+namespace claimstore {
+struct Claim;
+}
 class QFrame;
 class QGroupBox;
 class QLineEdit;
@@ -16,6 +19,12 @@ class frmTabOtherPlans : public QWidget
 public:
     explicit frmTabOtherPlans(QWidget* parent = nullptr);
     ~frmTabOtherPlans() override;
+
+    // The claim's values into the controls, and the controls' values into the claim; the
+    // fill reloads the lists and records that depend on each value, in order.
+    using QWidget::show;
+    void show(const claimstore::Claim& claim);
+    void collect(claimstore::Claim& claim) const;
 
     QFrame* fraGroup;
     QGroupBox* fraOtherPayersSecondary;
