@@ -34,9 +34,12 @@ frmNewBatch::frmNewBatch(QWidget* parent) : QDialog(parent)
     txtBatchNumber->setObjectName(QStringLiteral("txtBatchNumber"));
     btnGenerate = new QPushButton(QStringLiteral("Generate"), this);
     btnGenerate->setObjectName(QStringLiteral("btnGenerate"));
-    // The options dialog has no such setting, so the caption promises none.
-    chkAutoGenBatchNo = new QCheckBox(
-        QStringLiteral("Never show this screen again: always generate the batch number."), this);
+    // The caption's blanks wrapped it on the old form; here the line breaks do.
+    chkAutoGenBatchNo =
+        new QCheckBox(QStringLiteral("Never show this screen again. Always use Automatic\n"
+                                     "Generate option. This setting can be changed later from\n"
+                                     "the Tools -> Options Menu."),
+                      this);
     chkAutoGenBatchNo->setObjectName(QStringLiteral("chkAutoGenBatchNo"));
     btnSave = new QPushButton(QStringLiteral("&Save"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));

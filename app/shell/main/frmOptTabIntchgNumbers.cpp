@@ -1,5 +1,6 @@
 #include "app/shell/main/frmOptTabIntchgNumbers.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -26,4 +27,10 @@ frmOptTabIntchgNumbers::frmOptTabIntchgNumbers(QWidget* parent) : QWidget(parent
     form->addRow(QStringLiteral("Interchange Number:"), txtInterchangeNumber);
     form->addRow(QStringLiteral("Batch Number:"), txtBatchNumber);
     form->addRow(QStringLiteral("Claim Number:"), txtClaimNumber);
+    chkAutoGenBatchNo = new QCheckBox(
+        QStringLiteral("Always generate the batch number (do not show the new-batch screen)"),
+        this);
+    chkAutoGenBatchNo->setObjectName(QStringLiteral("chkAutoGenBatchNo"));
+    outer->addWidget(chkAutoGenBatchNo);
+    outer->addStretch(1);
 }

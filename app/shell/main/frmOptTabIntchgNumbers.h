@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 
-// Options page "Int. Ctrl. Nums.": the next interchange, batch and claim numbers.
+// Options page "Int. Ctrl. Nums.": the next interchange, batch and claim numbers, and
+// whether new batches always take a generated number.
 class frmOptTabIntchgNumbers : public QWidget
 {
     Q_OBJECT
@@ -16,4 +18,6 @@ public:
     QLineEdit* txtInterchangeNumber = nullptr;
     QLineEdit* txtBatchNumber = nullptr;
     QLineEdit* txtClaimNumber = nullptr;
+    // Where the new-batch screen's "never show again" can be taken back.
+    QCheckBox* chkAutoGenBatchNo = nullptr;
 };

@@ -140,6 +140,7 @@ void frmOptions::Form_Load()
         pageNumbers->txtInterchangeNumber->setText(NextInterchangeNumber(false).trimmed());
         batch->setText(nextFreeBatchNumber(NextBatchNumber(false).trimmed()));
         pageNumbers->txtClaimNumber->setText(NextClaimNumber(false).trimmed());
+        pageNumbers->chkAutoGenBatchNo->setChecked(GetAutoGenBatchNo());
 
         const qint32 schedules[3] = {GetSyncAtStartUp(), GetSyncAfterSendRecv(),
                                      GetSyncAtExiting()};
@@ -272,6 +273,7 @@ bool frmOptions::btnOk_Click()
             schedules[i] = pageSync->cmbSyncWhen[i]->ValueText().toInt();
         const qint32 sendAtStart = pageSync->chkSendRecv[0]->isChecked() ? 1 : 0;
         const qint32 sendAtExit = pageSync->chkSendRecv[1]->isChecked() ? 1 : 0;
+        const bool autoBatchNo = pageNumbers->chkAutoGenBatchNo->isChecked();
 
         {
             SettingsScope settings;
@@ -287,6 +289,7 @@ bool frmOptions::btnOk_Click()
             SetSyncAtExiting(schedules[2]);
             SetSendRecvAtStartUp(sendAtStart);
             SetSendRecvAtExiting(sendAtExit);
+            SetAutoGenBatchNo(autoBatchNo);
         }
         if (auto* main = app::mainWindow()) {
             main->lngPrintFormType = printType;

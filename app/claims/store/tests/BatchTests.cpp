@@ -344,8 +344,8 @@ TEST_F(NewBatchWindowTest, AFailedBatchKeepsTheDialogOpen)
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    // The caption names no setting elsewhere: the options dialog has none for this.
-    EXPECT_FALSE(dlg.chkAutoGenBatchNo->text().contains("Options"));
+    // The caption sends the user to the options dialog, which offers the setting.
+    EXPECT_TRUE(dlg.chkAutoGenBatchNo->text().contains("Tools -> Options Menu"));
 }
 
 TEST_F(NewBatchWindowTest, EmptyBoxGeneratesAndTheTickIsStoredAtOnce)

@@ -297,3 +297,21 @@ TEST_F(OptionsTest, ResetShowsTheDefaultMarginsOnly)
     EXPECT_EQ(o.pagePrint->txtLeftMargin->text(), "0.24");
     EXPECT_DOUBLE_EQ(o.pagePrint->dblTopMargin, 1.0);
 }
+
+// The new-batch screen's "never show again" sends the user here to take it back.
+TEST_F(OptionsTest, AutomaticBatchNumbersCanBeTakenBack)
+{
+    set("AutoGenBatchNo", "1");
+    {
+        frmOptions o;
+        EXPECT_TRUE(o.pageNumbers->chkAutoGenBatchNo->isChecked());
+        o.pageNumbers->chkAutoGenBatchNo->setChecked(false);
+        ASSERT_TRUE(o.btnOk_Click());
+    }
+    EXPECT_EQ(get("AutoGenBatchNo"), "0");
+    frmOptions o;
+    EXPECT_FALSE(o.pageNumbers->chkAutoGenBatchNo->isChecked());
+    o.pageNumbers->chkAutoGenBatchNo->setChecked(true);
+    o.btnCancel->click();
+    EXPECT_EQ(get("AutoGenBatchNo"), "0");
+}
