@@ -38,11 +38,14 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace mFormsDentSettings;
 
@@ -431,6 +434,14 @@ void frmMain::SetUpNavigationPanes()
     paneClaims = makePane(100, QStringLiteral("Claims"), dockClaims);
     paneEligibility = makePane(101, QStringLiteral("Eligibility"), dockEligibility);
     tabifyDockWidget(paneClaims, paneEligibility);
+    // The panes share a tab bar at their foot: at their narrowest it still names both.
+    QTabBar names;
+    names.setShape(QTabBar::RoundedSouth);
+    names.addTab(paneClaims->windowTitle());
+    names.addTab(paneEligibility->windowTitle());
+    const int narrowest = std::max(130, names.sizeHint().width());
+    paneClaims->setMinimumWidth(narrowest);
+    paneEligibility->setMinimumWidth(narrowest);
     paneClaims->raise();
 }
 

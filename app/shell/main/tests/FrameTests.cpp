@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -321,4 +323,40 @@ TEST_F(MainWindowTest, ATallClaimTabScrollsInsteadOfGrowingTheWindow)
     auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(2));
     ASSERT_TRUE(scroll && scroll->widget());
     EXPECT_EQ(scroll->widget()->objectName(), "frmTabOtherInfo");
+}
+
+TEST_F(MainWindowTest, NavigationPaneTabsKeepTheirNamesAtTheNarrowestAndAfterARestart)
+{
+    fakeParts();
+    const auto paneTabsFit = [](frmMain& w) {
+        // The panes' tab bar is the main window's own, not the claim tabs'.
+        for (QTabBar* bar : w.findChildren<QTabBar*>()) {
+            if (qobject_cast<QTabWidget*>(bar->parentWidget()) || !bar->isVisible())
+                continue;
+            const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            for (int i = 0; i < bar->count(); ++i) {
+                const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + padding;
+                if (bar->tabRect(i).width() < needed)
+                    return ::testing::AssertionFailure()
+                           << bar->tabText(i).toStdString()
+                           << " is cut: " << bar->tabRect(i).width() << " < " << needed;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    {
+        auto w = preparedWindow();
+        w->showMaximized();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(paneTabsFit(*w));
+        // The user drags the panes as narrow as they go.
+        w->resizeDocks({w->findChild<QDockWidget*>("pane100")}, {1}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(paneTabsFit(*w));
+        w->close(); // the exit sequence saves the layout
+    }
+    auto w = preparedWindow();
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(paneTabsFit(*w)) << w->findChild<QDockWidget*>("pane100")->width();
 }
