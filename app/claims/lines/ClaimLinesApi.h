@@ -8,6 +8,9 @@
 namespace db {
 class Connection;
 }
+namespace grid {
+class DataGrid;
+}
 
 // How the claim save, the claim load and the other claim tabs reach the service lines
 // without linking this library, and what the lines take from the other tabs. Header-only,
@@ -17,9 +20,8 @@ namespace claimlines {
 // Filled by the other claim tabs; an empty slot falls back as noted.
 struct LinesEnv
 {
-    // The other information tab's "Statement or Actual Services" is chosen. Empty: the
-    // option "optTransType(0)" is looked up by name, and a claim of actual services is
-    // assumed when none exists.
+    // The other information tab's "Statement or Actual Services" is chosen; the tab sets
+    // it while it exists. Empty: a claim of actual services.
     std::function<bool()> actualServices;
     // The payer (EntityID, negative for paper claims) of a primary plan (PayerInfoID).
     // Empty: the plan's PayerInfo row is read.
@@ -29,6 +31,9 @@ struct LinesEnv
 // Filled by installClaimLines(); empty until then.
 struct LinesServices
 {
+    // The service-line grid "jsDetail", nullptr while none exists: the other tabs fill its
+    // value lists and clear its service dates.
+    std::function<grid::DataGrid*()> grid;
     // Binds the grid to the current claim's stored lines and recomputes the total.
     std::function<void()> loadClaimLines;
     // The grid holds no rows (leaving the claim view).

@@ -6,9 +6,7 @@
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QRadioButton>
 
 namespace claimlines {
 
@@ -32,14 +30,8 @@ db::Connection& connection()
 
 bool isActualServices()
 {
-    if (const auto& actual = linesEnv().actualServices)
-        return actual();
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget* w : widgets)
-        if (w->objectName() == QLatin1String("optTransType(0)"))
-            if (auto* option = qobject_cast<QRadioButton*>(w))
-                return option->isChecked();
-    return true;
+    const auto& actual = linesEnv().actualServices;
+    return !actual || actual();
 }
 
 qint32 payerIdOfPlan(const QString& plan)

@@ -39,6 +39,10 @@ void installClaimLines(app::MainViews& views)
     };
 
     auto& s = linesServices();
+    s.grid = []() -> grid::DataGrid* {
+        auto* t = tab();
+        return t ? t->jsDetail : nullptr;
+    };
     s.loadClaimLines = views.loadClaimLines;
     s.clearClaimLines = views.clearClaimLines;
     s.commitClaimLines = views.commitClaimLines;

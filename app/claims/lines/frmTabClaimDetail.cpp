@@ -623,6 +623,16 @@ void frmTabClaimDetail::collect(claimstore::Claim& claim) const
     claim.primaryMissingTeeth = PrimaryMissingTeeth();
 }
 
+bool frmTabClaimDetail::hasLines() const
+{
+    return jsDetail->rowCount() > 0 || jsDetail->hasPendingChanges();
+}
+
+void frmTabClaimDetail::cancelLineChanges()
+{
+    jsDetail->cancelPendingChanges();
+}
+
 QString frmTabClaimDetail::PermanentMissingTeeth() const
 {
     return mMissingTeeth::MissingTeethToList(QList<QCheckBox*>(std::begin(chkPermanentMissingTeeth),

@@ -35,6 +35,10 @@ public:
     using QWidget::show;
     void show(const claimstore::Claim& claim);
     void collect(claimstore::Claim& claim) const;
+    // The grid holds a line or a pending change of one.
+    bool hasLines() const;
+    // Every pending line change is dropped.
+    void cancelLineChanges();
 
     static constexpr int kMaxLines = 50;
     static constexpr int kPermanentTeeth = 32;

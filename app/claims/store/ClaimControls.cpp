@@ -1,32 +1,25 @@
 #include "app/claims/store/ClaimControls.h"
 
+#include "app/Forms.h"
+#include "app/claims/lines/frmTabClaimDetail.h"
+#include "app/claims/tabs/frmTabClaimInfo.h"
+#include "app/claims/tabs/frmTabOtherInfo.h"
+#include "app/claims/tabs/frmTabOtherPlans.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace claimstore {
 
-namespace {
-
-bool isClaimPage(const QWidget* w)
-{
-    static const QStringList pages{
-        QStringLiteral("frmTabClaimInfo"), QStringLiteral("frmTabClaimDetail"),
-        QStringLiteral("frmTabOtherInfo"), QStringLiteral("frmTabOtherPlans")};
-    return pages.contains(w->objectName());
-}
-
-} // namespace
-
 ClaimControls::ClaimControls()
 {
-    const QWidgetList all = QApplication::allWidgets();
-    for (QWidget* page : all) {
-        if (!isClaimPage(page))
+    const app::Forms& tabs = app::forms();
+    for (QWidget* page : std::initializer_list<QWidget*>{tabs.claimInfo, tabs.claimDetail,
+                                                         tabs.otherInfo, tabs.otherPlans}) {
+        if (!page)
             continue;
         ++pages_;
         for (QWidget* w : page->findChildren<QWidget*>()) {

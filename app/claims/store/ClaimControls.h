@@ -14,9 +14,8 @@ class DataGrid;
 namespace claimstore {
 
 // The controls of the four claim tab pages (frmTabClaimInfo, frmTabClaimDetail,
-// frmTabOtherInfo, frmTabOtherPlans), found by their object names wherever the pages
-// live: inside the main window or, in tests, on their own. Taken once per operation; a
-// control that does not exist is nullptr.
+// frmTabOtherInfo, frmTabOtherPlans) that exist now, by their object names, for the claim
+// check. Taken once per check; a control that does not exist is nullptr.
 class ClaimControls
 {
 public:

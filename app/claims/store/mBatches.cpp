@@ -1,10 +1,12 @@
 #include "app/claims/store/mBatches.h"
 
+#include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/store/ClaimControls.h"
+#include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/ClaimStore.h"
 #include "app/claims/store/mClaimForm.h"
+#include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
@@ -36,9 +38,7 @@ claimstore::ClaimFields comparableFields()
 // has a service line.
 bool newClaimTyped()
 {
-    const claimstore::ClaimControls controls;
-    if (grid::DataGrid* lines = controls.lines();
-        lines && (lines->rowCount() > 0 || lines->hasPendingChanges()))
+    if (const frmTabClaimDetail* detail = app::forms().claimDetail; detail && detail->hasLines())
         return true;
     return comparableFields() != app::currentClaim().newClaimFields;
 }
@@ -325,8 +325,8 @@ void CreateBatch(const QString& batchNumber, bool blnNewClaim)
     auto& claim = app::currentClaim();
     claim.lngCurBatchID = InsertBatch(shared(), batchNumber, signedInUser(), now());
     claim.strOpenBatchNumber = batchNumber;
-    const claimstore::ClaimControls controls;
-    controls.setText(QStringLiteral("txtBatchNumber"), batchNumber);
+    if (frmTabClaimInfo* info = app::forms().claimInfo)
+        info->showBatchNumber(batchNumber);
     if (blnNewClaim)
         CreateClaim();
 }
@@ -345,26 +345,32 @@ void CreateClaim()
         return; // the error box has been shown; a claim never lives outside a batch
     claim.lngCurBatchID = batchId;
 
-    const claimstore::ClaimControls controls;
+    // The new claim starts with what the lists already show.
+    frmTabClaimInfo* info = app::forms().claimInfo;
+    claimstore::Claim shown;
+    if (info)
+        info->collect(shown);
+    const auto id = [](qint32 value) { return value != 0 ? QString::number(value) : QString(); };
     NewClaim values;
     values.batchId = batchId;
     values.batchNumber = claim.strOpenBatchNumber;
     values.claimNumber = claimNumber;
-    values.payerId = controls.value(QStringLiteral("cmbPayers"));
-    values.billingProviderId = controls.value(QStringLiteral("cmbBillingProviders"));
-    values.renderingProviderId = controls.value(QStringLiteral("cmbRenderingProviders"));
-    values.filingIndicator = controls.value(QStringLiteral("cmbFilingInds"));
-    values.facility = controls.value(QStringLiteral("cmbFacilities"));
+    values.payerId = id(shown.payerId);
+    values.billingProviderId = id(shown.billingProviderId);
+    values.renderingProviderId = id(shown.renderingProviderId);
+    values.filingIndicator = shown.filingIndicator;
+    values.facility = shown.facility;
     values.userName = signedInUser();
     const QDateTime created = now();
     claim.lngCurClaimID = InsertClaim(shared(), values, created);
 
-    {
+    if (info) {
         app::FlagScope loading(claim.blnLoading, true);
-        controls.setText(QStringLiteral("txtBatchNumber"), claim.strOpenBatchNumber);
-        controls.setText(QStringLiteral("txtClaimNumber"), claimNumber);
-        controls.setText(QStringLiteral("txtClaimDate"),
-                         created.toString(QStringLiteral("MM/dd/yyyy")));
+        claimstore::Claim header;
+        header.batchNumber = claim.strOpenBatchNumber;
+        header.claimNumber = claimNumber;
+        header.creationDate = created;
+        info->showHeader(header);
     }
     claim.blnClaimChanged = false;
     if (app::IMainWindow* main = app::mainWindow())
@@ -452,8 +458,8 @@ void DiscardNewClaim()
         return;
     const qint32 id = std::exchange(claim.lngNewClaimID, 0);
     claim.newClaimFields.clear();
-    if (const claimstore::ClaimControls controls; grid::DataGrid* lines = controls.lines())
-        lines->cancelPendingChanges();
+    if (frmTabClaimDetail* detail = app::forms().claimDetail)
+        detail->cancelLineChanges();
     claimstore::removeUnsavedNewClaim(shared(), id);
     claim.blnClaimChanged = false;
 }

@@ -3,7 +3,6 @@
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/store/ClaimControls.h"
 #include "app/claims/store/mBatches.h"
 #include "app/claims/store/mFieldValidators.h"
 #include "app/shell/MessageBoxService.h"
@@ -34,8 +33,6 @@ namespace mClaimForm {
 
 namespace {
 
-using claimstore::ClaimControls;
-
 qint32& loaded()
 {
     static qint32 id = 0;
@@ -65,23 +62,6 @@ void showError(const QString& description)
 qint32 payerOfPlan(const QString& plan)
 {
     return mLoadData::PayerIdOfPlan(plan);
-}
-
-// A locked box looks locked: grey, as the boxes that only look-ups fill. Its own colours
-// come back when the claim may change again.
-void showLocked(QWidget* box, bool locked)
-{
-    static const char* const kOwnPalette = "mvOwnPalette";
-    if (locked) {
-        if (!box->property(kOwnPalette).isValid())
-            box->setProperty(kOwnPalette, QVariant::fromValue(box->palette()));
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, QColor(0xEC, 0xEC, 0xEC));
-        box->setPalette(p);
-    } else if (const QVariant own = box->property(kOwnPalette); own.isValid()) {
-        box->setPalette(own.value<QPalette>());
-        box->setProperty(kOwnPalette, QVariant());
-    }
 }
 
 } // namespace
@@ -210,58 +190,15 @@ void LockClaimTabs()
                                          : QStringLiteral("Ready"));
     }
 
-    static const char* const kLocked[] = {
-        // Claim Info
-        "txtClaimNumber", "cmbBillingProviders", "cmbPayers", "cmbRenderingProviders",
-        "cmbPayerInfoRend", "cmbFilingInds", "cmbFacilities", "txtInsuredID", "imgLookUpInsuredID",
-        "txtPatientID", "imgLookUpPatientID", "chkIsPatient",
-        // Other Info
-        "cmbOtherFacilityType", "txtOtherFacilityName", "txtOtherFacilityAddress",
-        "txtOtherFacilityCity", "txtOtherFacilityState", "txtOtherFacilityZipCode",
-        "cmbOtherFacilityIDQualifier", "txtOtherFacilityID", "imgLookUpState",
-        "txtReferringProviderID", "imgLookUpReferringProvider", "txtReferralNumber",
-        "txtReferralDate", "imgReferralDateLookUp", "txtRemarks", "optTransType(0)",
-        "optTransType(1)", "chkEPSDT", "txtPreAuthorizationNumber", "txtMedicaidResubmissionCode",
-        "chkOrthodontics", "txtDateAppliancePlaced", "imgDateAppliancePlacedLookUp",
-        "txtMonthsRemaining", "chkPatientConditionRelation1", "chkPatientConditionRelation2",
-        "chkPatientConditionRelation3", "chkPatientConditionRelation4", "txtAutoAccidentState",
-        "imgLookUpAutoAccidentState", "txtAutoAccidentDate", "imgLookUpAutoAccidentDate",
-        // Other Plans
-        "cmbSecondaryPayer", "txtSecondaryInsuredID", "imgLookUpSecondaryInsuredID",
-        "cmbTerciaryPayer", "txtTerciaryInsuredID", "imgLookUpTerciaryInsuredID"};
-    const ClaimControls ui;
-    for (const char* name : kLocked) {
-        QWidget* w = ui.find(QString::fromLatin1(name));
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-            showLocked(w, readOnly);
-        if (auto* box = qobject_cast<QLineEdit*>(w))
-            box->setReadOnly(readOnly);
-        else if (auto* text = qobject_cast<QPlainTextEdit*>(w))
-            text->setReadOnly(readOnly);
-        else if (auto* combo = qobject_cast<ucValuedCombo*>(w))
-            combo->setLocked(readOnly);
-        else if (w)
-            w->setEnabled(!readOnly);
-    }
-
-    // Claim Detail
-    if (const auto& lock = claimlines::linesServices().lockClaimDetail) {
-        lock(readOnly);
-        return;
-    }
-    for (const auto& [name, count] :
-         {std::pair{"chkPermanentMissingTeeth", 32}, std::pair{"chkPrimaryMissingTeeth", 20}})
-        for (QAbstractButton* b : ui.array(QString::fromLatin1(name), count))
-            if (b)
-                b->setEnabled(!readOnly);
-    for (const char* name : {"txtOtherFee", "txtAmountPaid"})
-        if (auto* box = ui.get<QLineEdit>(QString::fromLatin1(name)))
-            box->setReadOnly(readOnly);
-    if (grid::DataGrid* grid = ui.lines()) {
-        grid->setReadOnly(readOnly);
-        grid->setAllowAddNew(!readOnly);
-        grid->setAllowDelete(!readOnly);
-    }
+    const app::Forms& tabs = app::forms();
+    if (tabs.claimInfo)
+        tabs.claimInfo->lock(readOnly);
+    if (tabs.otherInfo)
+        tabs.otherInfo->lock(readOnly);
+    if (tabs.otherPlans)
+        tabs.otherPlans->lock(readOnly);
+    if (tabs.claimDetail)
+        tabs.claimDetail->LockClaimDetail(readOnly);
 }
 
 bool ConfirmDiscardClaim()

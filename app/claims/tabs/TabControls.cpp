@@ -1,9 +1,9 @@
 #include "app/claims/tabs/TabControls.h"
 
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/lines/ClaimLinesApi.h"
 #include "platform/grid/DataGrid.h"
-
-#include <QApplication>
+#include "ui/controls/ucValuedCombo.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QObject>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
@@ -27,12 +28,8 @@ void markClaimChanged()
 
 grid::DataGrid* detailGrid()
 {
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget* w : widgets)
-        if (w->objectName() == QLatin1String("jsDetail"))
-            if (auto* g = qobject_cast<grid::DataGrid*>(w))
-                return g;
-    return nullptr;
+    const auto& grid = claimlines::linesServices().grid;
+    return grid ? grid() : nullptr;
 }
 
 bool detailHasServiceDates()
@@ -110,6 +107,40 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
     auto* f = new QGroupBox(caption, parent);
     f->setObjectName(name);
     return f;
+}
+
+namespace {
+
+void showLocked(QWidget* box, bool locked)
+{
+    static const char* const kOwnPalette = "mvOwnPalette";
+    if (locked) {
+        if (!box->property(kOwnPalette).isValid())
+            box->setProperty(kOwnPalette, QVariant::fromValue(box->palette()));
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, kLockedBack);
+        box->setPalette(p);
+    } else if (const QVariant own = box->property(kOwnPalette); own.isValid()) {
+        box->setPalette(own.value<QPalette>());
+        box->setProperty(kOwnPalette, QVariant());
+    }
+}
+
+} // namespace
+
+void lockControl(QWidget* control, bool readOnly)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        showLocked(box, readOnly);
+        box->setReadOnly(readOnly);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+        showLocked(text, readOnly);
+        text->setReadOnly(readOnly);
+    } else if (auto* combo = qobject_cast<ucValuedCombo*>(control)) {
+        combo->setLocked(readOnly);
+    } else if (control) {
+        control->setEnabled(!readOnly);
+    }
 }
 
 void setLookedUpOnly(QLineEdit* box, bool readOnly)

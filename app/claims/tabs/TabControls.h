@@ -54,6 +54,11 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption);
 QToolButton* lookUpPicture(QWidget* parent, const QString& name);
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption);
 
+// The read-only lock of a claim's control: a box stays readable, grey as the boxes that
+// only look-ups fill, with its own colours back when unlocked; a list keeps its value;
+// anything else is disabled.
+void lockControl(QWidget* control, bool readOnly);
+
 // Read-only with the grey back colour, or editable with the window colour.
 void setLookedUpOnly(QLineEdit* box, bool readOnly);
 

@@ -96,6 +96,20 @@ void frmTabClaimInfo::showHeader(const claimstore::Claim& claim)
     txtClaimDate->setText(claimstore::dateText(claim.creationDate.date()));
 }
 
+void frmTabClaimInfo::showBatchNumber(const QString& batchNumber)
+{
+    txtBatchNumber->setText(batchNumber);
+}
+
+void frmTabClaimInfo::lock(bool readOnly)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtClaimNumber, cmbBillingProviders, cmbPayers, cmbRenderingProviders,
+             cmbPayerInfoRend, cmbFilingInds, cmbFacilities, txtInsuredID, imgLookUpInsuredID,
+             txtPatientID, imgLookUpPatientID, chkIsPatient})
+        claimtabs::lockControl(w, readOnly);
+}
+
 void frmTabClaimInfo::show(const claimstore::Claim& claim)
 {
     using claimstore::idOfText;

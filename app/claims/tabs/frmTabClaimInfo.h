@@ -28,8 +28,11 @@ public:
     using QWidget::show;
     void show(const claimstore::Claim& claim);
     void collect(claimstore::Claim& claim) const;
+    // Locks the controls a read-only claim may not change, or unlocks them.
+    void lock(bool readOnly);
     // Only the header: batch, claim number and the claim's date.
     void showHeader(const claimstore::Claim& claim);
+    void showBatchNumber(const QString& batchNumber);
 
     QFrame* fraGroup;
     QGroupBox* fraHeader;

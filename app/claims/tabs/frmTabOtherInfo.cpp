@@ -4,6 +4,7 @@
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/store/Claim.h"
 #include "app/claims/store/mFieldValidators.h"
 #include "app/claims/tabs/TabControls.h"
@@ -85,12 +86,52 @@ frmTabOtherInfo::frmTabOtherInfo(QWidget* parent) : QWidget(parent)
 
     connectHandlers();
     app::forms().otherInfo = this;
+    claimlines::linesEnv().actualServices = [this] { return optTransType[0]->isChecked(); };
 }
 
 frmTabOtherInfo::~frmTabOtherInfo()
 {
-    if (app::forms().otherInfo == this)
+    if (app::forms().otherInfo == this) {
         app::forms().otherInfo = nullptr;
+        claimlines::linesEnv().actualServices = nullptr;
+    }
+}
+
+void frmTabOtherInfo::lock(bool readOnly)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbOtherFacilityType,
+                                                      txtOtherFacilityName,
+                                                      txtOtherFacilityAddress,
+                                                      txtOtherFacilityCity,
+                                                      txtOtherFacilityState,
+                                                      txtOtherFacilityZipCode,
+                                                      cmbOtherFacilityIDQualifier,
+                                                      txtOtherFacilityID,
+                                                      imgLookUpState,
+                                                      txtReferringProviderID,
+                                                      imgLookUpReferringProvider,
+                                                      txtReferralNumber,
+                                                      txtReferralDate,
+                                                      imgReferralDateLookUp,
+                                                      txtRemarks,
+                                                      optTransType[0],
+                                                      optTransType[1],
+                                                      chkEPSDT,
+                                                      txtPreAuthorizationNumber,
+                                                      txtMedicaidResubmissionCode,
+                                                      chkOrthodontics,
+                                                      txtDateAppliancePlaced,
+                                                      imgDateAppliancePlacedLookUp,
+                                                      txtMonthsRemaining,
+                                                      chkPatientConditionRelation1,
+                                                      chkPatientConditionRelation2,
+                                                      chkPatientConditionRelation3,
+                                                      chkPatientConditionRelation4,
+                                                      txtAutoAccidentState,
+                                                      imgLookUpAutoAccidentState,
+                                                      txtAutoAccidentDate,
+                                                      imgLookUpAutoAccidentDate})
+        claimtabs::lockControl(w, readOnly);
 }
 
 void frmTabOtherInfo::show(const claimstore::Claim& claim)

@@ -30,6 +30,8 @@ public:
     using QWidget::show;
     void show(const claimstore::Claim& claim);
     void collect(claimstore::Claim& claim) const;
+    // Locks the controls a read-only claim may not change, or unlocks them.
+    void lock(bool readOnly);
 
     QFrame* fraGroup;
 

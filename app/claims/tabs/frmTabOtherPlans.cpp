@@ -77,6 +77,14 @@ frmTabOtherPlans::~frmTabOtherPlans()
         app::forms().otherPlans = nullptr;
 }
 
+void frmTabOtherPlans::lock(bool readOnly)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cmbSecondaryPayer, txtSecondaryInsuredID, imgLookUpSecondaryInsuredID,
+             cmbTerciaryPayer, txtTerciaryInsuredID, imgLookUpTerciaryInsuredID})
+        claimtabs::lockControl(w, readOnly);
+}
+
 void frmTabOtherPlans::show(const claimstore::Claim& claim)
 {
     using claimstore::idOfText;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IMainWindow.h"
+#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
@@ -33,6 +34,19 @@ class QLineEdit;
 class ucValuedCombo;
 
 using testsupport::FakeMainWindow;
+
+// A service-line grid that the tabs reach as the claim detail tab's, for one scope.
+class LinesGrid
+{
+public:
+    explicit LinesGrid(grid::DataGrid* grid)
+    {
+        claimlines::linesServices().grid = [grid] { return grid; };
+    }
+    ~LinesGrid() { claimlines::linesServices().grid = nullptr; }
+    LinesGrid(const LinesGrid&) = delete;
+    LinesGrid& operator=(const LinesGrid&) = delete;
+};
 
 // A fresh database with providers, plans, members and code rows, the three claim tabs
 // and recorders for every box.

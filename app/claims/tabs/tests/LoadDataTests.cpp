@@ -82,6 +82,7 @@ TEST_F(ClaimTabsTest, GridValueListsOfAreasAndSurfaces)
 {
     grid::DataGrid grid;
     grid.setObjectName("jsDetail");
+    const LinesGrid registered(&grid);
     QList<grid::Column> columns;
     for (const char* key : {"OralCavityArea1", "OralCavityArea5", "ToothSurface3", "ToothNumber"})
         columns.append(grid::Column{.key = key});

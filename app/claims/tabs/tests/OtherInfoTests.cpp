@@ -62,6 +62,7 @@ TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
          "(9, 1, '2024-03-01 00:00:00'), (9, 2, '2024-03-02 00:00:00')");
     grid::DataGrid lines;
     lines.setObjectName("jsDetail");
+    const LinesGrid registered(&lines);
     lines.setColumns({grid::Column{.key = "ClaimID"}, grid::Column{.key = "LineID"},
                       grid::Column{.key = "ServiceDate", .kind = grid::ColumnKind::Date}});
     lines.setRows({{9, 1, QDate(2024, 3, 1)}, {9, 2, QDate(2024, 3, 2)}});
@@ -116,6 +117,7 @@ TEST_F(OtherInfoTest, PredeterminationWhileLoadingLeavesTheLines)
 {
     grid::DataGrid lines;
     lines.setObjectName("jsDetail");
+    const LinesGrid registered(&lines);
     lines.setColumns({grid::Column{.key = "ClaimID"}, grid::Column{.key = "LineID"},
                       grid::Column{.key = "ServiceDate", .kind = grid::ColumnKind::Date}});
     lines.setRows({{9, 1, QDate(2024, 3, 1)}});
