@@ -1,5 +1,6 @@
 #include "app/masterdata/memberfile/frmExportMembersBulk.h"
 
+#include "app/masterdata/fixedwidth/FileWindowParts.h"
 #include "app/masterdata/memberfile/MemberExport.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/shell/MessageBoxService.h"
@@ -10,9 +11,6 @@
 #include "ui/zentiq/ucSearchCombo.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,15 +35,7 @@ frmExportMembersBulk::frmExportMembersBulk(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     pickFile = [this] {
-        QFileDialog dialog(this, QStringLiteral("Bulk Members File"));
-        dialog.setObjectName(QStringLiteral("cdBulkFile"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
-        dialog.setNameFilters({QStringLiteral("Text Files(*.txt; *.csv) (*.txt *.csv)"),
-                               QStringLiteral("All Files (*.*) (*)")});
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().first()
-                   : QString();
+        return fixedwidth::pickFile(this, QStringLiteral("Bulk Members File"), true);
     };
 
     auto* main = new QVBoxLayout(this);
@@ -143,7 +133,7 @@ void frmExportMembersBulk::exportFile()
         return;
 
     exporting_ = true;
-    lastPaint_ = 0;
+    painter_.restart();
     btnExport->setEnabled(false);
     btnClose->setEnabled(false);
     const auto done = [this] {
@@ -168,13 +158,7 @@ void frmExportMembersBulk::exportFile()
 
 bool frmExportMembersBulk::step(qint32 record, qint32 total)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastPaint_ >= 50 || record == total) {
-        lastPaint_ = now;
-        lblProcessing->setText(QString::number(record) + QLatin1Char('/') + QString::number(total));
-        pbBulkLoad->setValue(total > 0 ? static_cast<int>(qint64(record) * 100 / total) : 0);
-        QCoreApplication::processEvents();
-    }
+    painter_.step(record, total, lblProcessing, pbBulkLoad);
     return true;
 }
 

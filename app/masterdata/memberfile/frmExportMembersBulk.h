@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/masterdata/fixedwidth/FileWindowParts.h"
 #include "app/masterdata/fixedwidth/FixedWidthImport.h"
 
 #include <QDialog>
@@ -50,5 +51,5 @@ private:
     bool step(qint32 record, qint32 total) override;
 
     bool exporting_ = false;
-    qint64 lastPaint_ = 0;
+    fixedwidth::ProgressPainter painter_;
 };

@@ -1,5 +1,6 @@
 #include "app/masterdata/memberfile/frmLoadMembersBulk.h"
 
+#include "app/masterdata/fixedwidth/FileWindowParts.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -10,10 +11,7 @@
 #include "platform/db/Connection.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,15 +38,7 @@ frmLoadMembersBulk::frmLoadMembersBulk(QWidget* parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     pickFile = [this] {
-        QFileDialog dialog(this, QStringLiteral("Bulk Members File"));
-        dialog.setObjectName(QStringLiteral("cdBulkFile"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
-        dialog.setNameFilters({QStringLiteral("Text Files(*.txt; *.csv) (*.txt *.csv)"),
-                               QStringLiteral("All Files (*.*) (*)")});
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().first()
-                   : QString();
+        return fixedwidth::pickFile(this, QStringLiteral("Bulk Members File"), false);
     };
 
     auto* main = new QVBoxLayout(this);
@@ -161,7 +151,7 @@ void frmLoadMembersBulk::load()
     loading_ = true;
     cancelRequested_ = false;
     retrying_ = false;
-    lastPaint_ = 0;
+    painter_.restart();
     btnLoad->setEnabled(false);
     btnViewErrors->setEnabled(false);
     imgLookUpMemberState->setEnabled(false);
@@ -203,19 +193,10 @@ void frmLoadMembersBulk::load()
 
 bool frmLoadMembersBulk::step(qint32 record, qint32 total)
 {
-    // Painting every record would cost more than storing it: the label and the bar
-    // follow about twenty times a second, and at the last record.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastPaint_ >= 50 || record == total) {
-        lastPaint_ = now;
-        const QString count = QString::number(record) + QLatin1Char('/') + QString::number(total);
-        if (retrying_)
-            lblRetrying->setText(QStringLiteral("Retrying: ") + count);
-        else
-            lblProcessing->setText(count);
-        pbBulkLoad->setValue(total > 0 ? static_cast<int>(qint64(record) * 100 / total) : 0);
-        QCoreApplication::processEvents();
-    }
+    if (retrying_)
+        painter_.step(record, total, lblRetrying, pbBulkLoad, QStringLiteral("Retrying: "));
+    else
+        painter_.step(record, total, lblProcessing, pbBulkLoad);
     return !cancelRequested_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/masterdata/fixedwidth/FileWindowParts.h"
 #include "app/masterdata/memberfile/MemberImport.h"
 
 #include <QDialog>
@@ -63,5 +64,5 @@ private:
     bool loading_ = false;
     bool retrying_ = false;
     bool cancelRequested_ = false;
-    qint64 lastPaint_ = 0;
+    fixedwidth::ProgressPainter painter_;
 };

@@ -1,5 +1,6 @@
 #include "app/masterdata/rates/frmLoadRates.h"
 
+#include "app/masterdata/fixedwidth/FileWindowParts.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/rates/RateFile.h"
 #include "app/shell/MessageBoxService.h"
@@ -12,10 +13,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,15 +43,7 @@ frmLoadRates::frmLoadRates(QWidget* parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     pickFile = [this] {
-        QFileDialog dialog(this, QStringLiteral("Procedure Rates File"));
-        dialog.setObjectName(QStringLiteral("cdBulkFile"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
-        dialog.setNameFilters({QStringLiteral("Text Files(*.txt; *.csv) (*.txt *.csv)"),
-                               QStringLiteral("All Files (*.*) (*)")});
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().first()
-                   : QString();
+        return fixedwidth::pickFile(this, QStringLiteral("Procedure Rates File"), false);
     };
 
     auto* main = new QVBoxLayout(this);
@@ -189,7 +179,7 @@ void frmLoadRates::load()
 
     loading_ = true;
     cancelRequested_ = false;
-    lastPaint_ = 0;
+    painter_.restart();
     btnLoad->setEnabled(false);
     btnClose->setText(QStringLiteral("&Cancel"));
     const auto done = [this] {
@@ -223,15 +213,7 @@ void frmLoadRates::load()
 
 bool frmLoadRates::step(qint32 record, qint32 total)
 {
-    // Painting every record would cost more than storing it: the label and the bar
-    // follow about twenty times a second, and at the last record.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastPaint_ >= 50 || record == total) {
-        lastPaint_ = now;
-        lblProcessing->setText(QString::number(record) + QLatin1Char('/') + QString::number(total));
-        pbBulkLoad->setValue(total > 0 ? static_cast<int>(qint64(record) * 100 / total) : 0);
-        QCoreApplication::processEvents();
-    }
+    painter_.step(record, total, lblProcessing, pbBulkLoad);
     return !cancelRequested_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/masterdata/fixedwidth/FileWindowParts.h"
 #include "app/masterdata/fixedwidth/FixedWidthImport.h"
 
 #include <QDialog>
@@ -70,5 +71,5 @@ private:
 
     bool loading_ = false;
     bool cancelRequested_ = false;
-    qint64 lastPaint_ = 0;
+    fixedwidth::ProgressPainter painter_;
 };
