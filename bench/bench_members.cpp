@@ -5,6 +5,7 @@
 // the import takes more than three times as long as the insert.
 #include "app/masterdata/memberfile/MemberFile.h"
 #include "app/masterdata/memberfile/MemberImport.h"
+#include "bench/ImportVersusInsert.h"
 #include "database/Database.h"
 #include "platform/db/Connection.h"
 
@@ -168,51 +169,23 @@ qint64 insertOnce(Installation& inst, const std::vector<Row>& rows)
 
 void BM_ImportMemberFile(benchmark::State& state)
 {
-    const QByteArray file = memberFile(memberRows());
-    for (auto _ : state) {
-        state.PauseTiming();
-        Installation inst(file);
-        state.ResumeTiming();
-        state.SetIterationTime(double(importOnce(inst, state)) / 1e9);
-    }
-    state.counters["records_per_second"] =
-        benchmark::Counter(double(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    importbench::importAlone<Installation>(state, memberFile(memberRows()), kRecords, importOnce);
 }
 
 void BM_InsertThroughSqlite(benchmark::State& state)
 {
-    const std::vector<Row> rows = memberRows();
-    const QByteArray file = memberFile(rows);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Installation inst(file);
-        state.ResumeTiming();
-        state.SetIterationTime(double(insertOnce(inst, rows)) / 1e9);
-    }
-    state.counters["records_per_second"] =
-        benchmark::Counter(double(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    const auto rows = memberRows();
+    importbench::insertAlone<Installation>(
+        state, memberFile(rows), kRecords,
+        [&](Installation& inst) { return insertOnce(inst, rows); });
 }
 
 void BM_ImportWithinThreeTimesTheInsert(benchmark::State& state)
 {
-    const std::vector<Row> rows = memberRows();
-    const QByteArray file = memberFile(rows);
-    double importNs = 0;
-    double insertNs = 0;
-    for (auto _ : state) {
-        Installation forImport(file);
-        Installation forInsert(file);
-        importNs += double(importOnce(forImport, state));
-        insertNs += double(insertOnce(forInsert, rows));
-        state.SetIterationTime(0.001);
-    }
-    const double ratio = importNs / insertNs;
-    state.counters["import_to_insert"] = ratio;
-    if (ratio > 3.0) {
-        static std::string why;
-        why = "the import takes more than three times the bare insert: " + std::to_string(ratio);
-        state.SkipWithError(why.c_str());
-    }
+    const auto rows = memberRows();
+    importbench::withinThreeTimes<Installation>(
+        state, memberFile(rows), importOnce,
+        [&](Installation& inst) { return insertOnce(inst, rows); });
 }
 
 } // namespace

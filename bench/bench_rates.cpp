@@ -4,6 +4,7 @@
 // insert of the same rows in one transaction. The third benchmark runs both in each
 // iteration and fails when the import takes more than three times as long as the insert.
 #include "app/masterdata/rates/RateFile.h"
+#include "bench/ImportVersusInsert.h"
 #include "database/Database.h"
 #include "platform/db/Connection.h"
 
@@ -141,48 +142,23 @@ qint64 insertOnce(Installation& inst, const std::vector<Rate>& rows)
 
 void BM_ImportRateFile(benchmark::State& state)
 {
-    const QByteArray file = rateFile(rateRows());
-    for (auto _ : state) {
-        state.PauseTiming();
-        Installation inst(file);
-        state.ResumeTiming();
-        state.SetIterationTime(double(importOnce(inst, state)) / 1e9);
-    }
-    state.counters["records_per_second"] =
-        benchmark::Counter(double(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    importbench::importAlone<Installation>(state, rateFile(rateRows()), kRecords, importOnce);
 }
 
 void BM_InsertThroughSqlite(benchmark::State& state)
 {
-    const std::vector<Rate> rows = rateRows();
-    const QByteArray file = rateFile(rows);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Installation inst(file);
-        state.ResumeTiming();
-        state.SetIterationTime(double(insertOnce(inst, rows)) / 1e9);
-    }
-    state.counters["records_per_second"] =
-        benchmark::Counter(double(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    const auto rows = rateRows();
+    importbench::insertAlone<Installation>(
+        state, rateFile(rows), kRecords,
+        [&](Installation& inst) { return insertOnce(inst, rows); });
 }
 
 void BM_ImportWithinThreeTimesTheInsert(benchmark::State& state)
 {
-    const std::vector<Rate> rows = rateRows();
-    const QByteArray file = rateFile(rows);
-    double importNs = 0;
-    double insertNs = 0;
-    for (auto _ : state) {
-        Installation forImport(file);
-        Installation forInsert(file);
-        importNs += double(importOnce(forImport, state));
-        insertNs += double(insertOnce(forInsert, rows));
-        state.SetIterationTime(0.001);
-    }
-    const double ratio = importNs / insertNs;
-    state.counters["import_to_insert"] = ratio;
-    if (ratio > 3.0)
-        state.SkipWithError("the import takes more than three times the bare insert");
+    const auto rows = rateRows();
+    importbench::withinThreeTimes<Installation>(
+        state, rateFile(rows), importOnce,
+        [&](Installation& inst) { return insertOnce(inst, rows); });
 }
 
 } // namespace

@@ -18,11 +18,15 @@ QString convertRecord(const QString& line)
 {
     // Most records are upper case already: they are copied only when something changes.
     bool change = false;
-    for (const QChar c : line)
-        if (c == QLatin1Char('\'') || c.isLower()) {
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u < u'\'' || (u > u'\'' && u < u'a'))
+            continue; // blanks, digits, capitals and most signs
+        if (u == u'\'' || (u <= u'z') || c.isLower()) {
             change = true;
             break;
         }
+    }
     if (!change)
         return line;
     QString s = line.toUpper();

@@ -1,0 +1,64 @@
+#pragma once
+
+// The three benchmarks of a fixed-width file import beside a bare SQLite insert of the
+// same rows: the import alone, the insert alone, and both in each iteration, failing when
+// the import takes more than three times as long. Each run gets a fresh installation
+// (its database and the file), made outside the timing.
+#include <QByteArray>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace importbench {
+
+// `Installation` is built from the file's bytes; `import(inst, state)` and `insert(inst)`
+// return the nanoseconds their work took.
+template <class Installation, class Import>
+void importAlone(benchmark::State& state, const QByteArray& file, int records, Import import)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Installation inst(file);
+        state.ResumeTiming();
+        state.SetIterationTime(double(import(inst, state)) / 1e9);
+    }
+    state.counters["records_per_second"] =
+        benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+template <class Installation, class Insert>
+void insertAlone(benchmark::State& state, const QByteArray& file, int records, Insert insert)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Installation inst(file);
+        state.ResumeTiming();
+        state.SetIterationTime(double(insert(inst)) / 1e9);
+    }
+    state.counters["records_per_second"] =
+        benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+template <class Installation, class Import, class Insert>
+void withinThreeTimes(benchmark::State& state, const QByteArray& file, Import import, Insert insert)
+{
+    double importNs = 0;
+    double insertNs = 0;
+    for (auto _ : state) {
+        Installation forImport(file);
+        Installation forInsert(file);
+        importNs += double(import(forImport, state));
+        insertNs += double(insert(forInsert));
+        state.SetIterationTime(0.001);
+    }
+    const double ratio = importNs / insertNs;
+    state.counters["import_to_insert"] = ratio;
+    if (ratio > 3.0) {
+        static std::string why;
+        why = "the import takes more than three times the bare insert: " + std::to_string(ratio);
+        state.SkipWithError(why.c_str());
+    }
+}
+
+} // namespace importbench
