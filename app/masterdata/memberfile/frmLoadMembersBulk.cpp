@@ -114,16 +114,18 @@ void frmLoadMembersBulk::prepare()
 {
     // The settings are read again in case they changed since the program started; what
     // the program holds stays when a value cannot be read.
+    bool opened = false;
     try {
         mFormsDentSettings::OpenSettings();
+        opened = true;
         const QString connection = mFormsDentSettings::GetConnectionString();
         const QString identifier = mFormsDentSettings::GetCHIdentifier();
-        mFormsDentSettings::CloseSettings();
         strConnectionString = connection;
         strCHIdentifier = identifier;
     } catch (const MvError&) {
-        mFormsDentSettings::CloseSettings();
     }
+    if (opened)
+        mFormsDentSettings::CloseSettings();
     if (!oConnection)
         oConnection = std::make_unique<db::Connection>(strConnectionString);
 }
