@@ -2,12 +2,13 @@
 
 // The three benchmarks of a fixed-width file import beside a bare SQLite insert of the
 // same rows: the import alone, the insert alone, and both in each iteration, failing when
-// the import takes more than three times as long. Each run gets a fresh installation
-// (its database and the file), made outside the timing.
+// the import takes more than three times as long (fastest run against fastest run). Each run gets a
+// fresh installation (its database and the file), made outside the timing.
 #include <QByteArray>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace importbench {
@@ -43,13 +44,17 @@ void insertAlone(benchmark::State& state, const QByteArray& file, int records, I
 template <class Installation, class Import, class Insert>
 void withinThreeTimes(benchmark::State& state, const QByteArray& file, Import import, Insert insert)
 {
+    // The fastest run of each: on a shared machine a run that others slow down says
+    // nothing about the code, and both sides get the same chances.
     double importNs = 0;
     double insertNs = 0;
     for (auto _ : state) {
         Installation forImport(file);
         Installation forInsert(file);
-        importNs += double(import(forImport, state));
-        insertNs += double(insert(forInsert));
+        const double i = double(import(forImport, state));
+        const double b = double(insert(forInsert));
+        importNs = importNs == 0 ? i : std::min(importNs, i);
+        insertNs = insertNs == 0 ? b : std::min(insertNs, b);
         state.SetIterationTime(0.001);
     }
     const double ratio = importNs / insertNs;

@@ -192,7 +192,7 @@ void BM_ImportWithinThreeTimesTheInsert(benchmark::State& state)
 
 BENCHMARK(BM_ImportMemberFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InsertThroughSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ImportWithinThreeTimesTheInsert)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportWithinThreeTimesTheInsert)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {

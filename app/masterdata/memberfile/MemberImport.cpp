@@ -14,6 +14,8 @@ const QString kInsuredNotFound = QStringLiteral("INSURED NOT FOUND IN DATABASE")
 // Records stored between commits: few enough that a cancel answers at once, many enough
 // that the commits cost nothing beside the rows.
 constexpr int kRecordsPerCommit = 20000;
+// Records under one savepoint: a failure stores at most this many again.
+constexpr int kRecordsPerSavepoint = 64;
 
 fixedwidth::CompanionFile dependentsFile(const QString& path)
 {
@@ -211,6 +213,59 @@ QString MemberImport::insertMember(const QString& input)
     return {};
 }
 
+QString MemberImport::storeWhole(const QString& record)
+{
+    // A savepoint copies each page the first time it changes below it, which would cost
+    // more than the rows themselves for every record: one savepoint holds a group of
+    // records instead, and a failure goes back to the group's start and stores the
+    // group's earlier records again, so what stays is exactly the whole records before it.
+    if (!group_.open) {
+        conn_.execute(QStringLiteral("SAVEPOINT member_records"));
+        group_.open = true;
+        group_.counts = counts_;
+        group_.nextMemberId = nextMemberId_;
+        group_.freshIds = freshIds_;
+        group_.stored.clear();
+    }
+    QString message;
+    try {
+        message = InsertMember(record);
+    } catch (...) {
+        conn_.execute(QStringLiteral("ROLLBACK TO member_records"));
+        counts_.inserted = group_.counts.inserted;
+        counts_.updated = group_.counts.updated;
+        counts_.deleted = group_.counts.deleted;
+        nextMemberId_ = group_.nextMemberId;
+        freshIds_ = group_.freshIds;
+        try {
+            for (const QString& earlier : std::as_const(group_.stored))
+                InsertMember(earlier);
+        } catch (...) {
+            // The same fault again: the group goes, and with it nothing but whole records.
+            conn_.execute(QStringLiteral("ROLLBACK TO member_records"));
+            counts_.inserted = group_.counts.inserted;
+            counts_.updated = group_.counts.updated;
+            counts_.deleted = group_.counts.deleted;
+        }
+        conn_.execute(QStringLiteral("RELEASE member_records"));
+        group_.open = false;
+        throw;
+    }
+    if (message.isEmpty())
+        group_.stored << record;
+    if (group_.stored.size() >= kRecordsPerSavepoint)
+        releaseGroup();
+    return message;
+}
+
+void MemberImport::releaseGroup()
+{
+    if (!group_.open)
+        return;
+    conn_.execute(QStringLiteral("RELEASE member_records"));
+    group_.open = false;
+}
+
 void MemberImport::keepWholeRecords()
 {
     // A failure ends the load; the records stored whole before it stay, the half of the
@@ -244,8 +299,9 @@ LoadResult MemberImport::ReadBulkMembersFile(const QString& path, LoadProgress* 
         deferred.remove();
         reader->requireRecords(kSource);
 
-        // Each record's savepoint keeps the pages it changes in memory, not in a file.
+        // The savepoints keep the pages they change in memory, not in a file.
         conn_.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        group_ = {};
         conn_.beginTransaction();
         int sinceCommit = 0;
         qint32 firstPassLines = 0;
@@ -258,17 +314,7 @@ LoadResult MemberImport::ReadBulkMembersFile(const QString& path, LoadProgress* 
                 }
                 QString message = ValidateMemberRecord(record);
                 if (message.isEmpty()) {
-                    // Prepared once, unlike a transaction's own statements.
-                    conn_.execute(QStringLiteral("SAVEPOINT member_record"));
-                    try {
-                        message = InsertMember(record);
-                        conn_.execute(QStringLiteral("RELEASE member_record"));
-                    } catch (...) {
-                        nextMemberId_ = 0;
-                        conn_.execute(QStringLiteral("ROLLBACK TO member_record"));
-                        conn_.execute(QStringLiteral("RELEASE member_record"));
-                        throw;
-                    }
+                    message = storeWhole(record);
                     if (!retrying && message == kInsuredNotFound)
                         message.clear();
                 }
@@ -277,11 +323,13 @@ LoadResult MemberImport::ReadBulkMembersFile(const QString& path, LoadProgress* 
                     errors.write(record, message);
                 }
                 if (++sinceCommit >= kRecordsPerCommit) {
+                    releaseGroup();
                     conn_.commit();
                     conn_.beginTransaction();
                     sinceCommit = 0;
                 }
             }
+            releaseGroup();
             reader->close();
             if (!retrying)
                 firstPassLines = reader->lineNumber() - (result.cancelled ? 1 : 0);

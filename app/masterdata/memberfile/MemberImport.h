@@ -60,6 +60,17 @@ private:
     qint32 findPayer(const QString& identifier);
     void writeDependents(const QString& record);
     void keepWholeRecords();
+    QString storeWhole(const QString& record);
+    void releaseGroup();
+    struct Group
+    {
+        bool open = false;
+        fixedwidth::ImportCounts counts;
+        qint32 nextMemberId = 0;
+        bool freshIds = false;
+        QStringList stored; // the records stored under the savepoint, in order
+    };
+    Group group_;
     void insertNumber(qint32 memberId, qint32 payer, const MemberLine& line);
 
     db::Connection& conn_;

@@ -228,6 +228,7 @@ TEST_F(MemberImportTest, AFailureInsideARecordKeepsTheWholeRecordsBeforeIt)
         lines << memberRecord({{kSSN, QString("90000000%1").arg(i)},
                                {kMemberID, i == 3 ? "BOOM" : QString("M%1").arg(i)}});
     lines << memberRecord({{kSex, "X"}});
+    lines.insert(1, dependant("KID", "700000000", "K1", "W999")); // deferred, written once
     const MvError e = loadError(lines);
     EXPECT_EQ(e.number(), kObjectErrorBase);
     EXPECT_EQ(e.source(), "InsertMember");
@@ -237,6 +238,19 @@ TEST_F(MemberImportTest, AFailureInsideARecordKeepsTheWholeRecordsBeforeIt)
     EXPECT_EQ(memberRows().size(), 2);
     EXPECT_EQ(numberRows(), QStringList({"1|10|M1|G1|1", "2|10|M2|G1|1"}));
     EXPECT_EQ(oConnection->transactionDepth(), 0);
+    EXPECT_EQ(readBytes(file + ".dep.txt"), (lines[1] + "\r\n").toLatin1());
+
+    // Many records before the failing one, past the records that share one savepoint.
+    exec("DELETE FROM MemberNoXPayers");
+    exec("DELETE FROM Members");
+    lines.clear();
+    for (int i = 1; i <= 150; ++i)
+        lines << memberRecord({{kSSN, QString::number(600000000 + i)},
+                               {kMemberID, i == 140 ? "BOOM" : QString("N%1").arg(i)}});
+    loadError(lines);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Members").toInt(), 139);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 139);
+    EXPECT_EQ(scalar("SELECT MAX(MemberID) FROM Members").toInt(), 139);
 }
 
 TEST_F(MemberImportTest, ACancelKeepsWholeRecordsOnly)
