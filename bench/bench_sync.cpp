@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,15 +114,21 @@ void BM_ApplyThroughCSyncData(benchmark::State& state)
     const QByteArray entities = entityReply(kEntities);
     for (auto _ : state) {
         state.PauseTiming();
-        Installation inst;
-        const QString f1 = inst.write(1, icd9);
-        const QString f2 = inst.write(2, procedures);
-        const QString f3 = inst.write(3, entities);
-        CSyncData sync;
+        std::optional<Installation> inst(std::in_place);
+        const QString f1 = inst->write(1, icd9);
+        const QString f2 = inst->write(2, procedures);
+        const QString f3 = inst->write(3, entities);
+        std::optional<CSyncData> sync(std::in_place);
         state.ResumeTiming();
-        if (!sync.ApplySyncICD9Codes(f1) || !sync.ApplySyncProcedureCodes(f2) ||
-            !sync.ApplySyncEntities(f3))
+        if (!sync->ApplySyncICD9Codes(f1) || !sync->ApplySyncProcedureCodes(f2) ||
+            !sync->ApplySyncEntities(f3))
             state.SkipWithError("an apply failed");
+        // Closing the database and removing the folder are no part of the apply, as they
+        // are no part of the bare insert below.
+        state.PauseTiming();
+        sync.reset();
+        inst.reset();
+        state.ResumeTiming();
     }
     state.counters["rows_per_second"] = benchmark::Counter(
         double(kIcd9 + kProcedures + kEntities) * state.iterations(), benchmark::Counter::kIsRate);
@@ -191,6 +198,7 @@ void BM_InsertThroughSqlite(benchmark::State& state)
 
         state.PauseTiming();
         sqlite3_close(db);
+        dir.remove();
         state.ResumeTiming();
     }
     state.counters["rows_per_second"] = benchmark::Counter(

@@ -18,11 +18,17 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUtf8StringView>
 
 #include <dlfcn.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -48,32 +54,78 @@ QString libraryFolder()
 }
 
 // One reply row, read attribute by attribute with the conversions of the tables.
+// How a reply attribute becomes a column value.
+enum class Kind { Text, Number, Id, NumberOrZero, Flag, FlagOrOff };
+
+// One column of a table that a reply fills: the reply's attribute, the column, the kind.
+struct Column
+{
+    const char* attribute;
+    const char* column;
+    Kind kind;
+};
+
+QStringList columnNames(std::span<const Column> map)
+{
+    QStringList names;
+    for (const Column& c : map)
+        names << QString::fromLatin1(c.column);
+    return names;
+}
+
 class Row
 {
 public:
-    Row(const pugi::xml_node& node, const QString& source) : node_(node), source_(source) {}
-
-    QString text(const char* name) const
+    Row(const pugi::xml_node& node, const QString& source)
+        : node_(node), source_(source), next_(node.first_attribute())
     {
-        const QString key = QString::fromLatin1(name);
-        if (!xml::hasAttr(node_, key))
-            throw MvError(nuvrel::kErrInvalidUseOfNull, source_,
-                          QStringLiteral("Invalid use of Null (the reply row has no %1)").arg(key));
-        return xml::attr(node_, key);
+    }
+
+    QString text(const char* name) const { return QString::fromUtf8(attribute(name).value()); }
+    bool is(const char* name, const char* value) const
+    {
+        return std::strcmp(attribute(name).value(), value) == 0;
+    }
+    QVariant value(const char* name, Kind kind) const
+    {
+        switch (kind) {
+        case Kind::Text:
+            return db::textValue(text(name));
+        case Kind::Number:
+            return number(name);
+        case Kind::Id:
+            return id(name);
+        case Kind::NumberOrZero:
+            return numberOrZero(name);
+        case Kind::Flag:
+            return flag(name);
+        case Kind::FlagOrOff:
+            return flagOrOff(name);
+        }
+        return {};
+    }
+    // The row's values into the first columns of an upsert, by the table's mapping; gives
+    // the number of columns set. Text goes as the reply holds it, without a copy of its own.
+    int bind(db::Upsert& upsert, std::span<const Column> map) const
+    {
+        int index = 0;
+        for (const Column& c : map) {
+            if (c.kind == Kind::Text) {
+                const char* v = attribute(c.attribute).value();
+                const qsizetype size = qsizetype(std::strlen(v));
+                if (QUtf8StringView(v, size).isValidUtf8())
+                    upsert.setText(index, v, int(size));
+                else
+                    upsert.set(index, db::textValue(QString::fromUtf8(v, size)));
+            } else {
+                upsert.set(index, value(c.attribute, c.kind));
+            }
+            ++index;
+        }
+        return index;
     }
     // "nan" and "inf" convert as numbers, but no column can hold them.
-    QVariant number(const char* name) const
-    {
-        const QString t = text(name).trimmed();
-        bool ok = false;
-        const qlonglong whole = t.toLongLong(&ok);
-        if (ok)
-            return whole;
-        const double d = t.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            throw mismatch(name);
-        return d;
-    }
+    QVariant number(const char* name) const { return numberFrom(name, attribute(name).value()); }
     // A key: a whole number that a 64-bit column holds.
     QVariant id(const char* name) const
     {
@@ -87,13 +139,64 @@ public:
     }
     QVariant numberOrZero(const char* name) const
     {
-        if (text(name).trimmed().isEmpty())
+        const char* raw = attribute(name).value();
+        if (isBlank(raw))
             return 0;
-        return number(name);
+        return numberFrom(name, raw);
     }
-    QVariant flag(const char* name) const
+    QVariant flag(const char* name) const { return flagFrom(name, attribute(name).value()); }
+    // Providers: an empty flag counts as off.
+    QVariant flagOrOff(const char* name) const
     {
-        const QString t = text(name).trimmed();
+        const char* raw = attribute(name).value();
+        if (isBlank(raw))
+            return db::yesNo(false);
+        return flagFrom(name, raw);
+    }
+
+private:
+    // Most numbers of a reply are plain whole numbers: those are read without a QString.
+    static std::optional<qlonglong> plainInteger(const char* raw)
+    {
+        const char* begin = raw;
+        const char* end = raw + std::strlen(raw);
+        while (begin < end && std::isspace(static_cast<unsigned char>(*begin)))
+            ++begin;
+        while (end > begin && std::isspace(static_cast<unsigned char>(end[-1])))
+            --end;
+        qlonglong value = 0;
+        const auto [at, ec] = std::from_chars(begin, end, value);
+        if (begin == end || ec != std::errc() || at != end)
+            return std::nullopt;
+        return value;
+    }
+    static bool isBlank(const char* raw)
+    {
+        if (!*raw)
+            return true;
+        if (plainInteger(raw))
+            return false;
+        return QString::fromUtf8(raw).trimmed().isEmpty();
+    }
+    QVariant numberFrom(const char* name, const char* raw) const
+    {
+        if (const auto whole = plainInteger(raw))
+            return *whole;
+        const QString t = QString::fromUtf8(raw).trimmed();
+        bool ok = false;
+        const qlonglong whole = t.toLongLong(&ok);
+        if (ok)
+            return whole;
+        const double d = t.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            throw mismatch(name);
+        return d;
+    }
+    QVariant flagFrom(const char* name, const char* raw) const
+    {
+        if (const auto whole = plainInteger(raw))
+            return db::yesNo(*whole != 0);
+        const QString t = QString::fromUtf8(raw).trimmed();
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return db::yesNo(true);
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
@@ -104,22 +207,92 @@ public:
             throw mismatch(name);
         return db::yesNo(d != 0);
     }
-    // Providers: an empty flag counts as off.
-    QVariant flagOrOff(const char* name) const
+    // Replies keep their attributes in the mapping's order, so the next one is tried first.
+    pugi::xml_attribute attribute(const char* name) const
     {
-        if (text(name).trimmed().isEmpty())
-            return db::yesNo(false);
-        return flag(name);
+        pugi::xml_attribute a =
+            next_ && std::strcmp(next_.name(), name) == 0 ? next_ : node_.attribute(name);
+        if (!a)
+            throw MvError(nuvrel::kErrInvalidUseOfNull, source_,
+                          QStringLiteral("Invalid use of Null (the reply row has no %1)")
+                              .arg(QString::fromLatin1(name)));
+        next_ = a.next_attribute();
+        return a;
     }
-
-private:
     MvError mismatch(const char* name) const
     {
         return MvError(nuvrel::kErrTypeMismatch, source_,
                        QStringLiteral("Type mismatch (%1)").arg(QString::fromLatin1(name)));
     }
     pugi::xml_node node_;
-    QString source_;
+    const QString& source_;
+    mutable pugi::xml_attribute next_;
+};
+
+// What each reference-data table takes from its reply.
+const Column kIcd9Columns[] = {{"ID", "Code", Kind::Text}, {"Ds", "Description", Kind::Text}};
+const Column kProcedureColumns[] = {{"ID", "Code", Kind::Text},
+                                    {"Ds", "Description", Kind::Text},
+                                    {"Lv", "Level", Kind::Text},
+                                    {"Ty", "Type", Kind::Text}};
+// Then CreationDate (on insert) and LastUpdate.
+const Column kEntityColumns[] = {
+    {"EntityID", "EntityID", Kind::Id},
+    {"EntityTypeID", "EntityTypeID", Kind::Number},
+    {"IdentifierCode", "IdentifierCode", Kind::Text},
+    {"Identifier", "Identifier", Kind::Text},
+    {"IdentifierType", "IdentifierType", Kind::Text},
+    {"ApplicationID", "ApplicationID", Kind::Text},
+    {"SSN", "SSN", Kind::Text},
+    {"ETIN", "ETIN", Kind::Text},
+    {"StrName", "StrName", Kind::Text},
+    {"LastName", "LastName", Kind::Text},
+    {"FirstName", "FirstName", Kind::Text},
+    {"MiddleName", "MiddleName", Kind::Text},
+    {"NamePrefix", "NamePrefix", Kind::Text},
+    {"NameSuffix", "NameSuffix", Kind::Text},
+    {"AccountName", "AccountName", Kind::Text},
+    {"ProviderTypeID", "ProviderTypeID", Kind::Text},
+    {"TaxonomyCode", "TaxonomyCode", Kind::Text},
+    {"AddressLine1", "AddressLine1", Kind::Text},
+    {"AddressLine2", "AddressLine2", Kind::Text},
+    {"City", "City", Kind::Text},
+    {"State", "State", Kind::Text},
+    {"Zip", "Zip", Kind::Text},
+    {"Country", "Country", Kind::Text},
+    {"PlanID", "PlanID", Kind::Text},
+    {"SwitchID", "SwitchID", Kind::NumberOrZero},
+    {"BillingProviderID", "BillingProviderID", Kind::NumberOrZero},
+    {"EActive", "Active", Kind::Flag},
+    {"PayToProviderID", "PayToProviderID", Kind::NumberOrZero},
+    {"ProvidesEligibility", "ProvidesEligibility", Kind::Flag},
+};
+// Then UseNPI (an NPI was sent) and EtinType (on insert, by the entity type).
+const Column kProviderColumns[] = {
+    {"EntityID", "ProviderID", Kind::Id},
+    {"Identifier", "Identifier", Kind::Text},
+    {"IdentifierType", "IdentifierType", Kind::Text},
+    {"ETIN", "ETIN", Kind::Text},
+    {"TaxonomyCode", "TaxonomyCode", Kind::Text},
+    {"EntityTypeID", "EntityTypeID", Kind::Number},
+    {"AccountName", "Name", Kind::Text},
+    {"LastName", "LastName", Kind::Text},
+    {"FirstName", "FirstName", Kind::Text},
+    {"MiddleName", "MiddleName", Kind::Text},
+    {"NamePrefix", "NamePrefix", Kind::Text},
+    {"NameSuffix", "NameSuffix", Kind::Text},
+    {"AddressLine1", "AddressLine1", Kind::Text},
+    {"AddressLine2", "AddressLine2", Kind::Text},
+    {"City", "City", Kind::Text},
+    {"State", "State", Kind::Text},
+    {"Zip", "ZipCode", Kind::Text},
+    {"Country", "Country", Kind::Text},
+    {"MedicareAssignment", "MedicareAssignment", Kind::Text},
+    {"IsBilling", "IsBilling", Kind::FlagOrOff},
+    {"IsRendering", "IsRendering", Kind::FlagOrOff},
+    {"IsReferring", "IsReferring", Kind::FlagOrOff},
+    {"Active", "Active", Kind::FlagOrOff},
+    {"NPI", "NPINumber", Kind::Text},
 };
 
 // A reply is a list of rows: "Rows" holding only "R" elements. An error page or a
@@ -161,15 +334,35 @@ template <class F> void forEachRow(const pugi::xml_node& root, F f)
                 return;
 }
 
-// The keys already in a table: a reply row for one of them updates it, any other is inserted.
-QSet<qint64> knownIds(db::Connection& c, const QString& sql)
+// The keys of a table before a reply is applied. A reply row with a known key updates its
+// row each time; a new key twice in one reply is refused, as an insert of it would be.
+class ReplyKeys
 {
-    QSet<qint64> known;
-    const auto ids = c.query(sql);
-    for (const auto& r : ids.rows())
-        known.insert(r.value(0).toLongLong());
-    return known;
-}
+public:
+    ReplyKeys(db::Connection& c, const QString& table, const QString& key)
+        : table_(table), key_(key)
+    {
+        const auto ids = c.query(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
+        for (const auto& r : ids.rows())
+            known_.insert(r.value(0).toLongLong());
+    }
+    void check(const QVariant& key)
+    {
+        const qint64 k = key.toLongLong();
+        if (known_.contains(k))
+            return;
+        if (added_.contains(k))
+            throw MvError(
+                db::kDatabaseError, QStringLiteral("Database"),
+                db::kDuplicateKeyText +
+                    QStringLiteral(" (UNIQUE constraint failed: %1.%2)").arg(table_, key_));
+        added_.insert(k);
+    }
+
+private:
+    QString table_, key_;
+    QSet<qint64> known_, added_;
+};
 
 // A reply value that names a place on this machine.
 bool looksLikeLocalPath(const QString& value)
@@ -493,32 +686,31 @@ bool CSyncData::applyCodes(SYNC_TASKS id, const pugi::xml_node& root, int total)
     const QString source = QString::fromLatin1(task(id).applyName);
     db::Connection& c = *connection_;
     db::Transaction transaction(c);
-    if (id == ST_ICD9) {
+    const bool icd9 = id == ST_ICD9;
+    if (icd9) {
         c.execute(QStringLiteral("DELETE FROM Codes_ICD9"));
     } else {
         c.execute(QStringLiteral("DELETE FROM Codes_ProcedureCodes"));
         c.execute(QStringLiteral("DELETE FROM Codes_ProcedureCodesCDT"));
     }
-    const QString insertIcd9 =
-        QStringLiteral("INSERT INTO Codes_ICD9 (Code, Description) VALUES (?, ?)");
-    const QString insertCdt = QStringLiteral(
-        "INSERT INTO Codes_ProcedureCodesCDT (Code, Description, Level, Type) VALUES (?, ?, ?, ?)");
-    const QString insertOther = QStringLiteral(
-        "INSERT INTO Codes_ProcedureCodes (Code, Description, Level, Type) VALUES (?, ?, ?, ?)");
+    // Procedure codes of type P are the dental ones; any other goes to the second table.
+    const std::span<const Column> map =
+        icd9 ? std::span<const Column>(kIcd9Columns) : std::span<const Column>(kProcedureColumns);
+    db::Upsert codes(
+        c, icd9 ? QStringLiteral("Codes_ICD9") : QStringLiteral("Codes_ProcedureCodesCDT"),
+        columnNames(map));
+    std::optional<db::Upsert> otherCodes;
+    if (!icd9)
+        otherCodes.emplace(c, QStringLiteral("Codes_ProcedureCodes"), columnNames(map));
 
     int done = 0;
     int lastPercent = 0;
     bool cancelled = false;
     forEachRow(root, [&](const pugi::xml_node& node) {
         const Row row(node, source);
-        if (id == ST_ICD9) {
-            c.execute(insertIcd9, {db::textValue(row.text("ID")), db::textValue(row.text("Ds"))});
-        } else {
-            const QString type = row.text("Ty");
-            c.execute(type == QLatin1String("P") ? insertCdt : insertOther,
-                      {db::textValue(row.text("ID")), db::textValue(row.text("Ds")),
-                       db::textValue(row.text("Lv")), db::textValue(type)});
-        }
+        db::Upsert& target = icd9 || row.is("Ty", "P") ? codes : *otherCodes;
+        row.bind(target, map);
+        target.write();
         ++done;
         if (wholePercentProgress(id, done, total, lastPercent)) {
             cancelled = true;
@@ -539,7 +731,6 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
     CArdlow store;
     // Settings follow the rows they come from, once the rows are in.
     std::vector<std::pair<QString, QString>> settingWrites; // value null: delete the key
-    const QSet<qint64> known = knownIds(c, QStringLiteral("SELECT EntityID FROM Entities"));
     // Hashed once, and only when the reply holds the account's row.
     QString passwordHash;
     const auto accountPasswordHash = [&] {
@@ -549,6 +740,13 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
     };
 
     db::Transaction transaction(c);
+    QStringList columns = columnNames(kEntityColumns);
+    columns << QStringLiteral("CreationDate") << QStringLiteral("LastUpdate");
+    db::Upsert entities(c, QStringLiteral("Entities"), columns, QStringLiteral("EntityID"),
+                        {QStringLiteral("CreationDate")});
+    ReplyKeys keys(c, QStringLiteral("Entities"), QStringLiteral("EntityID"));
+    // One time for the rows of one reply, written in one transaction.
+    const QByteArray now = NowText().toUtf8();
     int done = 0;
     bool cancelled = false;
     forEachRow(root, [&](const pugi::xml_node& node) {
@@ -612,66 +810,11 @@ bool CSyncData::applyEntities(const pugi::xml_node& root, int total)
             }
         }
 
-        const QVariant entityId = row.id("EntityID");
-        const QVariantList values = {
-            row.number("EntityTypeID"),
-            db::textValue(code),
-            db::textValue(row.text("Identifier")),
-            db::textValue(row.text("IdentifierType")),
-            db::textValue(row.text("ApplicationID")),
-            db::textValue(row.text("SSN")),
-            db::textValue(row.text("ETIN")),
-            db::textValue(row.text("StrName")),
-            db::textValue(row.text("LastName")),
-            db::textValue(row.text("FirstName")),
-            db::textValue(row.text("MiddleName")),
-            db::textValue(row.text("NamePrefix")),
-            db::textValue(row.text("NameSuffix")),
-            db::textValue(row.text("AccountName")),
-            db::textValue(row.text("ProviderTypeID")),
-            db::textValue(row.text("TaxonomyCode")),
-            db::textValue(row.text("AddressLine1")),
-            db::textValue(row.text("AddressLine2")),
-            db::textValue(row.text("City")),
-            db::textValue(row.text("State")),
-            db::textValue(row.text("Zip")),
-            db::textValue(row.text("Country")),
-            db::textValue(row.text("PlanID")),
-            row.numberOrZero("SwitchID"),
-            row.numberOrZero("BillingProviderID"),
-            row.flag("EActive"),
-            row.numberOrZero("PayToProviderID"),
-            row.flag("ProvidesEligibility"),
-        };
-        const QString now = NowText();
-        if (!known.contains(entityId.toLongLong())) {
-            QVariantList insert = {entityId};
-            insert += values;
-            insert << now << now;
-            c.execute(QStringLiteral(
-                          "INSERT INTO Entities (EntityID, EntityTypeID, IdentifierCode, "
-                          "Identifier, IdentifierType, ApplicationID, SSN, ETIN, StrName, "
-                          "LastName, FirstName, MiddleName, NamePrefix, NameSuffix, AccountName, "
-                          "ProviderTypeID, TaxonomyCode, AddressLine1, AddressLine2, City, State, "
-                          "Zip, Country, PlanID, SwitchID, BillingProviderID, Active, "
-                          "PayToProviderID, ProvidesEligibility, CreationDate, LastUpdate) VALUES "
-                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?, ?, ?)"),
-                      insert);
-        } else {
-            QVariantList update = values;
-            update << now << entityId;
-            c.execute(QStringLiteral(
-                          "UPDATE Entities SET EntityTypeID = ?, IdentifierCode = ?, "
-                          "Identifier = ?, IdentifierType = ?, ApplicationID = ?, SSN = ?, "
-                          "ETIN = ?, StrName = ?, LastName = ?, FirstName = ?, MiddleName = ?, "
-                          "NamePrefix = ?, NameSuffix = ?, AccountName = ?, ProviderTypeID = ?, "
-                          "TaxonomyCode = ?, AddressLine1 = ?, AddressLine2 = ?, City = ?, "
-                          "State = ?, Zip = ?, Country = ?, PlanID = ?, SwitchID = ?, "
-                          "BillingProviderID = ?, Active = ?, PayToProviderID = ?, "
-                          "ProvidesEligibility = ?, LastUpdate = ? WHERE EntityID = ?"),
-                      update);
-        }
+        keys.check(row.id("EntityID"));
+        const int n = row.bind(entities, kEntityColumns);
+        entities.setText(n, now.constData(), int(now.size()));
+        entities.setText(n + 1, now.constData(), int(now.size()));
+        entities.write();
         ++done;
         if (taskProgress(TT_UPDATE, ST_ENTITIES, done * 100.0 / total)) {
             cancelled = true;
@@ -695,69 +838,23 @@ bool CSyncData::applyProviders(const pugi::xml_node& root, int total)
 {
     const QString source = QStringLiteral("ApplySyncMasterProviders");
     db::Connection& c = *connection_;
-    const QSet<qint64> known =
-        knownIds(c, QStringLiteral("SELECT ProviderID FROM MasterProviders"));
     db::Transaction transaction(c);
+    QStringList columns = columnNames(kProviderColumns);
+    columns << QStringLiteral("UseNPI") << QStringLiteral("EtinType");
+    db::Upsert providers(c, QStringLiteral("MasterProviders"), columns,
+                         QStringLiteral("ProviderID"), {QStringLiteral("EtinType")});
+    ReplyKeys keys(c, QStringLiteral("MasterProviders"), QStringLiteral("ProviderID"));
     int done = 0;
     bool cancelled = false;
     forEachRow(root, [&](const pugi::xml_node& node) {
         const Row row(node, source);
-        const QVariant providerId = row.id("EntityID");
         const QString entityType = row.text("EntityTypeID");
         const QString npi = row.text("NPI");
-        const QVariantList values = {
-            db::textValue(row.text("Identifier")),
-            db::textValue(row.text("IdentifierType")),
-            db::textValue(row.text("ETIN")),
-            db::textValue(row.text("TaxonomyCode")),
-            row.number("EntityTypeID"),
-            db::textValue(row.text("AccountName")),
-            db::textValue(row.text("LastName")),
-            db::textValue(row.text("FirstName")),
-            db::textValue(row.text("MiddleName")),
-            db::textValue(row.text("NamePrefix")),
-            db::textValue(row.text("NameSuffix")),
-            db::textValue(row.text("AddressLine1")),
-            db::textValue(row.text("AddressLine2")),
-            db::textValue(row.text("City")),
-            db::textValue(row.text("State")),
-            db::textValue(row.text("Zip")),
-            db::textValue(row.text("Country")),
-            db::textValue(row.text("MedicareAssignment")),
-            row.flagOrOff("IsBilling"),
-            row.flagOrOff("IsRendering"),
-            row.flagOrOff("IsReferring"),
-            row.flagOrOff("Active"),
-            db::textValue(npi),
-            db::yesNo(!npi.isEmpty()),
-        };
-        if (!known.contains(providerId.toLongLong())) {
-            QVariantList insert = {providerId};
-            insert += values;
-            insert << (entityType == QLatin1String("1") ? QStringLiteral("34")
-                                                        : QStringLiteral("24"));
-            c.execute(QStringLiteral(
-                          "INSERT INTO MasterProviders (ProviderID, Identifier, IdentifierType, "
-                          "ETIN, TaxonomyCode, EntityTypeID, Name, LastName, FirstName, "
-                          "MiddleName, NamePrefix, NameSuffix, AddressLine1, AddressLine2, City, "
-                          "State, ZipCode, Country, MedicareAssignment, IsBilling, IsRendering, "
-                          "IsReferring, Active, NPINumber, UseNPI, EtinType) VALUES "
-                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?)"),
-                      insert);
-        } else {
-            QVariantList update = values;
-            update << providerId;
-            c.execute(QStringLiteral(
-                          "UPDATE MasterProviders SET Identifier = ?, IdentifierType = ?, "
-                          "ETIN = ?, TaxonomyCode = ?, EntityTypeID = ?, Name = ?, LastName = ?, "
-                          "FirstName = ?, MiddleName = ?, NamePrefix = ?, NameSuffix = ?, "
-                          "AddressLine1 = ?, AddressLine2 = ?, City = ?, State = ?, ZipCode = ?, "
-                          "Country = ?, MedicareAssignment = ?, IsBilling = ?, IsRendering = ?, "
-                          "IsReferring = ?, Active = ?, NPINumber = ?, UseNPI = ? "
-                          "WHERE ProviderID = ?"),
-                      update);
-        }
+        keys.check(row.id("EntityID"));
+        const int n = row.bind(providers, kProviderColumns);
+        providers.set(n, db::yesNo(!npi.isEmpty()));
+        providers.setText(n + 1, entityType == QLatin1String("1") ? "34" : "24");
+        providers.write();
         ++done;
         if (taskProgress(TT_UPDATE, ST_MASTER_PROV, done * 100.0 / total)) {
             cancelled = true;

@@ -12,6 +12,8 @@
 #include <QSqlError>
 
 #include <sqlite3.h>
+
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -483,6 +485,81 @@ void Transaction::commit()
 {
     connection_.commit();
     done_ = true;
+}
+
+Upsert::Upsert(Connection& connection, const QString& table, const QStringList& columns,
+               const QString& key, const QStringList& insertOnly)
+    : connection_(connection), columns_(int(columns.size()))
+{
+    connection_.d->requireOpen();
+    QStringList marks, updates;
+    for (const QString& column : columns) {
+        marks << QStringLiteral("?");
+        if (column != key && !insertOnly.contains(column))
+            updates << column + QStringLiteral(" = excluded.") + column;
+    }
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!key.isEmpty())
+        sql += updates.isEmpty() ? QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(key)
+                                 : QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+                                       .arg(key, updates.join(QStringLiteral(", ")));
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v3(connection_.d->handle, text.constData(), int(text.size()),
+                           SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+        fail(connection_.d->handle, QStringLiteral("The statement could not be prepared."));
+    texts_.reserve(size_t(columns_));
+}
+
+Upsert::~Upsert()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void Upsert::setText(int column, const char* utf8, int size)
+{
+    if (size < 0)
+        size = int(std::strlen(utf8));
+    sqlite3_bind_text(stmt_, column + 1, size == 0 ? "" : utf8, size, SQLITE_STATIC);
+}
+
+void Upsert::setInteger(int column, qint64 value)
+{
+    sqlite3_bind_int64(stmt_, column + 1, value);
+}
+
+void Upsert::setNull(int column)
+{
+    sqlite3_bind_null(stmt_, column + 1);
+}
+
+void Upsert::set(int column, const QVariant& value)
+{
+    if (isNullValue(value)) {
+        setNull(column);
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        texts_.push_back(static_cast<const QString*>(value.constData())->toUtf8());
+        setText(column, texts_.back().constData(), int(texts_.back().size()));
+        return;
+    }
+    // Numbers, flags and dates as every other statement binds them; their texts live in
+    // the connection until its next statement, which comes after write().
+    connection_.d->bind(stmt_, column + 1, value);
+}
+
+void Upsert::write()
+{
+    const int rc = sqlite3_step(stmt_);
+    const QString why =
+        rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(connection_.d->handle));
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    texts_.clear();
+    if (rc != SQLITE_DONE)
+        failWithDriverText(why, QStringLiteral("The statement failed."));
 }
 
 } // namespace db

@@ -4,9 +4,13 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -72,8 +76,39 @@ public:
     QSqlDatabase database() const;
 
 private:
+    friend class Upsert;
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// One prepared write of many rows into one table: an insert or, with a key column, an
+// insert that updates the row holding that key instead (the key needs a unique index).
+// Values are set by column position straight from the caller's text, so a loop over
+// thousands of rows costs little more than the bare insert. Set every column, then write.
+class Upsert
+{
+public:
+    // insertOnly columns are written by an insert and left alone by an update.
+    Upsert(Connection& connection, const QString& table, const QStringList& columns,
+           const QString& key = QString(), const QStringList& insertOnly = {});
+    ~Upsert();
+    Upsert(const Upsert&) = delete;
+    Upsert& operator=(const Upsert&) = delete;
+
+    // UTF-8 text, not copied: it must stay until write(). "" stays "", never Null.
+    void setText(int column, const char* utf8, int size = -1);
+    void setInteger(int column, qint64 value);
+    void setNull(int column);
+    // By the rules of Connection's bound values.
+    void set(int column, const QVariant& value);
+    // Writes the row and forgets its values; failures raise MvError as execute() does.
+    void write();
+
+private:
+    Connection& connection_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int columns_ = 0;
+    std::vector<QByteArray> texts_;
 };
 
 // Rolls back unless committed; use for every write of rows that belong together.

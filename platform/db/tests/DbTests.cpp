@@ -142,6 +142,51 @@ TEST_F(DbFile, KeysAndRecordset)
     EXPECT_FALSE(conn.scalar("SELECT ID FROM T WHERE Name = ?", {"zz"}).isValid());
 }
 
+// An upsert inserts new keys, updates known ones but for its insert-only columns, and
+// without a key only inserts; a refused row says so as any other write does.
+TEST_F(DbFile, UpsertInsertsOrUpdatesByKey)
+{
+    conn.execute("CREATE TABLE K (ID INTEGER PRIMARY KEY, Name TEXT, Amount INTEGER, "
+                 "Created TEXT)");
+    {
+        Upsert upsert(conn, "K", {"ID", "Name", "Amount", "Created"}, "ID", {"Created"});
+        const struct
+        {
+            qint64 id;
+            const char* name;
+            QVariant amount;
+            const char* created;
+        } rows[] = {{1, "ONE", 10, "d1"}, {2, "", QVariant(), "d1"}, {1, "UNO", 11, "d2"}};
+        for (const auto& r : rows) {
+            upsert.setInteger(0, r.id);
+            upsert.setText(1, r.name);
+            upsert.set(2, r.amount);
+            upsert.setText(3, r.created);
+            upsert.write();
+        }
+    }
+    Recordset rs = conn.query("SELECT ID, Name, Amount, Created FROM K ORDER BY ID");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.text("Name"), "UNO");
+    EXPECT_EQ(rs.value("Amount").toInt(), 11);
+    EXPECT_EQ(rs.text("Created"), "d1");
+    rs.moveNext();
+    EXPECT_FALSE(rs.isNull("Name")); // "" stays ""
+    EXPECT_TRUE(rs.isNull("Amount"));
+
+    Upsert insert(conn, "T", {"Name"});
+    insert.setText(0, "SAME");
+    insert.write();
+    insert.setText(0, "same");
+    try {
+        insert.write();
+        FAIL() << "duplicate accepted";
+    } catch (const MvError& e) {
+        EXPECT_TRUE(e.description().startsWith(kDuplicateKeyText)) << e.description().toStdString();
+    }
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(DbFile, FailedWriteInTransactionLeavesNothing)
 {
     conn.execute("INSERT INTO T (Name) VALUES (?)", {"DUP"});
