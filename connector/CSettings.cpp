@@ -11,6 +11,7 @@
 #include "platform/com/ObjectRegistry.h"
 #include "platform/text/OsVersion.h"
 #include "services/AccountPassword.h"
+#include "services/SettingText.h"
 #include "settings/CArdlow.h"
 
 #include <QFile>
@@ -37,23 +38,13 @@ const QString kSource = QStringLiteral("Trelkon.CSettings");
 
 const bool registered = (trelkon::registerClasses(), true);
 
-QString boolText(bool b)
-{
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
+using services::boolText;
 
 // "True"/"False" in any case, or a number where 0 is false.
 bool toBool(const QString& key, const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (ok)
-        return n != 0;
+    if (const auto b = services::parseBool(text))
+        return *b;
     throw MvError(
         13, kSource,
         QStringLiteral("Type mismatch: the setting %1 does not hold a Boolean value.").arg(key));
@@ -61,16 +52,15 @@ bool toBool(const QString& key, const QString& text)
 
 qint32 toInt(const QString& key, const QString& text, qint32 min, qint32 max)
 {
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    const auto whole = services::parseWhole(text);
+    if (!whole)
         throw MvError(
             13, kSource,
             QStringLiteral("Type mismatch: the setting %1 does not hold a whole number.").arg(key));
-    if (n < min || n > max)
+    if (*whole < min || *whole > max)
         throw MvError(6, kSource,
                       QStringLiteral("Overflow: the setting %1 is out of range.").arg(key));
-    return static_cast<qint32>(n);
+    return static_cast<qint32>(*whole);
 }
 
 // The stored text, or nothing when the key is missing; other errors reach the caller.

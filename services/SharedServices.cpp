@@ -3,9 +3,8 @@
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 #include "services/AccountPassword.h"
+#include "services/SettingText.h"
 #include "services/SettingsBracket.h"
-
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -14,15 +13,6 @@ namespace services {
 namespace {
 
 constexpr qint64 kInterchangeMax = 999999999;
-
-std::optional<qint64> digitsValue(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
-}
 
 // Control numbers run 1..999999999 and then start again at 1.
 qint64 wrapInterchange(qint64 n)
@@ -102,7 +92,7 @@ QString NextInterchangeNumber(bool advance)
         // A stored text that is no number is a damaged counter: start from 1 and let the
         // check below move past the numbers in use.
         candidate =
-            digitsValue(ReadSetting(QStringLiteral("InterchageControlNoIndex"))).value_or(1);
+            parseDigits(ReadSetting(QStringLiteral("InterchageControlNoIndex"))).value_or(1);
     } catch (...) {
     }
     try {

@@ -3,12 +3,14 @@
 #include "app/shell/mGlobals.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
+#include "services/SettingText.h"
 #include "services/SettingsBracket.h"
 #include "services/SharedServices.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <limits>
 #include <optional>
 
 namespace mFormsDentSettings {
@@ -23,78 +25,121 @@ QDate& todayOverride()
     return d;
 }
 
-std::optional<qint64> digitsValue(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
-}
+using services::boolText;
+using services::parseDigits;
 
-QString boolText(bool b)
-{
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
+// How a typed setting is stored: text as it is, a whole number, a flag as "1"/"0", or a
+// Boolean as "True"/"False".
+enum class Kind { Text, Whole, Flag, Boolean };
 
-// True or False in any case, or a number where 0 is false.
-std::optional<bool> toBool(const QString& text)
+// When a default is stored: whenever the stored text cannot be used, only when the key is
+// missing (the user's typing stays to be seen), or never (the clearinghouse sends it).
+enum class Repair { Always, WhenMissing, Never };
+
+// One typed setting: its key, kind and default. A read that fails or a text that does not
+// convert gives the default.
+struct Setting
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (ok)
-        return n != 0;
+    const char* key;
+    Kind kind;
+    const char* fallback;
+    Repair repair = Repair::Always;
+};
+
+const Setting kAutoGenBatchNo{"AutoGenBatchNo", Kind::Flag, "0"};
+const Setting kTrackingRecCount{"TrackingRecCount", Kind::Whole, "10"};
+const Setting kLastBatchStatusUpd{"LastBatchStatusUpd", Kind::Text, "2000-01-01"};
+const Setting kUseSavedTBSett{"UseSavedTBSett", Kind::Boolean, "False", Repair::WhenMissing};
+// A damaged value must not round every price to whole units: the default applies, and
+// the stored text is left for the user to see in the options.
+const Setting kNumOfDecimal{"NumOfDecimal", Kind::Whole, "2", Repair::WhenMissing};
+const Setting kAskPrintAfterSave{"AskPrintAfterSave", Kind::Boolean, "False"};
+const Setting kPrintFormType{"PrintFormType", Kind::Whole, "0"};
+const Setting kSyncAtStartUp{"SyncAtStartUp", Kind::Whole, "2"};
+const Setting kSyncAfterSendRecv{"SyncAfterSendRecv", Kind::Whole, "4"};
+const Setting kSyncAtExiting{"SyncAtExiting", Kind::Whole, "0"};
+const Setting kSendRecvAtStartUp{"SendRecvAtStartUp", Kind::Whole, "0"};
+const Setting kSendRecvAtExiting{"SendRecvAtExiting", Kind::Whole, "1"};
+// The brand's addresses, as the last synchronisation brought them.
+const Setting kWebsiteAddress{"WebsiteAddress", Kind::Text, "", Repair::Never};
+const Setting kWebsiteName{"WebsiteName", Kind::Text, "", Repair::Never};
+const Setting kHIPAAAddress{"HIPAAAddress", Kind::Text, "", Repair::Never};
+const Setting kInfoBarAddress{"InfoBarAddress", Kind::Text, "", Repair::Never};
+
+// The stored text when it converts to the setting's kind.
+std::optional<QString> converted(const Setting& s, const QString& text)
+{
+    switch (s.kind) {
+    case Kind::Text:
+        return text;
+    case Kind::Whole: {
+        const auto n = services::parseWhole(text);
+        if (!n || *n < std::numeric_limits<qint32>::min() ||
+            *n > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return text;
+    }
+    case Kind::Flag:
+    case Kind::Boolean:
+        return services::parseBool(text) ? std::optional<QString>(text) : std::nullopt;
+    }
     return std::nullopt;
 }
 
-std::optional<qint32> toInt(const QString& text)
+// The setting's text, or its default (stored as the setting says) when it cannot be used.
+QString readText(const Setting& s, const QString& fallback)
 {
-    bool ok = false;
-    const qint32 n = text.trimmed().toInt(&ok);
-    return ok ? std::optional<qint32>(n) : std::nullopt;
-}
-
-// A reader with a default: any failure of the read, or a stored text that does not
-// convert, gives the default, written back when `writeBack` is set.
-template <class T, class Convert>
-T readOr(const QString& key, T fallback, bool writeBack, Convert convert, const QString& stored)
-{
+    const QString key = QString::fromLatin1(s.key);
     SettingsBracket bracket;
+    bool missing = false;
     try {
-        if (auto v = convert(services::ReadSetting(key)))
+        if (auto v = converted(s, services::ReadSetting(key)))
             return *v;
     } catch (...) {
+        missing = true;
     }
-    if (writeBack) {
+    if (s.repair == Repair::Always || (missing && s.repair == Repair::WhenMissing)) {
         try {
-            services::WriteSetting(key, stored);
+            services::WriteSetting(key, fallback);
         } catch (...) {
         }
     }
     return fallback;
 }
-
-QString readTextOr(const QString& key, const QString& fallback, bool writeBack)
+QString readText(const Setting& s)
 {
-    return readOr<QString>(
-        key, fallback, writeBack, [](const QString& s) { return std::optional<QString>(s); },
-        fallback);
+    return readText(s, *s.fallback ? QString::fromLatin1(s.fallback) : QString());
 }
 
-qint32 readIntOr(const QString& key, qint32 fallback)
+qint32 readWhole(const Setting& s)
 {
-    return readOr<qint32>(key, fallback, true, toInt, QString::number(fallback));
+    return qint32(services::parseWhole(readText(s)).value_or(0));
+}
+
+bool readFlag(const Setting& s)
+{
+    return services::parseBool(readText(s)).value_or(false);
+}
+
+void writeValue(const Setting& s, const QString& text);
+void writeValue(const Setting& s, qint32 value)
+{
+    writeValue(s, QString::number(value));
+}
+void writeValue(const Setting& s, bool value)
+{
+    writeValue(s, s.kind == Kind::Flag ? QString::fromLatin1(value ? "1" : "0") : boolText(value));
 }
 
 void write(const QString& key, const QString& value)
 {
     SettingsBracket bracket;
     services::WriteSetting(key, value);
+}
+
+void writeValue(const Setting& s, const QString& text)
+{
+    write(QString::fromLatin1(s.key), text);
 }
 
 QString read(const QString& key)
@@ -197,7 +242,7 @@ QString NextClaimNumber(bool advance)
     } catch (...) {
     }
 
-    std::optional<qint64> number = digitsValue(candidate);
+    std::optional<qint64> number = parseDigits(candidate);
     if (number)
         candidate = tenDigits(*number);
 
@@ -256,7 +301,7 @@ QString NextBatchNumber(bool advance)
     if (parts.value(1) != day)
         sequence = QStringLiteral("1");
     // A damaged sequence starts the day's count again; the caller skips numbers in use.
-    if (!digitsValue(sequence))
+    if (!parseDigits(sequence))
         sequence = QStringLiteral("1");
     const QString three = (QStringLiteral("000") + sequence.trimmed()).right(3);
     if (advance) {
@@ -285,20 +330,18 @@ void SetInterchangeControlNoIndex(const QString& value)
 
 bool GetAutoGenBatchNo()
 {
-    return readOr<bool>(QStringLiteral("AutoGenBatchNo"), false, true, toBool, QStringLiteral("0"));
+    return readFlag(kAutoGenBatchNo);
 }
-
 void SetAutoGenBatchNo(bool value)
 {
-    write(QStringLiteral("AutoGenBatchNo"), value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeValue(kAutoGenBatchNo, value);
 }
 
 QString GetLastUpdateCheck()
 {
     const QString yesterday = QLocale::system().toString(today().addDays(-1), QLocale::ShortFormat);
-    return readTextOr(QStringLiteral("LastUpdateCheck"), yesterday, true);
+    return readText({"LastUpdateCheck", Kind::Text, ""}, yesterday);
 }
-
 void SetLastUpdateCheck(const QString& value)
 {
     write(QStringLiteral("LastUpdateCheck"), value);
@@ -306,136 +349,102 @@ void SetLastUpdateCheck(const QString& value)
 
 qint32 GetTrackingRecCount()
 {
-    return readIntOr(QStringLiteral("TrackingRecCount"), 10);
+    return readWhole(kTrackingRecCount);
 }
-
 void SetTrackingRecCount(qint32 value)
 {
-    write(QStringLiteral("TrackingRecCount"), QString::number(value));
+    writeValue(kTrackingRecCount, value);
 }
 
 QString GetLastBatchStatusUpd()
 {
-    return readTextOr(QStringLiteral("LastBatchStatusUpd"), QStringLiteral("2000-01-01"), true);
+    return readText(kLastBatchStatusUpd);
 }
-
 void SetLastBatchStatusUpd(const QString& value)
 {
-    write(QStringLiteral("LastBatchStatusUpd"), value);
+    writeValue(kLastBatchStatusUpd, value);
 }
 
+// A word that is no Boolean reads as False and stays as it is.
 bool GetUseSavedTBSett()
 {
-    QString stored;
-    try {
-        stored = read(QStringLiteral("UseSavedTBSett"));
-    } catch (...) {
-        try {
-            SetUseSavedTBSett(false);
-        } catch (...) {
-        }
-        return false;
-    }
-    // A word that is no Boolean reads as False and stays as it is.
-    return toBool(stored).value_or(false);
+    return readFlag(kUseSavedTBSett);
 }
-
 void SetUseSavedTBSett(bool value)
 {
-    write(QStringLiteral("UseSavedTBSett"), boolText(value));
+    writeValue(kUseSavedTBSett, value);
 }
 
 qint32 GetNumOfDecimal()
 {
-    QString stored;
-    try {
-        stored = read(QStringLiteral("NumOfDecimal"));
-    } catch (...) {
-        try {
-            SetNumOfDecimal(2);
-        } catch (...) {
-        }
-        return 2;
-    }
-    // A damaged value must not round every price to whole units: the default applies, and
-    // the stored text is left for the user to see in the options.
-    return toInt(stored).value_or(2);
+    return readWhole(kNumOfDecimal);
 }
-
 void SetNumOfDecimal(qint32 value)
 {
-    write(QStringLiteral("NumOfDecimal"), QString::number(value));
+    writeValue(kNumOfDecimal, value);
 }
 
 bool GetAskPrintAfterSave()
 {
-    return readOr<bool>(QStringLiteral("AskPrintAfterSave"), false, true, toBool,
-                        QStringLiteral("False"));
+    return readFlag(kAskPrintAfterSave);
 }
-
 void SetAskPrintAfterSave(bool value)
 {
-    write(QStringLiteral("AskPrintAfterSave"), boolText(value));
+    writeValue(kAskPrintAfterSave, value);
 }
 
 qint32 GetPrintFormType()
 {
-    return readIntOr(QStringLiteral("PrintFormType"), 0);
+    return readWhole(kPrintFormType);
 }
-
 void SetPrintFormType(qint32 value)
 {
-    write(QStringLiteral("PrintFormType"), QString::number(value));
+    writeValue(kPrintFormType, value);
 }
 
 qint32 GetSyncAtStartUp()
 {
-    return readIntOr(QStringLiteral("SyncAtStartUp"), 2);
+    return readWhole(kSyncAtStartUp);
 }
-
 void SetSyncAtStartUp(qint32 value)
 {
-    write(QStringLiteral("SyncAtStartUp"), QString::number(value));
+    writeValue(kSyncAtStartUp, value);
 }
 
 qint32 GetSyncAfterSendRecv()
 {
-    return readIntOr(QStringLiteral("SyncAfterSendRecv"), 4);
+    return readWhole(kSyncAfterSendRecv);
 }
-
 void SetSyncAfterSendRecv(qint32 value)
 {
-    write(QStringLiteral("SyncAfterSendRecv"), QString::number(value));
+    writeValue(kSyncAfterSendRecv, value);
 }
 
 qint32 GetSyncAtExiting()
 {
-    return readIntOr(QStringLiteral("SyncAtExiting"), 0);
+    return readWhole(kSyncAtExiting);
 }
-
 void SetSyncAtExiting(qint32 value)
 {
-    write(QStringLiteral("SyncAtExiting"), QString::number(value));
+    writeValue(kSyncAtExiting, value);
 }
 
 qint32 GetSendRecvAtStartUp()
 {
-    return readIntOr(QStringLiteral("SendRecvAtStartUp"), 0);
+    return readWhole(kSendRecvAtStartUp);
 }
-
 void SetSendRecvAtStartUp(qint32 value)
 {
-    write(QStringLiteral("SendRecvAtStartUp"), QString::number(value));
+    writeValue(kSendRecvAtStartUp, value);
 }
 
 qint32 GetSendRecvAtExiting()
 {
-    return readIntOr(QStringLiteral("SendRecvAtExiting"), 1);
+    return readWhole(kSendRecvAtExiting);
 }
-
 void SetSendRecvAtExiting(qint32 value)
 {
-    write(QStringLiteral("SendRecvAtExiting"), QString::number(value));
+    writeValue(kSendRecvAtExiting, value);
 }
 
 const QString kBuiltInErrContactMsg =
@@ -444,7 +453,8 @@ const QString kBuiltInErrContactMsg =
 
 QString GetErrContactMsg()
 {
-    QString text = readTextOr(QStringLiteral("ErrContactMsg"), kBuiltInErrContactMsg, false);
+    QString text =
+        readText({"ErrContactMsg", Kind::Text, "", Repair::Never}, kBuiltInErrContactMsg);
     return text.replace(QLatin1String("@vbCrLf@"), QLatin1String("\r\n"));
 }
 
@@ -480,32 +490,32 @@ void WriteAdaMargins(const QString& text)
 QString PrintLayoutFile(int type)
 {
     if (type == 1)
-        return readTextOr(QStringLiteral("PrintFrmADAFile"),
-                          ProgramFolder() + QStringLiteral("/PrintFrmADA.dll"), true);
+        return readText({"PrintFrmADAFile", Kind::Text, ""},
+                        ProgramFolder() + QStringLiteral("/PrintFrmADA.dll"));
     if (type == 0)
-        return readTextOr(QStringLiteral("PrintBlnkADAFile"),
-                          ProgramFolder() + QStringLiteral("/PrintBlnkADA.dll"), true);
+        return readText({"PrintBlnkADAFile", Kind::Text, ""},
+                        ProgramFolder() + QStringLiteral("/PrintBlnkADA.dll"));
     return {};
 }
 
 QString GetWebsiteAddress()
 {
-    return readTextOr(QStringLiteral("WebsiteAddress"), QString(), false);
+    return readText(kWebsiteAddress);
 }
 
 QString GetWebsiteName()
 {
-    return readTextOr(QStringLiteral("WebsiteName"), QString(), false);
+    return readText(kWebsiteName);
 }
 
 QString GetHIPAAAddress()
 {
-    return readTextOr(QStringLiteral("HIPAAAddress"), QString(), false);
+    return readText(kHIPAAAddress);
 }
 
 QString GetInfoBarAddress()
 {
-    return readTextOr(QStringLiteral("InfoBarAddress"), QString(), false);
+    return readText(kInfoBarAddress);
 }
 
 void SetPrivateBrand(const QString& value)
