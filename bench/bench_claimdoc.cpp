@@ -1,5 +1,7 @@
 // Time to build the claim document of a full batch: 100 claims of five lines each,
-// reported per claim.
+// reported per claim, beside a bare build of the same document: the same rows read through
+// the SQLite C API and the XML text written straight into one buffer. The program's build
+// reports its time as a multiple of the bare one ("times_bare"); it should stay within 3.
 #include "claimfile/BatchInterchangeBuilder.h"
 #include "claimfile/ClaimDocumentWriter.h"
 #include "claimfile/ClaimVariableMap.h"
@@ -15,6 +17,11 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +102,220 @@ bool createPractice(const QString& dir, int& batchID)
     return true;
 }
 
+// The bare build: one pass over the rows with prepared statements, one output buffer.
+class BareBuild
+{
+public:
+    explicit BareBuild(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~BareBuild() { sqlite3_close(db_); }
+
+    size_t build(int batchID)
+    {
+        out_.clear();
+        out_ += "<DATA UserName=\"JDOE\" AppName=\"MOLVARA\" AppVersion=\"1.0.0\">";
+        sqlite3_stmt* header =
+            prepare("SELECT (SELECT LastName FROM Entities WHERE ETIN = 'SUBMIT01'), "
+                    "(SELECT LastName FROM Entities WHERE ETIN = '611231789')");
+        sqlite3_step(header);
+        const std::string submitter = col(header, 0), receiver = col(header, 1);
+        sqlite3_finalize(header);
+        seg("ISA", {"00", "          ", "00", "          ", "ZZ", "SUBMIT01       ", "ZZ",
+                    "611231789      ", "261219", "1030", "U", "00401", "000000123", "1", "P", ":"});
+        seg("GS", {"HC", "MVAPP", "611231789", "20261219", "1030", "123", "X", "004010X097A1"});
+
+        sqlite3_stmt* claims = prepare(
+            "SELECT c.ClaimID, c.ClaimNumber, c.ClaimTotal, c.Facility, c.FilingIndicator, "
+            "ins.LastName, ins.FirstName, ins.AddressLine1, ins.City, ins.State, ins.ZipCode, "
+            "strftime('%Y%m%d', ins.BirthDate), ins.Sex, ins.SSN, imn.MemberNo, imn.GroupNo, "
+            "bp.EntityTypeID, bp.LastName, bp.NPINumber, bp.AddressLine1, bp.City, bp.State, "
+            "bp.ZipCode, bp.ETIN, pi.Qualifier, pi.Identifier, pe.LastName, pe.ETIN, u.Name, "
+            "u.Phone, u.Email, rp.LastName, rp.FirstName, rp.NPINumber, rp.TaxonomyCode, "
+            "rp.ETIN, rp.MedicareAssignment, "
+            "(SELECT Qualifier || '*' || Identifier FROM PayerInfo r WHERE r.ProviderID = "
+            "c.RenderingProviderID AND r.PayerID = pi.PayerID) "
+            "FROM Claims c JOIN Members ins ON ins.MemberID = c.InsuredID "
+            "JOIN MasterProviders rp ON rp.ProviderID = c.RenderingProviderID "
+            "JOIN PayerInfo pi ON pi.PayerInfoID = c.PayerID "
+            "JOIN MasterProviders bp ON bp.ProviderID = pi.ProviderID "
+            "JOIN Entities pe ON pe.EntityID = pi.PayerID "
+            "JOIN MemberNoXPayers imn ON imn.MemberID = c.InsuredID AND imn.PayerID = "
+            "pi.PayerID JOIN Users u ON u.UserName = c.Username "
+            "WHERE c.BatchID = ? AND c.Status = 'S'");
+        sqlite3_stmt* lines =
+            prepare("SELECT ProcedureCode, Charges, Quantity, ToothNumber, ToothSurface1, "
+                    "strftime('%Y%m%d', ServiceDate), LineID FROM ClaimsDetails WHERE ClaimID = ? "
+                    "ORDER BY LineID");
+        sqlite3_bind_int(claims, 1, batchID);
+        int sets = 0;
+        while (sqlite3_step(claims) == SQLITE_ROW) {
+            char setNo[8];
+            std::snprintf(setNo, sizeof setNo, "%04d", ++sets);
+            auto c = [&](int i) { return col(claims, i); };
+            seg("ST", {"837", setNo});
+            seg("BHT", {"0019", "00", setNo, "20261219", "1030", "CH"});
+            seg("REF", {"87", "004010X097A1"});
+            seg("NM1", {"41", "2", submitter, "", "", "", "", "46", "SUBMIT01"});
+            std::string phone = c(29);
+            std::erase_if(phone, [](char ch) { return std::strchr("-() ", ch) != nullptr; });
+            seg("PER", {"IC", c(28), "TE", phone, "EM", c(30)});
+            seg("NM1", {"40", "2", receiver, "", "", "", "", "46", "611231789"});
+            open("HL", {"1", "", "20", "1"});
+            seg("NM1", {"85", c(16), c(17), "", "", "", "", "XX", c(18)});
+            seg("N3", {c(19)});
+            seg("N4", {c(20), c(21), c(22)});
+            seg("REF", {c(24), c(25)});
+            seg("REF", {"EI", c(23)});
+            close("HL");
+            open("HL", {"2", "1", "22", "0"});
+            seg("SBR", {"P", "18", c(15), "", "", "6", "", "", c(4)});
+            seg("NM1", {"IL", "1", c(5), c(6), "", "", "", "MI", c(14)});
+            seg("N3", {c(7)});
+            seg("N4", {c(8), c(9), c(10)});
+            seg("DMG", {"D8", c(11), c(12)});
+            seg("REF", {"SY", c(13)});
+            seg("NM1", {"PR", "2", c(26), "", "", "", "", "PI", c(27)});
+            seg("CLM", {c(1), money(sqlite3_column_int64(claims, 2)), "", "", c(3) + "::1", "Y",
+                        c(36), "Y", "Y"});
+            seg("NM1", {"82", "1", c(31), c(32), "", "", "", "XX", c(33)});
+            seg("PRV", {"PE", "ZZ", c(34)});
+            const std::string plan = c(37);
+            const auto star = plan.find('*');
+            seg("REF", {plan.substr(0, star), plan.substr(star + 1)});
+            seg("REF", {"SY", c(35)});
+            sqlite3_bind_int64(lines, 1, sqlite3_column_int64(claims, 0));
+            int lx = 0;
+            while (sqlite3_step(lines) == SQLITE_ROW) {
+                auto l = [&](int i) { return col(lines, i); };
+                seg("LX", {std::to_string(++lx)});
+                seg("SV3", {"AD:" + l(0), money(sqlite3_column_int64(lines, 1)), "", "", "", l(2)});
+                seg("TOO", {"JP", l(3), l(4)});
+                seg("DTP", {"472", "D8", l(5)});
+                seg("REF", {"6R", l(6)});
+            }
+            sqlite3_reset(lines);
+            close("HL");
+            seg("SE", {"30", setNo});
+        }
+        sqlite3_finalize(lines);
+        sqlite3_finalize(claims);
+        seg("GE", {std::to_string(sets), "123"});
+        seg("IEA", {"1", "000000123"});
+        out_ += "</DATA>";
+        return out_.size();
+    }
+
+private:
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
+        return s;
+    }
+    static std::string col(sqlite3_stmt* s, int i)
+    {
+        const auto* t = sqlite3_column_text(s, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    }
+    static std::string money(sqlite3_int64 tenThousandths)
+    {
+        std::string s = std::to_string(tenThousandths / 10000);
+        const sqlite3_int64 cents = (tenThousandths % 10000) / 100;
+        if (cents)
+            s += (cents % 10 ? "." + std::to_string(100 + cents).substr(1)
+                             : "." + std::to_string(cents / 10));
+        return s;
+    }
+    void attributes(const char* id, const std::vector<std::string>& values)
+    {
+        size_t last = values.size();
+        while (last > 0 && values[last - 1].empty())
+            --last;
+        out_ += '<';
+        out_ += id;
+        for (size_t i = 0; i < last; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, " %s%02zu=\"", id, i + 1);
+            out_ += name;
+            for (char ch : values[i]) {
+                switch (ch) {
+                case '&':
+                    out_ += "&amp;";
+                    break;
+                case '<':
+                    out_ += "&lt;";
+                    break;
+                case '>':
+                    out_ += "&gt;";
+                    break;
+                case '"':
+                    out_ += "&quot;";
+                    break;
+                default:
+                    out_ += (ch >= 'a' && ch <= 'z') ? char(ch - 32) : ch;
+                }
+            }
+            out_ += '"';
+        }
+    }
+    void seg(const char* id, const std::vector<std::string>& values)
+    {
+        attributes(id, values);
+        out_ += "/>";
+    }
+    void open(const char* id, const std::vector<std::string>& values)
+    {
+        attributes(id, values);
+        out_ += '>';
+    }
+    void close(const char* id)
+    {
+        out_ += "</";
+        out_ += id;
+        out_ += '>';
+    }
+
+    sqlite3* db_ = nullptr;
+    std::string out_;
+};
+
+double bareMilliseconds(const QString& path, int batchID)
+{
+    BareBuild bare(path);
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bare.build(batchID));
+        best = std::min(best, std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+    }
+    return best;
+}
+
+void BM_BareBatchDocument(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    int batchID = 0;
+    if (!dir.isValid() || !createPractice(dir.path(), batchID)) {
+        state.SkipWithError("could not create the practice database");
+        return;
+    }
+    BareBuild bare(dir.path() + QStringLiteral("/MarvossEDIDB.mdb"));
+    size_t bytes = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes = bare.build(batchID));
+    state.counters["claims"] = kClaims;
+    state.counters["document_bytes"] = double(bytes);
+    state.counters["time_per_claim"] =
+        benchmark::Counter(double(kClaims), benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
+    CArdlow::resetDefaultRoots();
+}
+BENCHMARK(BM_BareBatchDocument)->Unit(benchmark::kMillisecond);
+
 void BM_BuildBatchDocument(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -106,8 +327,12 @@ void BM_BuildBatchDocument(benchmark::State& state)
     ClaimVariableMap map;
     map.LoadVariableMap();
     VasquilSettings settings;
+    const double bare = bareMilliseconds(dir.path() + QStringLiteral("/MarvossEDIDB.mdb"), batchID);
     qint64 bytes = 0;
+    double total = 0;
+    int runs = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         ClaimDocumentWriter writer;
         writer.OpenClaimDocument(QStringLiteral("jdoe"));
         BatchInterchangeBuilder builder(writer, map, settings);
@@ -116,7 +341,12 @@ void BM_BuildBatchDocument(benchmark::State& state)
         const QString text = writer.DocumentText();
         bytes = text.size();
         benchmark::DoNotOptimize(text);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+        ++runs;
     }
+    state.counters["bare_ms"] = bare;
+    state.counters["times_bare"] = runs > 0 ? total / runs / bare : 0;
     state.counters["claims"] = kClaims;
     state.counters["document_bytes"] = double(bytes);
     state.counters["time_per_claim"] =

@@ -141,6 +141,7 @@ void BatchInterchangeBuilder::BuildBatchInterchange(int batchID, QString& interc
 void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
 {
     db::Connection& connection = *state_.oBatchConnection;
+    lookups_ = Lookups{};
 
     // Everything that must fit the fixed-width header is read and checked before a
     // control number is drawn, so a bad setting wastes none.
@@ -210,32 +211,44 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
     const QString claimNumber = claim.text(QStringLiteral("ClaimNumber"));
     const QVariant planID = claim.value(QStringLiteral("PayerID"));
 
-    const auto submitter = firstRow(
-        connection,
+    // The rows depend only on their keys, and claims of a batch share them: each is read
+    // once per build.
+    const auto cached = [&](QHash<QString, db::Recordset>& cache, const QString& key,
+                            const QString& sql, const QVariant& param, const QString& what) {
+        auto it = cache.constFind(key);
+        if (it == cache.constEnd())
+            it = cache.insert(key, firstRow(connection, sql, {param}, what));
+        return *it;
+    };
+    const auto submitter = cached(
+        lookups_.submitter, defaultIdentifier_,
         QStringLiteral("SELECT EntityTypeID, LastName, FirstName, MiddleName, ETIN FROM Entities "
                        "WHERE ETIN = ?"),
-        {defaultIdentifier_},
+        defaultIdentifier_,
         QStringLiteral("No submitter entity carries the identifier '%1'.").arg(defaultIdentifier_));
-    const auto billing = firstRow(
-        connection,
+    const QString planKey = planID.toString();
+    const auto billing = cached(
+        lookups_.billing, planKey,
         QStringLiteral("SELECT pi.Identifier, pi.Qualifier, mp.EntityTypeID, mp.LastName, "
                        "mp.FirstName, mp.MiddleName, mp.NameSuffix, mp.EtinType, mp.ETIN, "
                        "mp.UseNPI, mp.NPINumber, mp.AddressLine1, mp.AddressLine2, mp.City, "
                        "mp.State, mp.ZipCode FROM MasterProviders mp JOIN PayerInfo pi "
                        "ON mp.ProviderID = pi.ProviderID WHERE pi.PayerInfoID = ?"),
-        {planID}, QStringLiteral("Claim %1: no billing provider for its plan.").arg(claimNumber));
+        planID, QStringLiteral("Claim %1: no billing provider for its plan.").arg(claimNumber));
     const QString userName = claim.text(QStringLiteral("Username"));
-    const auto contact = firstRow(
-        connection, QStringLiteral("SELECT Name, Phone, Email FROM Users WHERE UserName = ?"),
-        {userName}, QStringLiteral("Claim %1: no user '%2'.").arg(claimNumber, userName));
-    const auto receiver = firstRow(
-        connection, QStringLiteral("SELECT LastName FROM Entities WHERE ETIN = ?"), {chIdentifier_},
+    const auto contact =
+        cached(lookups_.contact, userName,
+               QStringLiteral("SELECT Name, Phone, Email FROM Users WHERE UserName = ?"), userName,
+               QStringLiteral("Claim %1: no user '%2'.").arg(claimNumber, userName));
+    const auto receiver = cached(
+        lookups_.receiver, chIdentifier_,
+        QStringLiteral("SELECT LastName FROM Entities WHERE ETIN = ?"), chIdentifier_,
         QStringLiteral("No clearinghouse entity carries the identifier '%1'.").arg(chIdentifier_));
-    const auto payer = firstRow(
-        connection,
-        QStringLiteral("SELECT e.LastName, e.ETIN FROM Entities e JOIN PayerInfo pi "
-                       "ON e.EntityID = pi.PayerID WHERE pi.PayerInfoID = ?"),
-        {planID}, QStringLiteral("Claim %1: no payer entity for its plan.").arg(claimNumber));
+    const auto payer =
+        cached(lookups_.payer, planKey,
+               QStringLiteral("SELECT e.LastName, e.ETIN FROM Entities e JOIN PayerInfo pi "
+                              "ON e.EntityID = pi.PayerID WHERE pi.PayerInfoID = ?"),
+               planID, QStringLiteral("Claim %1: no payer entity for its plan.").arg(claimNumber));
     if (payer.isNull(QStringLiteral("LastName")) || payer.isNull(QStringLiteral("ETIN")))
         throw MvError(
             kErrMissingRow, kSource,

@@ -4,6 +4,7 @@
 #include "platform/com/MvError.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -53,4 +54,9 @@ private:
     QString time_;
     QString defaultIdentifier_;
     QString chIdentifier_;
+    // The per-claim look-ups of the current build, by their keys.
+    struct Lookups
+    {
+        QHash<QString, db::Recordset> submitter, billing, contact, receiver, payer;
+    } lookups_;
 };

@@ -4,6 +4,8 @@
 #include "claimfile/X12Version.h"
 #include "platform/com/MvError.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -69,15 +71,41 @@ QString upperLatin1(const QString& s)
     return out;
 }
 
+// The text in upper case; plain ASCII is done in place, anything else through Latin-1.
+void setUpper(const char* text, std::string& buffer, bool& changed)
+{
+    buffer.assign(text);
+    changed = false;
+    for (char& c : buffer) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            buffer = upperLatin1(QString::fromUtf8(text)).toStdString();
+            changed = true;
+            return;
+        }
+        if (c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+            changed = true;
+        }
+    }
+}
+
 void upperCaseTree(pugi::xml_node node, bool isRoot)
 {
     std::string buffer;
+    bool changed = false;
     if (node.type() == pugi::node_element) {
-        node.set_name(utf8(upperLatin1(QString::fromUtf8(node.name())), buffer));
+        setUpper(node.name(), buffer, changed);
+        if (changed)
+            node.set_name(buffer.c_str());
         for (auto a : node.attributes()) {
-            if (!isRoot)
-                a.set_name(utf8(upperLatin1(QString::fromUtf8(a.name())), buffer));
-            a.set_value(utf8(upperLatin1(QString::fromUtf8(a.value())), buffer));
+            if (!isRoot) {
+                setUpper(a.name(), buffer, changed);
+                if (changed)
+                    a.set_name(buffer.c_str());
+            }
+            setUpper(a.value(), buffer, changed);
+            if (changed)
+                a.set_value(buffer.c_str());
         }
     }
     for (auto child : node.children())
@@ -373,22 +401,36 @@ pugi::xml_node ClaimDocumentWriter::WriteSegmentElement(const QString& id,
         throw MvError(kObjectErrorBase + 1201, QStringLiteral("WriteSegmentElement"),
                       QStringLiteral("No claim document is open."));
     ++segmentCount_;
-    std::string buffer;
-    pugi::xml_node element = parent_.append_child(utf8(id, buffer));
-    setAttribute(element, id + QStringLiteral("00"), id);
+    // Segment identifiers are ASCII: the attribute names are built in a small buffer.
+    const QByteArray name = id.toLatin1();
+    pugi::xml_node element = parent_.append_child(name.constData());
+    // "<id><position 2 digits>", then "_<part 2 digits>" inside a composite.
+    char attribute[32];
+    const qsizetype idLength = std::min<qsizetype>(name.size(), 16);
+    std::memcpy(attribute, name.constData(), size_t(idLength));
+    const auto attributeName = [&](int position, int part) {
+        char* p = attribute + idLength;
+        *p++ = char('0' + position / 10 % 10);
+        *p++ = char('0' + position % 10);
+        if (part > 0) {
+            *p++ = '_';
+            *p++ = char('0' + part / 10 % 10);
+            *p++ = char('0' + part % 10);
+        }
+        *p = '\0';
+        return attribute;
+    };
+    element.append_attribute(attributeName(0, 0)).set_value(name.constData());
 
+    std::string value;
     int position = 1;
     int part = 0;
     for (int i = 1; i <= values.size(); ++i) {
         const auto slot = compositeSlot(id, i);
-        QString suffix;
-        if (slot.inside) {
+        if (slot.inside)
             ++part;
-            suffix = QStringLiteral("_%1").arg(part, 2, 10, QLatin1Char('0'));
-        }
-        setAttribute(element,
-                     id + QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')) + suffix,
-                     values[i - 1]);
+        element.append_attribute(attributeName(position, slot.inside ? part : 0))
+            .set_value(utf8(values[i - 1], value));
         if (slot.inside && slot.last) {
             TrimCompositeParts(element, part);
             part = 0;

@@ -316,6 +316,8 @@ void ClaimLoopWriter::WriteOtherCoverage(const QString& filingIndicator)
     static const Plan plans[] = {{"S", "SecondaryPayerID", "SecondaryInsuredID"},
                                  {"T", "TerciaryPayerID", "TerciaryInsuredID"}};
     for (const auto& p : plans) {
+        if (s_.oClaimRows.value(QString::fromLatin1(p.planColumn)).toLongLong() <= 0)
+            continue;
         const OtherCoverage other = readOtherCoverage(*s_.oBatchConnection, s_.lngCurrentClaimID,
                                                       QString::fromLatin1(p.planColumn),
                                                       QString::fromLatin1(p.insuredColumn));

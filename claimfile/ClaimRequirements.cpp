@@ -39,6 +39,7 @@ const char* kClaimsSql =
     "SELECT c.ClaimID, c.ClaimNumber, c.InsuredPatientRelation, c.FilingIndicator, "
     "c.PermanentMissingTeeth, c.PrimaryMissingTeeth, c.ClaimTotal, c.OtherFacilityType, "
     "c.OtherFacilityName, c.OtherFacilityIDQualifier, c.OtherFacilityID, c.Username, "
+    "c.SecondaryPayerID, c.TerciaryPayerID, "
     "(SELECT COALESCE(SUM(d.Charges), 0) FROM ClaimsDetails d WHERE d.ClaimID = c.ClaimID "
     "AND TRIM(COALESCE(d.ProcedureCode, '')) <> '') AS LineTotal, "
     "pat.MemberID AS PatientRow, pat.LastName AS PatientLastName, "
@@ -214,6 +215,8 @@ private:
         const int claimID = row_.value("ClaimID").toInt();
         for (const auto& [plan, insured] : {std::pair{"SecondaryPayerID", "SecondaryInsuredID"},
                                             std::pair{"TerciaryPayerID", "TerciaryInsuredID"}}) {
+            if (row_.value(plan).toLongLong() <= 0)
+                continue;
             const OtherCoverage other = readOtherCoverage(
                 connection_, claimID, QString::fromLatin1(plan), QString::fromLatin1(insured));
             if (other.present && !other.complete())

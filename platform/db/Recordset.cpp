@@ -8,15 +8,24 @@ namespace db {
 Recordset::Recordset(QStringList fields, std::vector<QVariantList> rows)
     : fields_(std::move(fields)), rows_(std::move(rows))
 {
+    // The first of two columns of one name answers, as a search from the left would.
+    for (int i = 0; i < fields_.size(); ++i) {
+        const QString key = fields_.at(i).toCaseFolded();
+        if (!index_.contains(key))
+            index_.insert(key, i);
+        if (!exact_.contains(fields_.at(i)))
+            exact_.insert(fields_.at(i), index_.value(key));
+    }
 }
 
 int Recordset::fieldIndex(const QString& field) const
 {
-    for (int i = 0; i < fields_.size(); ++i) {
-        if (fields_.at(i).compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    // Callers mostly spell the name as the query does; only a miss folds the case.
+    const auto exact = exact_.constFind(field);
+    if (exact != exact_.constEnd())
+        return *exact;
+    const auto it = index_.constFind(field.toCaseFolded());
+    return it == index_.constEnd() ? -1 : *it;
 }
 
 namespace {

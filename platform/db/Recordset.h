@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,9 @@ public:
 
 private:
     QStringList fields_;
+    // Case-folded field name -> column, for the wide rows of the claim queries.
+    QHash<QString, int> index_;
+    QHash<QString, int> exact_;
     std::vector<QVariantList> rows_;
     int pos_ = 0;
 };

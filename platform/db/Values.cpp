@@ -1,5 +1,7 @@
 #include "platform/db/Values.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -50,6 +52,21 @@ QDateTime toDateTime(const QVariant& stored)
     if (stored.typeId() == QMetaType::QDate)
         return QDateTime(stored.toDate(), QTime(0, 0));
     const QString s = stored.toString().trimmed();
+    // The stored form, read by hand: the general parser consults the time zone files on
+    // every call, and claim documents read thousands of dates.
+    if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') &&
+        s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') &&
+        s.at(16) == QLatin1Char(':')) {
+        bool ok[6] = {};
+        const int parts[6] = {s.mid(0, 4).toInt(&ok[0]),  s.mid(5, 2).toInt(&ok[1]),
+                              s.mid(8, 2).toInt(&ok[2]),  s.mid(11, 2).toInt(&ok[3]),
+                              s.mid(14, 2).toInt(&ok[4]), s.mid(17, 2).toInt(&ok[5])};
+        const QDate d(parts[0], parts[1], parts[2]);
+        const QTime t(parts[3], parts[4], parts[5]);
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && d.isValid() &&
+            t.isValid())
+            return QDateTime(d, t);
+    }
     QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODate);
@@ -63,6 +80,27 @@ QDateTime toDateTime(const QVariant& stored)
 
 QDate toDate(const QVariant& stored)
 {
+    // The stored form's date part read by hand: a local date and time is never built, so
+    // the time zone is never consulted.
+    if (stored.typeId() == QMetaType::QString) {
+        const QString s = stored.toString().trimmed();
+        if ((s.size() == 10 || (s.size() == 19 && s.at(10) == QLatin1Char(' '))) &&
+            s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+            bool okY = false, okM = false, okD = false;
+            const QDate d(s.mid(0, 4).toInt(&okY), s.mid(5, 2).toInt(&okM),
+                          s.mid(8, 2).toInt(&okD));
+            bool timeOk = s.size() == 10;
+            if (!timeOk && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')) {
+                bool okH = false, okMi = false, okS = false;
+                timeOk = QTime(s.mid(11, 2).toInt(&okH), s.mid(14, 2).toInt(&okMi),
+                               s.mid(17, 2).toInt(&okS))
+                             .isValid() &&
+                         okH && okMi && okS;
+            }
+            if (okY && okM && okD && d.isValid() && timeOk)
+                return d;
+        }
+    }
     return toDateTime(stored).date();
 }
 
