@@ -5,6 +5,8 @@
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mGlobals.h"
+#include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
 
 namespace app {
 
@@ -19,9 +21,11 @@ msgbox::Service& AppContext::messages() const
     return msgbox::service();
 }
 
-int AppContext::runModal(QDialog& dialog) const
+db::Connection& openSharedConnection(int errorNumber, const QString& source)
 {
-    return modalRunner ? modalRunner(dialog) : dialog.exec();
+    if (!oConnection || !oConnection->isOpen())
+        throw MvError(errorNumber, source, QStringLiteral("The database connection is not open."));
+    return *oConnection;
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,28 @@ class Service;
 }
 
 namespace app {
+
+// How one part shows its modal dialogs: QDialog::exec, unless a test set a runner that
+// drives the dialog instead.
+class ModalRunner
+{
+public:
+    void run(QDialog& dialog) const
+    {
+        if (runner_)
+            runner_(dialog);
+        else
+            dialog.exec();
+    }
+    void set(std::function<void(QDialog&)> runner) { runner_ = std::move(runner); }
+
+private:
+    std::function<void(QDialog&)> runner_;
+};
+
+// The program's shared connection when it is open; otherwise MvError with the part's
+// number and source.
+db::Connection& openSharedConnection(int errorNumber, const QString& source);
 
 struct CurrentClaim;
 struct MainViews;
@@ -39,9 +62,8 @@ public:
 
     // Every message box goes through this service (tests replace it).
     msgbox::Service& messages() const;
-    // Runs a dialog modally: QDialog::exec unless a test set a runner.
-    int runModal(QDialog& dialog) const;
-    std::function<int(QDialog&)> modalRunner;
+    // How dialogs are shown modally: QDialog::exec unless a test set a runner.
+    ModalRunner dialogs;
 };
 
 } // namespace app

@@ -1,4 +1,5 @@
 #include "app/claims/lines/ClaimLinesEnv.h"
+#include "app/AppContext.h"
 
 #include "app/IMainWindow.h"
 #include "app/claims/lines/ClaimLinesApi.h"
@@ -12,9 +13,9 @@ namespace claimlines {
 
 namespace {
 
-std::function<void(QDialog&)>& modalRunner()
+app::ModalRunner& modalRunner()
 {
-    static std::function<void(QDialog&)> runner;
+    static app::ModalRunner runner;
     return runner;
 }
 
@@ -22,10 +23,7 @@ std::function<void(QDialog&)>& modalRunner()
 
 db::Connection& connection()
 {
-    if (!oConnection || !oConnection->isOpen())
-        throw MvError(91, QStringLiteral("ClaimLines"),
-                      QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return app::openSharedConnection(91, QStringLiteral("ClaimLines"));
 }
 
 bool isActualServices()
@@ -49,15 +47,12 @@ qint32 payerIdOfPlan(const QString& plan)
 
 void runModal(QDialog& dialog)
 {
-    if (modalRunner())
-        modalRunner()(dialog);
-    else
-        dialog.exec();
+    modalRunner().run(dialog);
 }
 
 void setModalRunner(std::function<void(QDialog&)> runner)
 {
-    modalRunner() = std::move(runner);
+    modalRunner().set(std::move(runner));
 }
 
 QString mainWindowCaption()

@@ -1,5 +1,6 @@
 #include "app/claims/print/mPrintClaim.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
@@ -32,9 +33,9 @@ namespace {
 constexpr double kDefaultTop = 0.49, kDefaultBottom = 0.02, kDefaultLeft = 0.24,
                  kDefaultRight = 0.2;
 
-std::function<void(QDialog&)>& modalRunner()
+app::ModalRunner& modalRunner()
 {
-    static std::function<void(QDialog&)> runner;
+    static app::ModalRunner runner;
     return runner;
 }
 
@@ -99,10 +100,7 @@ QPointF formOrigin(const print::ClaimFormLayout& layout, qint32 printFormType)
 void showComponentsInfo(QWidget* owner)
 {
     frmPrintCompsInfo window(owner);
-    if (modalRunner())
-        modalRunner()(window);
-    else
-        window.exec();
+    modalRunner().run(window);
 }
 
 void printStoredClaim(app::IMainWindow* main, qint32 claimId)
@@ -215,7 +213,7 @@ void PrintClaim(qint32 lngClaimID)
 
 void setModalRunner(std::function<void(QDialog&)> runner)
 {
-    modalRunner() = std::move(runner);
+    modalRunner().set(std::move(runner));
 }
 
 } // namespace mPrintClaim

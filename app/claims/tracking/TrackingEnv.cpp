@@ -1,5 +1,6 @@
 #include "app/claims/tracking/TrackingEnv.h"
 
+#include "app/AppContext.h"
 #include "app/shell/mGlobals.h"
 #include "platform/db/Connection.h"
 
@@ -15,10 +16,10 @@ std::function<db::Connection&()>& provider()
     return p;
 }
 
-std::function<void(QDialog&)>& modalRunner()
+app::ModalRunner& modalRunner()
 {
-    static std::function<void(QDialog&)> r;
-    return r;
+    static app::ModalRunner runner;
+    return runner;
 }
 
 } // namespace
@@ -43,15 +44,12 @@ void setConnectionProvider(std::function<db::Connection&()> p)
 
 void runModal(QDialog& dialog)
 {
-    if (modalRunner())
-        modalRunner()(dialog);
-    else
-        dialog.exec();
+    modalRunner().run(dialog);
 }
 
 void setModalRunner(std::function<void(QDialog&)> runner)
 {
-    modalRunner() = std::move(runner);
+    modalRunner().set(std::move(runner));
 }
 
 } // namespace tracking

@@ -1,4 +1,5 @@
 #include "app/masterdata/members/MembersEnv.h"
+#include "app/AppContext.h"
 
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mGlobals.h"
@@ -10,32 +11,26 @@
 namespace members {
 
 namespace {
-std::function<void(QDialog&)>& modalRunner()
+app::ModalRunner& modalRunner()
 {
-    static std::function<void(QDialog&)> runner;
+    static app::ModalRunner runner;
     return runner;
 }
 } // namespace
 
 db::Connection& sharedConnection()
 {
-    if (!oConnection || !oConnection->isOpen())
-        throw MvError(kObjectErrorBase + 1, QStringLiteral("Members"),
-                      QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return app::openSharedConnection(kObjectErrorBase + 1, QStringLiteral("Members"));
 }
 
 void runModal(QDialog& dialog)
 {
-    if (modalRunner())
-        modalRunner()(dialog);
-    else
-        dialog.exec();
+    modalRunner().run(dialog);
 }
 
 void setModalRunner(std::function<void(QDialog&)> runner)
 {
-    modalRunner() = std::move(runner);
+    modalRunner().set(std::move(runner));
 }
 
 void warn(const QString& text, QWidget* parent)
