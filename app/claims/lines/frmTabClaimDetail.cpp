@@ -621,6 +621,26 @@ void frmTabClaimDetail::collect(claimstore::Claim& claim) const
     claim.otherFee = claimstore::amountOfText(txtOtherFee->text());
     claim.permanentMissingTeeth = PermanentMissingTeeth();
     claim.primaryMissingTeeth = PrimaryMissingTeeth();
+    claim.entered.amountPaid = txtAmountPaid->text();
+    claim.entered.otherFee = txtOtherFee->text();
+    claim.entered.lines = jsDetail->rowCount();
+}
+
+void frmTabClaimDetail::showChecked(const claimstore::Claim& claim)
+{
+    for (const auto& [box, text] : {std::pair{txtAmountPaid, &claim.entered.amountPaid},
+                                    std::pair{txtOtherFee, &claim.entered.otherFee}})
+        if (box->text() != *text)
+            box->setText(*text);
+}
+
+QWidget* frmTabClaimDetail::fieldControl(const QString& field) const
+{
+    if (field.isEmpty())
+        return nullptr;
+    if (field == QLatin1String("jsDetail"))
+        return jsDetail;
+    return findChild<QWidget*>(field);
 }
 
 bool frmTabClaimDetail::hasLines() const

@@ -35,6 +35,10 @@ public:
     using QWidget::show;
     void show(const claimstore::Claim& claim);
     void collect(claimstore::Claim& claim) const;
+    // The texts the claim check trimmed or emptied, back into their boxes.
+    void showChecked(const claimstore::Claim& claim);
+    // The control that shows a field the claim check named; nullptr when none.
+    QWidget* fieldControl(const QString& field) const;
     // The grid holds a line or a pending change of one.
     bool hasLines() const;
     // Every pending line change is dropped.

@@ -82,6 +82,20 @@ struct Claim
     db::Money otherFee;
     QString permanentMissingTeeth; // tooth indexes, "0,15,31"
     QString primaryMissingTeeth;
+
+    // What the tabs hold as typed where a value above is read from text, and the state of
+    // lists and lines, for the claim check; the store never reads them.
+    struct Entered
+    {
+        QString referralDate;
+        QString orthApplianceDatePlaced;
+        QString orthMonthRemaining;
+        QString condRelAutoAccidentDate;
+        QString amountPaid;
+        QString otherFee;
+        bool renderingPlanUnpicked = false; // the rendering provider has plans, none chosen
+        int lines = -1;                     // service lines on the tab; -1 when none shows them
+    } entered;
 };
 
 // Column and value, as the save writes them.

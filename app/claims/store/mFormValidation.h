@@ -5,9 +5,10 @@
 // The whole-claim check before a save.
 namespace mFormValidation {
 
-// Checks the claim on the tabs tab by tab and stops at the first problem: warns in the
-// program's words, brings the offending control forward and returns false. Clears the
-// facility, orthodontics boxes that do not apply. Database failures reach the caller.
+// Checks the claim on the tabs (checkClaim): on a problem warns in the program's words,
+// brings the control of the field that failed forward and returns false. The trimmed
+// texts and the emptied facility and orthodontics boxes go back to the tabs. Database
+// failures reach the caller.
 bool ValidateClaim();
 
 } // namespace mFormValidation

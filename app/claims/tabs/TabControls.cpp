@@ -143,6 +143,27 @@ void lockControl(QWidget* control, bool readOnly)
     }
 }
 
+void setChangedText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void setChangedText(QPlainTextEdit* box, const QString& text)
+{
+    if (box->toPlainText() != text)
+        box->setPlainText(text);
+}
+
+QWidget* namedControl(const QWidget* page, const QString& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (page->objectName() == name)
+        return const_cast<QWidget*>(page);
+    return page->findChild<QWidget*>(name);
+}
+
 void setLookedUpOnly(QLineEdit* box, bool readOnly)
 {
     box->setReadOnly(readOnly);

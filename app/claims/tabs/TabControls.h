@@ -59,6 +59,12 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption);
 // anything else is disabled.
 void lockControl(QWidget* control, bool readOnly);
 
+// A box's text, set only when it differs, so neither cursor nor change handlers move.
+void setChangedText(QLineEdit* box, const QString& text);
+void setChangedText(QPlainTextEdit* box, const QString& text);
+// The control named `name` on a tab page; nullptr when none.
+QWidget* namedControl(const QWidget* page, const QString& name);
+
 // Read-only with the grey back colour, or editable with the window colour.
 void setLookedUpOnly(QLineEdit* box, bool readOnly);
 

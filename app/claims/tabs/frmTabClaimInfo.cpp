@@ -145,6 +145,18 @@ void frmTabClaimInfo::collect(claimstore::Claim& claim) const
     claim.insuredId = idOfText(txtInsuredMemberID->text());
     claim.patientId = idOfText(txtPatientMemberID->text());
     claim.insuredPatientRelation = cmbPatientInsuredRelation->ValueText();
+    claim.entered.renderingPlanUnpicked =
+        cmbPayerInfoRend->count() > 2 && cmbPayerInfoRend->currentIndex() == 0;
+}
+
+void frmTabClaimInfo::showChecked(const claimstore::Claim& claim)
+{
+    claimtabs::setChangedText(txtClaimNumber, claim.claimNumber);
+}
+
+QWidget* frmTabClaimInfo::fieldControl(const QString& field) const
+{
+    return claimtabs::namedControl(this, field);
 }
 
 void frmTabClaimInfo::buildHeader()

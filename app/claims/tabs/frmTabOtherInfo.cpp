@@ -197,6 +197,38 @@ void frmTabOtherInfo::collect(claimstore::Claim& claim) const
     claim.condRelAnotherParty = chkPatientConditionRelation4->isChecked();
     claim.condRelAutoAccidentState = txtAutoAccidentState->text();
     claim.condRelAutoAccidentDate = dateOfText(txtAutoAccidentDate->text());
+    claim.entered.referralDate = txtReferralDate->text();
+    claim.entered.orthApplianceDatePlaced = txtDateAppliancePlaced->text();
+    claim.entered.orthMonthRemaining = txtMonthsRemaining->text();
+    claim.entered.condRelAutoAccidentDate = txtAutoAccidentDate->text();
+}
+
+void frmTabOtherInfo::showChecked(const claimstore::Claim& claim)
+{
+    using claimtabs::setChangedText;
+    setChangedText(txtOtherFacilityName, claim.otherFacilityName);
+    setChangedText(txtOtherFacilityAddress, claim.otherFacilityAddress);
+    setChangedText(txtOtherFacilityCity, claim.otherFacilityCity);
+    setChangedText(txtOtherFacilityState, claim.otherFacilityState);
+    setChangedText(txtOtherFacilityZipCode, claim.otherFacilityZipCode);
+    setChangedText(txtOtherFacilityID, claim.otherFacilityID);
+    if (claim.otherFacilityIDQualifier.isEmpty() &&
+        !cmbOtherFacilityIDQualifier->ValueText().isEmpty())
+        cmbOtherFacilityIDQualifier->setValue(QString(""));
+    setChangedText(txtReferralNumber, claim.referralNumber);
+    setChangedText(txtReferralDate, claim.entered.referralDate);
+    setChangedText(txtRemarks, claim.remarks);
+    setChangedText(txtMedicaidResubmissionCode, claim.medicaidResubmitCode);
+    setChangedText(txtPreAuthorizationNumber, claim.preAuthorizationNumber);
+    setChangedText(txtDateAppliancePlaced, claim.entered.orthApplianceDatePlaced);
+    setChangedText(txtMonthsRemaining, claim.entered.orthMonthRemaining);
+    setChangedText(txtAutoAccidentState, claim.condRelAutoAccidentState);
+    setChangedText(txtAutoAccidentDate, claim.entered.condRelAutoAccidentDate);
+}
+
+QWidget* frmTabOtherInfo::fieldControl(const QString& field) const
+{
+    return claimtabs::namedControl(this, field);
 }
 
 void frmTabOtherInfo::buildFacility()

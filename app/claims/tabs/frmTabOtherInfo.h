@@ -30,6 +30,10 @@ public:
     using QWidget::show;
     void show(const claimstore::Claim& claim);
     void collect(claimstore::Claim& claim) const;
+    // The texts the claim check trimmed or emptied, back into their boxes.
+    void showChecked(const claimstore::Claim& claim);
+    // The control that shows a field the claim check named; nullptr when none.
+    QWidget* fieldControl(const QString& field) const;
     // Locks the controls a read-only claim may not change, or unlocks them.
     void lock(bool readOnly);
 

@@ -107,6 +107,13 @@ void frmTabOtherPlans::collect(claimstore::Claim& claim) const
     claim.terciaryInsuredId = idOfText(txtTerciaryInsuredMemberID->text());
 }
 
+void frmTabOtherPlans::showChecked(const claimstore::Claim&) {}
+
+QWidget* frmTabOtherPlans::fieldControl(const QString& field) const
+{
+    return claimtabs::namedControl(this, field);
+}
+
 QGroupBox* frmTabOtherPlans::buildPlan(const QString& suffix, const QString& caption,
                                        ucValuedCombo*& payer, QLineEdit*& payerID,
                                        QLineEdit*& memberID, QLineEdit*& insuredID,

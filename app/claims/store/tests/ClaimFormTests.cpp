@@ -3,7 +3,6 @@
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/ClaimLinesInstall.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
-#include "app/claims/store/ClaimControls.h"
 #include "app/claims/store/ClaimStore.h"
 #include "app/claims/store/ClaimStoreInstall.h"
 #include "app/claims/store/mBatches.h"
@@ -333,9 +332,16 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
         {"txtOtherFee", "3.00"},
         {"txtTotalCharge", "135.00"},
     };
-    const claimstore::ClaimControls ui;
     for (const auto& s : shown) {
-        const QString actual = s.name.startsWith("cmb") ? ui.value(s.name) : ui.text(s.name);
+        QWidget* control = window->findChild<QWidget*>(s.name);
+        ASSERT_NE(control, nullptr) << s.name.toStdString();
+        QString actual;
+        if (auto* combo = qobject_cast<ucValuedCombo*>(control))
+            actual = combo->ValueText();
+        else if (auto* box = qobject_cast<QLineEdit*>(control))
+            actual = box->text();
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+            actual = text->toPlainText();
         EXPECT_EQ(actual, s.text) << s.name.toStdString();
     }
     EXPECT_EQ(info->cmbPayerInfoRend->currentData().toInt(), 31);
