@@ -127,7 +127,12 @@ TrackingView::TrackingView(QWidget* parent) : QWidget(parent), jsBatches(new gri
     current() = this;
 }
 
-TrackingView::~TrackingView() = default;
+TrackingView::~TrackingView()
+{
+    // The grid outlives this body by a moment and may lay itself out again while the
+    // view is half destroyed; it must not call back into it then.
+    jsBatches->setGroupCaption({});
+}
 
 TrackingView* TrackingView::instance()
 {
@@ -458,7 +463,13 @@ void TrackingView::MarkClaimSaved()
 
 void TrackingView::ShowBatchProperties()
 {
-    showBatchProperties(batchIdAt(jsBatches->currentRow()));
+    int row = jsBatches->currentRow();
+    // On a "Batch: ..." row the command is about that batch; any of its claims names it.
+    if (const int g = jsBatches->currentGroup(); row < 0 && g >= 0) {
+        const QList<int> rows = jsBatches->group(g).rows;
+        row = rows.isEmpty() ? -1 : rows.front();
+    }
+    showBatchProperties(batchIdAt(row));
 }
 
 void TrackingView::ShowViewOptions()
