@@ -485,6 +485,11 @@ bool DataGrid::isGroupRowCurrent() const
     return groups_->isGroupIndex(tree_->currentIndex()) && groupColumn() >= 0;
 }
 
+int DataGrid::currentGroup() const
+{
+    return isGroupRowCurrent() ? tree_->currentIndex().row() : -1;
+}
+
 void DataGrid::setCurrent(const QModelIndex& index)
 {
     if (!index.isValid())

@@ -81,6 +81,7 @@ public:
     int currentColumn() const;
     bool isNewRowCurrent() const;
     bool isGroupRowCurrent() const;
+    int currentGroup() const; // the group whose row is current; -1 on any other row
     QVariant currentKey() const { return key(currentRow()); }
     // Moving to another row runs the row check of the row in edit; false when refused.
     bool setCurrentCell(int row, int column);

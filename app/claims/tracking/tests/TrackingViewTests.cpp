@@ -346,18 +346,30 @@ TEST_F(TrackingViewTest, DeleteThroughTheView)
     EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
 }
 
-TEST_F(TrackingViewTest, GroupRowDoesNothing)
+// A "Batch: ..." row names no claim, so the claim commands leave it alone; the batch
+// properties are those of its batch.
+TEST_F(TrackingViewTest, GroupRowActsOnlyOnItsBatch)
 {
-    addClaim(addBatch("B", "N"), "C", "O");
+    addClaim(addBatch("B1", "N"), "C1", "O");
+    addClaim(addBatch("B2", "N"), "C2", "O");
     makeView();
-    grid()->treeView()->setCurrentIndex(grid()->treeView()->model()->index(0, 2));
+    grid()->treeView()->setCurrentIndex(grid()->treeView()->model()->index(1, 2));
     ASSERT_TRUE(grid()->isGroupRowCurrent());
+    ASSERT_EQ(grid()->currentGroup(), 1);
     view->OpenTrackedClaim();
     view->DeleteTrackedClaim();
-    view->ShowBatchProperties();
     view->MarkClaimSaved();
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_TRUE(main.switches.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Claims"), 2);
+
+    view->ShowBatchProperties();
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].title, "Batch Properties:");
+    const QString batch = grid()->group(1).text;
+    EXPECT_TRUE(batch == "B1" || batch == "B2") << batch.toStdString();
+    EXPECT_TRUE(boxes->boxes[0].text.startsWith("Batch: \t\t" + batch + "\r\n"))
+        << boxes->boxes[0].text.toStdString();
 }
 
 TEST_F(TrackingViewTest, CellClicksOpenStatusAndReport)
