@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSpacerItem>
 
 namespace msgbox {
@@ -18,7 +19,13 @@ public:
         QMessageBox box(parent);
         box.setWindowTitle(title);
         QString shown = text;
-        box.setText(shown.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (shown.contains(QLatin1Char('\t'))) {
+            box.setTextFormat(Qt::RichText);
+            box.setText(tabbedAsTable(shown));
+        } else {
+            box.setText(shown);
+        }
         switch (style & 0x70) {
         case vbCritical:
             box.setIcon(QMessageBox::Critical);
@@ -99,6 +106,40 @@ void widenForTitle(QMessageBox& box)
         return;
     grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+QString tabbedAsTable(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\t')))
+        return text;
+    static const QRegularExpression tabs(QStringLiteral("\t+"));
+    QList<QStringList> lines;
+    qsizetype columns = 1;
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString& line : plain.split(QLatin1Char('\n'))) {
+        lines.append(line.split(tabs));
+        columns = qMax(columns, lines.back().size());
+    }
+    while (lines.size() > 1 && lines.back() == QStringList{QString()})
+        lines.removeLast(); // the line break that ends the last line
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+    for (const QStringList& cells : lines) {
+        html += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const QString cell = cells[c].toHtmlEscaped();
+            const qsizetype span = c + 1 == cells.size() ? columns - c : 1;
+            html +=
+                span > 1 ? QStringLiteral("<td colspan=\"%1\"").arg(span) : QStringLiteral("<td");
+            // Room between the columns, as the tab gave.
+            html += c + 1 < columns ? QStringLiteral(" style=\"padding-right:12px\">")
+                                    : QStringLiteral(">");
+            html += cell.isEmpty() ? QStringLiteral("&nbsp;") : cell;
+            html += QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
 }
 
 namespace {

@@ -55,9 +55,15 @@ Service& service();
 int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
 
-// Records every box and answers from a script (then with `fallback`): for tests.
 // A box at least as wide as its title, so that the title bar shows the whole title.
 void widenForTitle(QMessageBox& box);
+
+// Texts laid out with tabs (label, tabs, value) as a table whose columns line up in any
+// font: the cells of a line are its pieces between runs of tabs; a line without a tab
+// spans the whole width. A text without tabs comes back unchanged.
+QString tabbedAsTable(const QString& text);
+
+// Records every box and answers from a script (then with `fallback`): for tests.
 
 class Recorder : public Service
 {

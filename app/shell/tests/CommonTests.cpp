@@ -1,3 +1,4 @@
+#include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/tests/ShellFixture.h"
@@ -5,10 +6,17 @@
 #include "platform/com/MvError.h"
 #include "platform/testsupport/TestPaths.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTimer>
 
 TEST_F(ShellTest, ErrorBoxTextByteForByte)
 {
@@ -194,4 +202,63 @@ TEST(MessageBoxes, TheTitleIsNeverCut)
     // Room beside the title for the title bar's icon and buttons.
     EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 80);
     box.close();
+}
+
+// Label, tabs, value: in the shown box every value starts at one x, whatever each label's
+// width, and a line without tabs spans the box.
+TEST(MessageBoxes, TabbedValuesLineUp)
+{
+    const QString text = "Batch: \t\t20261219001\r\nInterchange No: \t000000001\r\n"
+                         "Status Date: \t19 Dec 2026 09:17:18\r\nCreator: \t\tdemo <x>\r\n"
+                         "A line of its own\r\n";
+    QString shownFormat;
+    QString shownText;
+    QFont font;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                shownFormat = label->textFormat() == Qt::RichText ? "rich" : "other";
+                shownText = label->text();
+                font = label->font();
+            }
+            box->accept();
+        }
+    });
+    msgbox::MsgBox(text, msgbox::vbInformation, QStringLiteral("Batch Properties:"));
+    ASSERT_EQ(shownFormat, "rich");
+
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setHtml(shownText);
+    EXPECT_EQ(document.toPlainText().count(u'\t'), 0);
+    QTextTable* table = QTextCursor(&document).currentTable();
+    if (!table) {
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::NextBlock);
+        table = cursor.currentTable();
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 5);
+    auto left = [&](int row, int column) {
+        const QTextBlock block = table->cellAt(row, column).firstCursorPosition().block();
+        return document.documentLayout()->blockBoundingRect(block).x();
+    };
+    auto cell = [&](int row, int column) {
+        QTextTableCell c = table->cellAt(row, column);
+        QTextCursor cursor = c.firstCursorPosition();
+        cursor.setPosition(c.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    const QFontMetricsF metrics(font);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(left(row, 1), left(0, 1)) << row;
+        EXPECT_GT(left(row, 1), left(row, 0) + metrics.horizontalAdvance(cell(row, 0))) << row;
+    }
+    EXPECT_EQ(cell(2, 1), "19 Dec 2026 09:17:18");
+    EXPECT_EQ(cell(3, 1), "demo <x>");
+    EXPECT_EQ(table->cellAt(4, 0).columnSpan(), 2);
+    EXPECT_EQ(msgbox::tabbedAsTable("No tabs\r\nhere"), "No tabs\r\nhere");
 }
