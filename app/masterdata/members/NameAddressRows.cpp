@@ -15,6 +15,13 @@ QLineEdit* namedLineEdit(QWidget* parent, const char* name)
     return e;
 }
 
+void showTextsFromStart(QWidget* form)
+{
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+}
+
 int addNameAddressRows(QGridLayout* g, QWidget* labelParent, const NameAddressFields& f, int r)
 {
     g->addWidget(new QLabel(QStringLiteral("Name (Last/Org, First, Middle):"), labelParent), r, 0);

@@ -12,6 +12,10 @@ namespace members {
 // A line edit named for tests and for the code that finds controls by name.
 QLineEdit* namedLineEdit(QWidget* parent, const char* name);
 
+// After loading a record: every line edit of the form shows its text from the start, not
+// scrolled to its end where setText leaves the cursor.
+void showTextsFromStart(QWidget* form);
+
 // The name and address boxes that the member and provider editors share.
 struct NameAddressFields
 {

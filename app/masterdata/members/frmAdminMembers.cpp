@@ -405,6 +405,7 @@ void frmAdminMembers::LoadMember()
         chkActive->setChecked(m->active);
         blnLoadingMember = false;
         txtNotes->setPlainText(m->notes);
+        showTextsFromStart(this);
     } catch (const MvError& e) {
         blnLoadingMember = false;
         mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,

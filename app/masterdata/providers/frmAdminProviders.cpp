@@ -340,6 +340,7 @@ void frmAdminProviders::LoadProvider()
     // Claims identify a billing or rendering provider by its NPI, whatever the stored flag
     // says: a provider synchronised without one must be given one here.
     chkUseNPI->setChecked(true);
+    members::showTextsFromStart(this);
 }
 
 void frmAdminProviders::FilterPayerDropDown(const QString& text)

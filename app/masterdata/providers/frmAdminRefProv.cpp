@@ -269,6 +269,7 @@ void frmAdminRefProv::LoadReferringProvider()
     chkActive->setChecked(p->active);
     // As stored, so a provider identified without NPI is saved again the same way.
     chkUseNPI->setChecked(p->useNpi);
+    members::showTextsFromStart(this);
 }
 
 bool frmAdminRefProv::otherChosen() const

@@ -1,6 +1,7 @@
 #include "app/masterdata/members/PayerTypeAhead.h"
 #include "app/masterdata/providers/ProviderStore.h"
 #include "app/masterdata/providers/frmAdminProviders.h"
+#include "app/masterdata/providers/frmAdminRefProv.h"
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
 #include "app/shell/mGlobals.h"
 #include "platform/db/Connection.h"
@@ -246,6 +247,7 @@ TEST_F(ProvidersTest, ClosingWithUnsavedChangesAsksFirst)
     ed.load();
     ed.show();
     ed.txtCity->setFocus();
+    ed.txtCity->end(false);
     QTest::keyClicks(ed.txtCity, "x");
     EXPECT_TRUE(ed.hasUnsavedChanges());
 
@@ -408,4 +410,30 @@ TEST_F(ProvidersTest, ARefusedPlanRowAbandonedWithEscNoLongerBlocksOk)
     ed.btnOk->click();
     EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 1);
+}
+
+// A name longer than its box opens showing its start (the cursor at 0, not at the end
+// where loading the text leaves it), in the billing/rendering editor and the referring one.
+TEST_F(ProvidersTest, LongNamesOpenFromTheirStart)
+{
+    const QString name = "BRIGHT SMILE DENTAL GROUP OF THE GREATER METROPOLITAN AREA";
+    addProvider(7, name, "", true, true, false);
+    addProvider(8, name, "", false, false, true);
+    exec("UPDATE MasterProviders SET AddressLine1 = ? WHERE ProviderID IN (7, 8)", {name});
+    auto check = [&](QWidget& ed, QLineEdit* last, QLineEdit* address) {
+        ed.show();
+        QApplication::processEvents();
+        for (QLineEdit* edit : {last, address}) {
+            EXPECT_EQ(edit->text(), name);
+            EXPECT_EQ(edit->cursorPosition(), 0) << edit->objectName().toStdString();
+        }
+    };
+    frmAdminProviders ed;
+    ed.ProviderID = 7;
+    ed.load();
+    check(ed, ed.txtLastName, ed.txtAddress1);
+    frmAdminRefProv ref;
+    ref.ProviderID = 8;
+    ref.load();
+    check(ref, ref.txtLastName, ref.txtAddress1);
 }
