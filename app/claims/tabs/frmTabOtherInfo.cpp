@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -299,6 +300,8 @@ void frmTabOtherInfo::buildReferences()
         setLookedUpOnly(box, true);
     cmbReferringProviderType->setLocked(true);
     cmbReferringProviderType->setBackColor(kLockedBack);
+    // The box shows what the look-up put there, so it is as wide as its longest entry.
+    cmbReferringProviderType->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* g = new QGridLayout(f);
     g->addWidget(lblReferringProvideriD, 0, 0);

@@ -11,9 +11,11 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 using mLoadData::tabsState;
@@ -463,4 +465,23 @@ TEST_F(ClaimTabsTest, PlansAreListedWithTheirPayer)
     EXPECT_GT(info->cmbPayers->width(),
               list->fontMetrics().horizontalAdvance(
                   "Acme Dental Insurance Company of the Midwest - PLAN B"));
+}
+
+// The referring provider's type box only shows what the look-up chose: it is wide enough
+// for its longest entry, the placeholder included.
+TEST_F(ClaimTabsTest, ReferringProviderTypeShowsItsEntriesWhole)
+{
+    exec("INSERT INTO Codes_EntityTypes (Code, Description, Priority) VALUES "
+         "('9', 'Non-Person Entity Of A Rather Long Kind', 9)");
+    loadLookups();
+    other->resize(600, 500);
+    other->show();
+    QApplication::processEvents();
+    const QComboBox* list = other->cmbReferringProviderType->comboBox();
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    ASSERT_GT(list->count(), 1);
+    const int arrow = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    EXPECT_GE(list->width(), widest + arrow);
 }
