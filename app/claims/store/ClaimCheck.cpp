@@ -267,6 +267,9 @@ private:
             if (c.secondaryInsuredId == 0)
                 return problem(QStringLiteral("Please select a valid Insured Identification."),
                                "txtSecondaryInsuredID", kTabOtherPlans);
+            if (Result r = otherInsuredRelation(c.secondaryInsuredId, QStringLiteral("secondary"),
+                                                "txtSecondaryInsuredID"))
+                return r;
         } else if (tertiary != 0) {
             return problem(QStringLiteral("Please select a ") + without(kSecondaryCaption) +
                                QStringLiteral(" before selecting a ") + dotted(kTertiaryCaption),
@@ -286,11 +289,41 @@ private:
             if (c.terciaryInsuredId == 0)
                 return problem(QStringLiteral("Please select a valid Plan Insured Identification."),
                                "txtTerciaryInsuredID", kTabOtherPlans);
+            if (Result r = otherInsuredRelation(c.terciaryInsuredId, QStringLiteral("tertiary"),
+                                                "txtTerciaryInsuredID"))
+                return r;
         } else if (c.terciaryInsuredId > 0) {
             return problem(QStringLiteral("Please select a valid ") + dotted(kTertiaryCaption),
                            "cmbTerciaryPayer", kTabOtherPlans);
         }
         return std::nullopt;
+    }
+
+    // The claim file names the patient's relationship to another plan's insured, and a
+    // batch with a claim where it is unknown cannot be sent: the insured is the patient,
+    // the primary insured (whose relationship is checked above) or the subscriber on the
+    // patient's member record, with a relationship the claim takes.
+    Result otherInsuredRelation(qint64 insured, const QString& plan, const char* name) const
+    {
+        if (insured == claim_.patientId || insured == claim_.insuredId)
+            return std::nullopt;
+        const db::Recordset rows = c_.query(
+            QStringLiteral("SELECT m.LastName, m.FirstName, pat.SubsID, pat.RelCond FROM Members m "
+                           "LEFT JOIN Members pat ON pat.MemberID = ? WHERE m.MemberID = ?"),
+            {claim_.patientId, insured});
+        if (rows.recordCount() == 0)
+            return std::nullopt; // the insured's own check answers for a missing member
+        if (rows.at(0, QStringLiteral("SubsID")).toLongLong() == insured &&
+            isClaimRelationship(rows.textAt(0, QStringLiteral("RelCond")).trimmed()))
+            return std::nullopt;
+        const QString last = rows.textAt(0, QStringLiteral("LastName")).trimmed();
+        const QString first = rows.textAt(0, QStringLiteral("FirstName")).trimmed();
+        const QString who = first.isEmpty() ? last : last + QStringLiteral(", ") + first;
+        return problem(QStringLiteral("The patient's relationship to the %1 insured %2 is not "
+                                      "known; record the insured as the patient's subscriber, "
+                                      "with the relationship, on the patient's member record.")
+                           .arg(plan, who),
+                       name, kTabOtherPlans);
     }
 
     static Result amount(QString& text, const char* name, const QString& fieldName)

@@ -605,6 +605,18 @@ public:
     {
         addClaim(app::currentClaim().lngCurBatchID, number, "S");
     }
+    // A third member as the secondary insured; the patient's record may name her as its
+    // subscriber, with a relationship.
+    void secondaryInsuredEve(const QVariant& patientRelation)
+    {
+        exec("INSERT INTO Members (MemberID, FirstName, LastName, Sex) VALUES (3, 'EVE', "
+             "'SMITH', 'F')");
+        exec("INSERT INTO MemberNoXPayers (PayerID, MemberID, MemberNo) VALUES (200, 3, 'EVE3')");
+        if (!patientRelation.isNull())
+            exec("UPDATE Members SET SubsID = 3, RelCond = ? WHERE MemberID = 2",
+                 {patientRelation});
+        mLoadData::LoadSecondaryInsured(3, 200);
+    }
 };
 
 TEST_P(ClaimValidationTest, FirstFailingCheckIsReported)
@@ -761,6 +773,20 @@ const ValidationCase kValidationCases[] = {
          T::quietly(static_cast<T&>(t).otherPlans()->txtSecondaryInsuredMemberID, "0");
      },
      "Please select a valid Insured Identification.", "txtSecondaryInsuredID", 3},
+    {"secondaryInsuredOfUnknownRelation",
+     [](ClaimFormTest& t) { static_cast<T&>(t).secondaryInsuredEve(QVariant()); },
+     "The patient's relationship to the secondary insured SMITH, EVE is not known; record the "
+     "insured as the patient's subscriber, with the relationship, on the patient's member record.",
+     "txtSecondaryInsuredID", 3},
+    {"secondaryInsuredWithARelationNoClaimTakes",
+     [](ClaimFormTest& t) { static_cast<T&>(t).secondaryInsuredEve("99"); },
+     "The patient's relationship to the secondary insured SMITH, EVE is not known; record the "
+     "insured as the patient's subscriber, with the relationship, on the patient's member record.",
+     "txtSecondaryInsuredID", 3},
+    {"secondaryInsuredIsThePatientsSubscriber",
+     [](ClaimFormTest& t) { static_cast<T&>(t).secondaryInsuredEve("01"); }, "", "", 0},
+    {"secondaryInsuredIsThePrimaryInsured",
+     [](ClaimFormTest&) { mLoadData::LoadSecondaryInsured(1, 200); }, "", "", 0},
     {"tertiaryWithoutSecondary",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
