@@ -239,9 +239,13 @@ void LoadLookupData()
                       QStringLiteral("FilingIndicators"));
     if (info)
         FillCodeCombo(info->cmbPatientSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
-    if (other)
-        FillCodeCombo(other->cmbReferringProviderType, QStringLiteral("<REFERRING PROV TYPE>"),
-                      QStringLiteral("EntityTypes"));
+    if (other) {
+        ucValuedCombo* type = other->cmbReferringProviderType;
+        FillCodeCombo(type, QStringLiteral("<REFERRING PROV TYPE>"), QStringLiteral("EntityTypes"));
+        // The box only shows what the look-up chose, so its entries must show whole: the
+        // name boxes beside it give way instead.
+        type->setMinimumWidth(type->comboBox()->sizeHint().width());
+    }
     if (info)
         FillCodeCombo(info->cmbPatientInsuredRelation,
                       QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
