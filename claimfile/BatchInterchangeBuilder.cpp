@@ -126,12 +126,14 @@ void BatchInterchangeBuilder::BuildBatchInterchange(int batchID, QString& interc
     state_ = BuildState{};
     state_.oBatchConnection = &connection;
     try {
+        readBracket_.emplace();
         connection.open(services::GetConnectionString());
         build(batchID, interchangeControlNo);
         state_.oBatchConnection = nullptr;
         connection.close();
         writer_.FinishDocument();
     } catch (...) {
+        readBracket_.reset();
         state_.oBatchConnection = nullptr;
         writer_.DiscardDocument();
         throw;
@@ -160,6 +162,7 @@ void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
     // So is every claim: a refused batch must not cost a number either.
     checkBatchRequirements(connection, batchID);
 
+    readBracket_.reset();
     const QString controlNo = services::NextInterchangeControlNo();
     interchangeControlNo = controlNo;
     const QString groupNo = QString::number(controlNo.toLongLong());
@@ -184,6 +187,24 @@ void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
             .toInt();
     if (saved != state_.oClaimRows.recordCount())
         throw MvError(kErrInconsistentBatch, QString(), QString());
+
+    // The lines of all claims in one read instead of one query per claim.
+    state_.oBatchLineRows = connection.query(
+        QStringLiteral("SELECT * FROM ClaimsDetails WHERE ClaimID IN (SELECT ClaimID FROM Claims "
+                       "WHERE BatchID = ? AND Status = ?) ORDER BY ClaimID, LineID"),
+        {batchID, QStringLiteral("S")});
+    {
+        const int claimColumn = state_.oBatchLineRows.fieldIndex(QStringLiteral("ClaimID"));
+        const auto& lines = state_.oBatchLineRows.rows();
+        for (int row = 0; row < int(lines.size()); ++row) {
+            const qint64 claim = lines[size_t(row)].at(claimColumn).toLongLong();
+            auto it = state_.lineRuns.find(claim);
+            if (it == state_.lineRuns.end())
+                state_.lineRuns.insert(claim, {row, 1});
+            else
+                ++it->second;
+        }
+    }
 
     int setCounter = 0;
     ClaimLoopWriter loops(writer_, map_, state_);

@@ -2,12 +2,14 @@
 
 #include "claimfile/BuildState.h"
 #include "platform/com/MvError.h"
+#include "services/SettingsBracket.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ClaimDocumentWriter;
 class ClaimVariableMap;
@@ -54,6 +56,9 @@ private:
     QString time_;
     QString defaultIdentifier_;
     QString chIdentifier_;
+    // Held over the settings reads before the draw, so the file is loaded once for them;
+    // the draw itself loads it afresh.
+    std::optional<services::SettingsBracket> readBracket_;
     // The per-claim look-ups of the current build, by their keys.
     struct Lookups
     {

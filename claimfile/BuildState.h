@@ -2,7 +2,10 @@
 
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QString>
+
+#include <utility>
 
 namespace db {
 class Connection;
@@ -16,6 +19,10 @@ struct BuildState
     db::Recordset oClaimRows;
     // The service lines of that claim; the current row is the line being written.
     db::Recordset oLineRows;
+    // The service lines of every claim of the batch, read once, and where each claim's run
+    // of them starts and how long it is.
+    db::Recordset oBatchLineRows;
+    QHash<qint64, std::pair<int, int>> lineRuns;
     int lngCurrentClaimID = 0;
     // 0 while claim-level segments are written.
     int lngCurrentLine = 0;

@@ -103,9 +103,8 @@ void ClaimLoopWriter::WriteClaimLoops()
     WriteProviderLoops(filingIndicator);
     WriteOtherCoverage(filingIndicator);
 
-    s_.oLineRows = s_.oBatchConnection->query(
-        QStringLiteral("SELECT * FROM ClaimsDetails WHERE ClaimID = ? ORDER BY LineID"),
-        {s_.lngCurrentClaimID});
+    const auto run = s_.lineRuns.value(s_.lngCurrentClaimID, {0, 0});
+    s_.oLineRows = s_.oBatchLineRows.slice(run.first, run.second);
     s_.oLineRows.moveFirst();
     s_.lngCurrentLine = 1;
     int written = 0;
@@ -217,15 +216,24 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
     const db::Recordset& claim = s_.oClaimRows;
 
     // Referring provider (2310A).
-    auto ref = connection.query(
-        QStringLiteral("SELECT mp.EntityTypeID AS RefProvEntityType, mp.LastName AS "
-                       "RefProvLastName, mp.FirstName AS RefProvFirstName, mp.MiddleName AS "
-                       "RefProvMiddleName, mp.NameSuffix AS RefProvNameSuffix, mp.EtinType AS "
-                       "RefProvIDCode, mp.ETIN AS RefProvID, mp.TaxonomyCode AS "
-                       "RefProvTaxonomyCode, mp.UseNPI AS UseNPI, mp.NPINumber AS NPINumber "
-                       "FROM Claims c LEFT JOIN MasterProviders mp "
-                       "ON mp.ProviderID = c.ReferringProviderID WHERE c.ClaimID = ?"),
-        {s_.lngCurrentClaimID});
+    const QVariant referringID = claim.value(QStringLiteral("ReferringProviderID"));
+    const QString referringKey =
+        referringID.isNull() ? QStringLiteral("\x01null") : referringID.toString();
+    auto cachedRef = referring_.constFind(referringKey);
+    if (cachedRef == referring_.constEnd())
+        cachedRef = referring_.insert(
+            referringKey,
+            connection.query(
+                QStringLiteral(
+                    "SELECT mp.EntityTypeID AS RefProvEntityType, mp.LastName AS "
+                    "RefProvLastName, mp.FirstName AS RefProvFirstName, mp.MiddleName AS "
+                    "RefProvMiddleName, mp.NameSuffix AS RefProvNameSuffix, mp.EtinType AS "
+                    "RefProvIDCode, mp.ETIN AS RefProvID, mp.TaxonomyCode AS "
+                    "RefProvTaxonomyCode, mp.UseNPI AS UseNPI, mp.NPINumber AS NPINumber "
+                    "FROM Claims c LEFT JOIN MasterProviders mp "
+                    "ON mp.ProviderID = c.ReferringProviderID WHERE c.ClaimID = ?"),
+                {s_.lngCurrentClaimID}));
+    db::Recordset ref = *cachedRef;
     if (!ref.isEmpty()) {
         ref.moveFirst();
         auto t = [&](const char* f) { return ClaimVariableMap::valueText(f, ref.value(f)); };

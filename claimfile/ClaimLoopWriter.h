@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/db/Recordset.h"
+
+#include <QHash>
 #include <QString>
 
 struct BuildState;
@@ -29,4 +32,6 @@ private:
     ClaimDocumentWriter& w_;
     const ClaimVariableMap& map_;
     BuildState& s_;
+    // The referring provider's row by the claim's ReferringProviderID, read once per build.
+    QHash<QString, db::Recordset> referring_;
 };

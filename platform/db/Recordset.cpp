@@ -3,6 +3,8 @@
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 
+#include <algorithm>
+
 namespace db {
 
 Recordset::Recordset(QStringList fields, std::vector<QVariantList> rows)
@@ -16,6 +18,18 @@ Recordset::Recordset(QStringList fields, std::vector<QVariantList> rows)
         if (!exact_.contains(fields_.at(i)))
             exact_.insert(fields_.at(i), index_.value(key));
     }
+}
+
+Recordset Recordset::slice(int first, int count) const
+{
+    Recordset out;
+    out.fields_ = fields_;
+    out.index_ = index_;
+    out.exact_ = exact_;
+    const auto begin = rows_.begin() + std::clamp(first, 0, recordCount());
+    const auto end = begin + std::clamp(count, 0, int(rows_.end() - begin));
+    out.rows_.assign(begin, end);
+    return out;
 }
 
 int Recordset::fieldIndex(const QString& field) const

@@ -38,6 +38,8 @@ public:
     QVariant at(int row, const QString& field) const;
     QString textAt(int row, const QString& field) const;
     const std::vector<QVariantList>& rows() const { return rows_; }
+    // Rows [first, first + count) with the same fields; the field index is shared, not rebuilt.
+    Recordset slice(int first, int count) const;
 
 private:
     QStringList fields_;
