@@ -21,9 +21,18 @@ QString& processAppVersion()
     return s;
 }
 
+// Claim texts are nearly always ASCII: those are copied into the caller's buffer without
+// a conversion; anything else goes through UTF-8.
 const char* utf8(const QString& s, std::string& buffer)
 {
-    buffer = s.toStdString();
+    buffer.clear();
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            buffer = s.toStdString();
+            return buffer.c_str();
+        }
+        buffer.push_back(char(c.unicode()));
+    }
     return buffer.c_str();
 }
 
@@ -41,7 +50,7 @@ struct CompositeSlot
     bool last = false;
 };
 
-CompositeSlot compositeSlot(const QString& id, int i)
+CompositeSlot compositeSlot(const char* id, int i)
 {
     struct Range
     {
@@ -53,7 +62,7 @@ CompositeSlot compositeSlot(const QString& id, int i)
         {"CLM", 5, 7}, {"CLM", 13, 17}, {"SV3", 1, 7}, {"SV3", 10, 14}, {"TOO", 3, 7},
     };
     for (const auto& r : ranges) {
-        if (id == QLatin1String(r.id) && i >= r.first && i <= r.last)
+        if (i >= r.first && i <= r.last && std::strcmp(id, r.id) == 0)
             return {true, i == r.last};
     }
     return {};
@@ -426,7 +435,7 @@ pugi::xml_node ClaimDocumentWriter::WriteSegmentElement(const QString& id,
     int position = 1;
     int part = 0;
     for (int i = 1; i <= values.size(); ++i) {
-        const auto slot = compositeSlot(id, i);
+        const auto slot = compositeSlot(name.constData(), i);
         if (slot.inside)
             ++part;
         element.append_attribute(attributeName(position, slot.inside ? part : 0))
