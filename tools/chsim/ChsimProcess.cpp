@@ -1,10 +1,10 @@
 #include "tools/chsim/ChsimProcess.h"
 
+#include "platform/testsupport/AnnouncedPort.h"
 #include "platform/testsupport/TestPaths.h"
 
 #include <httplib.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,24 +44,7 @@ ChsimProcess::ChsimProcess(const ChsimOptions& options) : options_(options)
         args << "--cert" << options.certFile << "--key" << options.keyFile;
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(binaryPath(), args);
-    if (!process_.waitForStarted(kStartMs)) {
-        error_ = "chsim did not start: " + process_.errorString();
-        return;
-    }
-    QDeadlineTimer deadline(kStartMs);
-    while (!process_.canReadLine() && !deadline.hasExpired() &&
-           process_.state() == QProcess::Running)
-        process_.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-    const QByteArray line = process_.readLine().trimmed();
-    if (!line.startsWith("PORT ")) {
-        process_.waitForFinished(1000);
-        error_ = "chsim gave no port: " + QString::fromLocal8Bit(line) + " " +
-                 QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
-        return;
-    }
-    port_ = line.mid(5).toInt();
-    if (port_ <= 0)
-        error_ = "chsim gave a bad port: " + QString::fromLocal8Bit(line);
+    port_ = testsupport::readAnnouncedPort(process_, kStartMs, "chsim", error_);
 }
 
 ChsimProcess::~ChsimProcess()

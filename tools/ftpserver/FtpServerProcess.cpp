@@ -1,8 +1,7 @@
 #include "tools/ftpserver/FtpServerProcess.h"
 
+#include "platform/testsupport/AnnouncedPort.h"
 #include "platform/testsupport/TestPaths.h"
-
-#include <QDeadlineTimer>
 
 namespace ftptest {
 
@@ -29,22 +28,7 @@ FtpServerProcess::FtpServerProcess(const FtpServerOptions& options)
         args << "--tls-required";
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start("/usr/bin/python3", args);
-    if (!process_.waitForStarted(kStartMs)) {
-        error_ = "the FTP server did not start: " + process_.errorString();
-        return;
-    }
-    QDeadlineTimer deadline(kStartMs);
-    while (!process_.canReadLine() && !deadline.hasExpired() &&
-           process_.state() == QProcess::Running)
-        process_.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-    const QByteArray line = process_.readLine().trimmed();
-    if (!line.startsWith("PORT ")) {
-        process_.waitForFinished(1000);
-        error_ = "the FTP server gave no port: " + QString::fromLocal8Bit(line) + " " +
-                 QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
-        return;
-    }
-    port_ = line.mid(5).toInt();
+    port_ = testsupport::readAnnouncedPort(process_, kStartMs, "the FTP server", error_);
 }
 
 FtpServerProcess::~FtpServerProcess()
