@@ -3,9 +3,23 @@
 #include "connector/CSettings.h"
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
+#include "services/SharedServices.h"
 
 #include <QFile>
 #include <QMap>
+
+namespace {
+
+bool storedPasswordReadable()
+{
+    try {
+        return !services::GetAccountPassword().isEmpty();
+    } catch (const MvError&) {
+        return false;
+    }
+}
+
+} // namespace
 
 bool applyAccountFile(const QString& path, QString* error)
 {
@@ -32,10 +46,11 @@ bool applyAccountFile(const QString& path, QString* error)
     try {
         const auto settings = CreateObject<CSettings>(QStringLiteral("Trelkon.CSettings"));
         // "account=if-missing": the user's own account, once stored, is kept; only where
-        // the server is (a local simulator's port) follows the file.
+        // the server is (a local simulator's port) follows the file. An account whose
+        // password is gone or cannot be read any more counts as missing.
         const bool keepStored =
             values.value(QStringLiteral("account")).toLower() == QLatin1String("if-missing") &&
-            !settings->UserName().isEmpty();
+            !settings->UserName().isEmpty() && storedPasswordReadable();
         settings->setServerName(values.value(QStringLiteral("server")));
         const QString ssl = values.value(QStringLiteral("ssl"), QStringLiteral("true")).toLower();
         settings->setSSL(!(ssl == QLatin1String("false") || ssl == QLatin1String("0") ||

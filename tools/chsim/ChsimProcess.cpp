@@ -42,6 +42,8 @@ ChsimProcess::ChsimProcess(const ChsimOptions& options) : options_(options)
         args << "--data" << options.dataDir;
     if (ssl())
         args << "--cert" << options.certFile << "--key" << options.keyFile;
+    if (options.port > 0)
+        args << "--port" << QString::number(options.port);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(binaryPath(), args);
     port_ = testsupport::readAnnouncedPort(process_, kStartMs, "chsim", error_);

@@ -18,6 +18,8 @@ struct ChsimOptions
     QString keyFile;
     // The data set folder of the pages that serve one; empty for none.
     QString dataDir;
+    // The port asked for; 0 (or a port that is taken) for an ephemeral one.
+    int port = 0;
 };
 
 class ChsimProcess

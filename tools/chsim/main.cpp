@@ -1,9 +1,9 @@
 // chsim: the loopback clearinghouse simulator.
 //
-//   chsim --accounts FILE [--data DIR] [--cert FILE --key FILE] [--exit-with-parent]
+//   chsim --accounts FILE [--data DIR] [--cert FILE --key FILE] [--port N] [--exit-with-parent]
 //
-// Serves on 127.0.0.1 and an ephemeral port, over HTTPS when a certificate and key are
-// given; pages that serve a data set read it from DIR. The first line on stdout is
+// Serves on 127.0.0.1 and an ephemeral port (port N when it is free), over HTTPS when a certificate
+// and key are given; pages that serve a data set read it from DIR. The first line on stdout is
 // "PORT <n>". SIGTERM or SIGINT stop it.
 #include "tools/chsim/Simulator.h"
 
@@ -29,7 +29,7 @@ int usage(const char* message)
 {
     std::fprintf(stderr,
                  "chsim: %s\nusage: chsim --accounts FILE [--data DIR] [--cert FILE --key FILE] "
-                 "[--exit-with-parent]\n",
+                 "[--port N] [--exit-with-parent]\n",
                  message);
     return 2;
 }
@@ -60,6 +60,7 @@ int main(int argc, char** argv)
 {
     QString accountsPath, dataDir, certPath, keyPath;
     bool exitWithParent = false;
+    int wantedPort = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -71,7 +72,12 @@ int main(int argc, char** argv)
             certPath = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--key" && hasValue)
             keyPath = QString::fromLocal8Bit(argv[++i]);
-        else if (arg == "--exit-with-parent")
+        else if (arg == "--port" && hasValue) {
+            bool ok = false;
+            wantedPort = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || wantedPort < 1 || wantedPort > 65535)
+                return usage("--port takes a number from 1 to 65535");
+        } else if (arg == "--exit-with-parent")
             exitWithParent = true;
         else
             return usage("unknown or incomplete argument");
@@ -104,10 +110,22 @@ int main(int argc, char** argv)
     if (!server->is_valid())
         return usage("the certificate or key cannot be used");
 
+    // The library's default also sets SO_REUSEPORT, which would let a second simulator
+    // share a port that is in use; only a port nobody listens on may be taken.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+
     chsim::Simulator simulator(std::move(accounts), dataDir.toLocal8Bit().toStdString());
     simulator.install(*server);
 
-    const int port = server->bind_to_any_port("127.0.0.1");
+    // A wanted port that is taken is no error: the caller reads the port it got.
+    int port = 0;
+    if (wantedPort > 0 && server->bind_to_port("127.0.0.1", wantedPort))
+        port = wantedPort;
+    else
+        port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0)
         return usage("cannot listen on 127.0.0.1");
     std::printf("PORT %d\n", port);

@@ -9,6 +9,7 @@
 #include "app/shell/mGlobals.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "connector/CSettings.h"
+#include "services/AccountPassword.h"
 #include "services/SharedServices.h"
 
 #include <QApplication>
@@ -324,6 +325,19 @@ TEST_F(StartupTest, AccountFile)
         EXPECT_EQ(again.UserName(), "DrSmith");
     }
     EXPECT_EQ(services::GetAccountPassword(), "Pw 1");
+
+    // A stored user whose password can no longer be read (its key replaced) has no
+    // account to keep: the file's account is stored.
+    {
+        QFile key(services::accountKeyFile());
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(QByteArray(32, 'k'));
+    }
+    EXPECT_TRUE(startup::AccountMissing());
+    ASSERT_TRUE(applyAccountFile(path));
+    EXPECT_EQ(CSettings().UserName(), "DEMO");
+    EXPECT_EQ(services::GetAccountPassword(), "demo");
+    EXPECT_FALSE(startup::AccountMissing());
 
     QFile::remove(dir.filePath("lib/Settings.kvs"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

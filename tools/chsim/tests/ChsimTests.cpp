@@ -257,6 +257,24 @@ TEST(ChsimStart, BadCommandLinesGiveNoPort)
     }
 }
 
+TEST_F(Chsim, AskedPortIsTakenWhenFreeAndAnotherOtherwise)
+{
+    // The running simulator holds its port: a second one asking for it gets another.
+    chsimtest::ChsimOptions same = options_;
+    same.port = sim_->port();
+    auto second = std::make_unique<chsimtest::ChsimProcess>(same);
+    ASSERT_TRUE(second->isRunning()) << second->error().toStdString();
+    EXPECT_NE(second->port(), sim_->port());
+
+    // Once that one stops, its port is free and the next one asking for it gets it.
+    chsimtest::ChsimOptions freed = options_;
+    freed.port = second->port();
+    second.reset();
+    chsimtest::ChsimProcess third(freed);
+    ASSERT_TRUE(third.isRunning()) << third.error().toStdString();
+    EXPECT_EQ(third.port(), freed.port);
+}
+
 } // namespace
 
 TEST_F(Chsim, EligibilityAnswersAre271Interchanges)
