@@ -904,6 +904,7 @@ void EligibilityPanel::AddToMembers()
                       {payer, db::textValue(memberNo.toUpper()), db::textValue(groupNo.toUpper())});
             c.reopen();
             editor.BindMemberNumbersGrid();
+            editor.markUnsaved();
         }
         frmMembers::shared().MemberType = 6;
         editor.showModal();

@@ -339,7 +339,8 @@ TEST_F(PanelTest, AddingTheMemberOfTheAnswer)
     panel->btnCheckEligibility->click();
     ASSERT_TRUE(panel->btnAddToMembers->isEnabled());
 
-    // New: the editor opens on the answer with its number pending; cancelled, nothing stays.
+    // New: the editor opens on the answer with its number pending; the filled boxes are
+    // unsaved edits, so Cancel asks; answered No, nothing stays.
     QStringList seen;
     onShow = [&](QDialog& d) {
         auto& ed = static_cast<frmAdminMembers&>(d);
@@ -352,14 +353,18 @@ TEST_F(PanelTest, AddingTheMemberOfTheAnswer)
         seen << QString::number(numbers->rowCount());
         if (numbers->rowCount() > 0)
             seen << numbers->text(0, members::kNoMemberNo);
+        seen << (ed.hasUnsavedChanges() ? "unsaved" : "clean");
         ed.btnCancel->click();
     };
+    boxes->answers = {msgbox::vbNo};
     panel->btnAddToMembers->click();
     EXPECT_EQ(shown, QStringList{"frmAdminMembers"});
     EXPECT_EQ(seen, (QStringList{"RIVERA", "LENA", "M", "40 HARBOR ROAD", "05/17/1980", "F", "1",
-                                 "0", "0", "1", "ACTIVE1001"}));
+                                 "0", "0", "1", "ACTIVE1001", "unsaved"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers WHERE MemberID = 0").toInt(), 0);
-    EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
+    ASSERT_EQ(boxes->boxes.size(), 1u) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxes->boxes[0].text.startsWith("Do you want to save the changes?"));
+    boxes->boxes.clear();
 
     // Saved the first time, found the second.
     onShow = [&](QDialog& d) { static_cast<frmAdminMembers&>(d).btnOk->click(); };

@@ -101,6 +101,11 @@ bool frmAdminMembers::hasUnsavedChanges() const
     return edits_->changed();
 }
 
+void frmAdminMembers::markUnsaved()
+{
+    edits_->markChanged();
+}
+
 void frmAdminMembers::closeEvent(QCloseEvent* event)
 {
     if (loaded_ &&

@@ -50,6 +50,9 @@ public:
     members::MemberNumbersGrid* numbersGrid() const { return numbers_; }
 
     bool hasUnsavedChanges() const;
+    // Boxes a caller filled after load() (the eligibility answer's member) count as the
+    // user's edits: closing without saving asks, as for typed data.
+    void markUnsaved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
