@@ -5,6 +5,7 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -84,11 +85,29 @@ QLineEdit* hiddenBox(QWidget* parent, const QString& name, const QString& text)
     return box;
 }
 
+namespace {
+
+template <class Control> Control* named(Control* control, const QString& name)
+{
+    control->setObjectName(name);
+    return control;
+}
+
+} // namespace
+
 QLabel* label(QWidget* parent, const QString& name, const QString& caption)
 {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    return l;
+    return named(new QLabel(caption, parent), name);
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption)
+{
+    return named(new QCheckBox(caption, parent), name);
+}
+
+ucValuedCombo* valuedCombo(QWidget* parent, const QString& name)
+{
+    return named(new ucValuedCombo(parent), name);
 }
 
 QToolButton* lookUpPicture(QWidget* parent, const QString& name)
@@ -104,9 +123,7 @@ QToolButton* lookUpPicture(QWidget* parent, const QString& name)
 
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
 {
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    return f;
+    return named(new QGroupBox(caption, parent), name);
 }
 
 namespace {
@@ -162,6 +179,13 @@ QWidget* namedControl(const QWidget* page, const QString& name)
     if (page->objectName() == name)
         return const_cast<QWidget*>(page);
     return page->findChild<QWidget*>(name);
+}
+
+void clearFilling(QLineEdit* box, bool& filling)
+{
+    filling = true;
+    box->clear();
+    filling = false;
 }
 
 void setLookedUpOnly(QLineEdit* box, bool readOnly)

@@ -7,11 +7,13 @@
 
 #include <functional>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
+class ucValuedCombo;
 
 namespace grid {
 class DataGrid;
@@ -50,6 +52,8 @@ public:
 QLineEdit* textBox(QWidget* parent, const QString& name, bool upperCase = true);
 QLineEdit* hiddenBox(QWidget* parent, const QString& name, const QString& text = "0");
 QLabel* label(QWidget* parent, const QString& name, const QString& caption);
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption);
+ucValuedCombo* valuedCombo(QWidget* parent, const QString& name);
 // A look-up picture: a flat button beside its box.
 QToolButton* lookUpPicture(QWidget* parent, const QString& name);
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption);
@@ -64,6 +68,10 @@ void setChangedText(QLineEdit* box, const QString& text);
 void setChangedText(QPlainTextEdit* box, const QString& text);
 // The control named `name` on a tab page; nullptr when none.
 QWidget* namedControl(const QWidget* page, const QString& name);
+
+// Empties a number box with the filling flag up, so that its change handler only marks the
+// claim and detaches nothing.
+void clearFilling(QLineEdit* box, bool& filling);
 
 // Read-only with the grey back colour, or editable with the window colour.
 void setLookedUpOnly(QLineEdit* box, bool readOnly);

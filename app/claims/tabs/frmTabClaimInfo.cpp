@@ -34,34 +34,60 @@ constexpr int kRenderingWidth = 1935;
 constexpr int kPayerInfoRendWidth = 1335;
 constexpr int kPayerInfoRendOpenWidth = 3000;
 
-ucValuedCombo* valuedCombo(QWidget* parent, const QString& name)
+// A member's number as the user types it, up to the length the member records keep.
+QLineEdit* memberNumberBox(QWidget* parent, const QString& name)
 {
-    auto* c = new ucValuedCombo(parent);
-    c->setObjectName(name);
-    return c;
+    QLineEdit* box = textBox(parent, name);
+    box->setMaxLength(80);
+    return box;
+}
+
+// A name that only the member record fills.
+QLineEdit* nameBox(QWidget* parent, const QString& name)
+{
+    QLineEdit* box = textBox(parent, name);
+    box->setReadOnly(true);
+    return box;
+}
+
+// The rows the insured and the patient frame share: the number with its look-up, then the
+// last, first and middle name.
+struct Caption
+{
+    QString name;
+    QString text;
+};
+QGridLayout* memberGrid(QGroupBox* frame, const Caption& numberLabel,
+                        std::initializer_list<QWidget*> numberRow, const Caption& nameLabel,
+                        std::initializer_list<QLineEdit*> names)
+{
+    auto* g = new QGridLayout(frame);
+    g->addWidget(label(frame, numberLabel.name, numberLabel.text), 0, 0, 1, 3);
+    auto* number = new QHBoxLayout;
+    for (QWidget* w : numberRow)
+        number->addWidget(w);
+    g->addLayout(number, 1, 0, 1, 3);
+    g->addWidget(label(frame, nameLabel.name, nameLabel.text), 2, 0, 1, 3);
+    int column = 0;
+    for (QLineEdit* box : names)
+        g->addWidget(box, 3, column++);
+    // An organisation's name needs the room: the last name box takes half the row, and
+    // the tooltips of the last and first name hold the whole name when even that is short.
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(2, 1);
+    for (QLineEdit* box : {names.begin()[0], names.begin()[1]})
+        QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+            box->setToolTip(text);
+            box->setCursorPosition(0);
+        });
+    return g;
 }
 } // namespace
 
-frmTabClaimInfo::frmTabClaimInfo(QWidget* parent) : QWidget(parent)
+frmTabClaimInfo::frmTabClaimInfo(QWidget* parent)
+    : ClaimTabPage(QStringLiteral("frmTabClaimInfo"), tr("Claim Info"), parent)
 {
-    setObjectName(QStringLiteral("frmTabClaimInfo"));
-    setWindowTitle(tr("Claim Info"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kLockedBack);
-    setPalette(p);
-    resize(twips(11250), twips(5340));
-
-    fraGroup = new QFrame(this);
-    fraGroup->setObjectName(QStringLiteral("fraGroup"));
-    fraGroup->setFrameShape(QFrame::NoFrame);
-    // The group stays centred in the page whatever its size.
-    auto* outer = new QGridLayout(this);
-    outer->addWidget(fraGroup, 1, 1);
-    outer->setRowStretch(0, 1);
-    outer->setRowStretch(2, 1);
-    outer->setColumnStretch(0, 1);
-    outer->setColumnStretch(2, 1);
 
     buildHeader();
     buildInsured();
@@ -80,6 +106,9 @@ frmTabClaimInfo::frmTabClaimInfo(QWidget* parent) : QWidget(parent)
     lockPatientID(true);
 
     connectHandlers();
+    setLockable({txtClaimNumber, cmbBillingProviders, cmbPayers, cmbRenderingProviders,
+                 cmbPayerInfoRend, cmbFilingInds, cmbFacilities, txtInsuredID, imgLookUpInsuredID,
+                 txtPatientID, imgLookUpPatientID, chkIsPatient});
     app::forms().claimInfo = this;
 }
 
@@ -101,16 +130,7 @@ void frmTabClaimInfo::showBatchNumber(const QString& batchNumber)
     txtBatchNumber->setText(batchNumber);
 }
 
-void frmTabClaimInfo::lock(bool readOnly)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             txtClaimNumber, cmbBillingProviders, cmbPayers, cmbRenderingProviders,
-             cmbPayerInfoRend, cmbFilingInds, cmbFacilities, txtInsuredID, imgLookUpInsuredID,
-             txtPatientID, imgLookUpPatientID, chkIsPatient})
-        claimtabs::lockControl(w, readOnly);
-}
-
-void frmTabClaimInfo::show(const claimstore::Claim& claim)
+void frmTabClaimInfo::showClaim(const claimstore::Claim& claim)
 {
     using claimstore::idOfText;
     showHeader(claim);
@@ -128,7 +148,7 @@ void frmTabClaimInfo::show(const claimstore::Claim& claim)
     cmbFacilities->setValue(claim.facility);
 }
 
-void frmTabClaimInfo::collect(claimstore::Claim& claim) const
+void frmTabClaimInfo::collectClaim(claimstore::Claim& claim) const
 {
     using claimstore::idOfText;
     claim.batchNumber = txtBatchNumber->text();
@@ -152,11 +172,6 @@ void frmTabClaimInfo::collect(claimstore::Claim& claim) const
 void frmTabClaimInfo::showChecked(const claimstore::Claim& claim)
 {
     claimtabs::setChangedText(txtClaimNumber, claim.claimNumber);
-}
-
-QWidget* frmTabClaimInfo::fieldControl(const QString& field) const
-{
-    return claimtabs::namedControl(this, field);
 }
 
 void frmTabClaimInfo::buildHeader()
@@ -215,58 +230,32 @@ void frmTabClaimInfo::buildInsured()
 {
     fraClaimInsured = frame(fraGroup, QStringLiteral("fraClaimInsured"), tr("Insured"));
     txtInsuredMemberID = hiddenBox(fraClaimInsured, QStringLiteral("txtInsuredMemberID"));
-    txtInsuredID = textBox(fraClaimInsured, QStringLiteral("txtInsuredID"));
-    txtInsuredID->setMaxLength(80);
+    txtInsuredID = memberNumberBox(fraClaimInsured, QStringLiteral("txtInsuredID"));
     imgLookUpInsuredID = lookUpPicture(fraClaimInsured, QStringLiteral("imgLookUpInsuredID"));
-    chkIsPatient = new QCheckBox(tr("Is Patient?"), fraClaimInsured);
-    chkIsPatient->setObjectName(QStringLiteral("chkIsPatient"));
-    txtInsuredLastName = textBox(fraClaimInsured, QStringLiteral("txtInsuredLastName"));
-    txtInsuredFirstName = textBox(fraClaimInsured, QStringLiteral("txtInsuredFirstName"));
-    txtInsuredMiddle = textBox(fraClaimInsured, QStringLiteral("txtInsuredMiddle"));
-    for (auto* box : {txtInsuredLastName, txtInsuredFirstName, txtInsuredMiddle})
-        box->setReadOnly(true);
+    chkIsPatient = checkBox(fraClaimInsured, QStringLiteral("chkIsPatient"), tr("Is Patient?"));
+    txtInsuredLastName = nameBox(fraClaimInsured, QStringLiteral("txtInsuredLastName"));
+    txtInsuredFirstName = nameBox(fraClaimInsured, QStringLiteral("txtInsuredFirstName"));
+    txtInsuredMiddle = nameBox(fraClaimInsured, QStringLiteral("txtInsuredMiddle"));
 
-    auto* g = new QGridLayout(fraClaimInsured);
-    g->addWidget(label(fraClaimInsured, QStringLiteral("lblInsuredID"), tr("Insured ID Number:")),
-                 0, 0, 1, 3);
-    auto* number = new QHBoxLayout;
-    number->addWidget(txtInsuredID);
-    number->addWidget(imgLookUpInsuredID);
-    number->addWidget(chkIsPatient);
-    g->addLayout(number, 1, 0, 1, 3);
-    g->addWidget(label(fraClaimInsured, QStringLiteral("lblInsuredName"),
-                       tr("Name (Last/Org, First, Middle):")),
-                 2, 0, 1, 3);
-    g->addWidget(txtInsuredLastName, 3, 0);
-    g->addWidget(txtInsuredFirstName, 3, 1);
-    g->addWidget(txtInsuredMiddle, 3, 2);
+    auto* g =
+        memberGrid(fraClaimInsured, {QStringLiteral("lblInsuredID"), tr("Insured ID Number:")},
+                   {txtInsuredID, imgLookUpInsuredID, chkIsPatient},
+                   {QStringLiteral("lblInsuredName"), tr("Name (Last/Org, First, Middle):")},
+                   {txtInsuredLastName, txtInsuredFirstName, txtInsuredMiddle});
     g->setRowStretch(4, 1);
-    // An organisation's name needs the room: the last name box takes half the row, and
-    // its tooltip holds the whole name when even that is short.
-    g->setColumnStretch(0, 3);
-    g->setColumnStretch(1, 2);
-    g->setColumnStretch(2, 1);
-    for (QLineEdit* box : {txtInsuredLastName, txtInsuredFirstName})
-        connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
-            box->setToolTip(text);
-            box->setCursorPosition(0);
-        });
 }
 
 void frmTabClaimInfo::buildPatient()
 {
     fraClaimPatient = frame(fraGroup, QStringLiteral("fraClaimPatient"), tr("Patient"));
     txtPatientMemberID = hiddenBox(fraClaimPatient, QStringLiteral("txtPatientMemberID"));
-    txtPatientID = textBox(fraClaimPatient, QStringLiteral("txtPatientID"));
-    txtPatientID->setMaxLength(80);
+    txtPatientID = memberNumberBox(fraClaimPatient, QStringLiteral("txtPatientID"));
     imgLookUpPatientID = lookUpPicture(fraClaimPatient, QStringLiteral("imgLookUpPatientID"));
-    txtPatientLastName = textBox(fraClaimPatient, QStringLiteral("txtPatientLastName"));
-    txtPatientFirstName = textBox(fraClaimPatient, QStringLiteral("txtPatientFirstName"));
-    txtPatientMiddle = textBox(fraClaimPatient, QStringLiteral("txtPatientMiddle"));
+    txtPatientLastName = nameBox(fraClaimPatient, QStringLiteral("txtPatientLastName"));
+    txtPatientFirstName = nameBox(fraClaimPatient, QStringLiteral("txtPatientFirstName"));
+    txtPatientMiddle = nameBox(fraClaimPatient, QStringLiteral("txtPatientMiddle"));
     txtPatientBirthDate = textBox(fraClaimPatient, QStringLiteral("txtPatientBirthDate"), false);
-    for (auto* box :
-         {txtPatientLastName, txtPatientFirstName, txtPatientMiddle, txtPatientBirthDate})
-        box->setReadOnly(true);
+    txtPatientBirthDate->setReadOnly(true);
     cmbPatientSex = valuedCombo(fraClaimPatient, QStringLiteral("cmbPatientSex"));
     cmbPatientInsuredRelation =
         valuedCombo(fraClaimPatient, QStringLiteral("cmbPatientInsuredRelation"));
@@ -276,27 +265,11 @@ void frmTabClaimInfo::buildPatient()
         c->setBackColor(kLockedBack);
     }
 
-    auto* g = new QGridLayout(fraClaimPatient);
-    g->addWidget(label(fraClaimPatient, QStringLiteral("lblPatientID"), tr("Patient ID Number:")),
-                 0, 0, 1, 3);
-    auto* number = new QHBoxLayout;
-    number->addWidget(txtPatientID);
-    number->addWidget(imgLookUpPatientID);
-    g->addLayout(number, 1, 0, 1, 3);
-    g->addWidget(
-        label(fraClaimPatient, QStringLiteral("lblPatientName"), tr("Name (Last, First, Middle):")),
-        2, 0, 1, 3);
-    g->addWidget(txtPatientLastName, 3, 0);
-    g->addWidget(txtPatientFirstName, 3, 1);
-    g->addWidget(txtPatientMiddle, 3, 2);
-    g->setColumnStretch(0, 3);
-    g->setColumnStretch(1, 2);
-    g->setColumnStretch(2, 1);
-    for (QLineEdit* box : {txtPatientLastName, txtPatientFirstName})
-        connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
-            box->setToolTip(text);
-            box->setCursorPosition(0);
-        });
+    auto* g =
+        memberGrid(fraClaimPatient, {QStringLiteral("lblPatientID"), tr("Patient ID Number:")},
+                   {txtPatientID, imgLookUpPatientID},
+                   {QStringLiteral("lblPatientName"), tr("Name (Last, First, Middle):")},
+                   {txtPatientLastName, txtPatientFirstName, txtPatientMiddle});
     g->addWidget(label(fraClaimPatient, QStringLiteral("lblPatientBirthDate"), tr("Birth Date:")),
                  4, 0);
     g->addWidget(label(fraClaimPatient, QStringLiteral("lblPatientSex"), tr("Sex:")), 4, 1);
@@ -472,9 +445,7 @@ void frmTabClaimInfo::txtInsuredID_Change()
     if (txtInsuredMemberID->text() != QLatin1String("0")) {
         if (txtInsuredMemberID->text() != QLatin1String("00")) {
             // Any edit of an attached insured's number drops the whole number.
-            tabs.blnFillingMember = true;
-            txtInsuredID->clear();
-            tabs.blnFillingMember = false;
+            clearFilling(txtInsuredID, tabs.blnFillingMember);
         }
         txtInsuredFirstName->clear();
         txtInsuredLastName->clear();
@@ -493,9 +464,7 @@ void frmTabClaimInfo::txtPatientID_Change()
     if (txtPatientMemberID->text() != QLatin1String("0")) {
         if (chkIsPatient->isChecked())
             lockPatientID(true);
-        tabs.blnFillingMember = true;
-        txtPatientID->clear();
-        tabs.blnFillingMember = false;
+        clearFilling(txtPatientID, tabs.blnFillingMember);
         for (auto* box :
              {txtPatientFirstName, txtPatientLastName, txtPatientMiddle, txtPatientBirthDate})
             box->clear();
@@ -507,18 +476,7 @@ void frmTabClaimInfo::txtPatientID_Change()
 
 void frmTabClaimInfo::txtInsuredID_KeyDown(int keyCode)
 {
-    if (app::currentClaim().blnClaimReadOnly)
-        return;
-    if (keyCode != kKeyEnter && keyCode != kKeyF5)
-        return;
-    if (cmbPayers->ValueText() > QLatin1String("0")) {
-        if (auto* main = app::mainWindow())
-            main->MembersLookUp(1, txtInsuredID->text());
-        return;
-    }
-    msgbox::MsgBox(tr("Please select a Primary Plan before selecting the Insured or Patient."),
-                   msgbox::vbExclamation, QString(), this);
-    cmbPayers->setFocus();
+    memberKeyDown(1, txtInsuredID, keyCode);
 }
 
 void frmTabClaimInfo::txtInsuredID_LostFocus()
@@ -553,13 +511,18 @@ void frmTabClaimInfo::txtPatientID_KeyDown(int keyCode)
 {
     if (txtPatientID->isReadOnly())
         return;
+    memberKeyDown(2, txtPatientID, keyCode);
+}
+
+void frmTabClaimInfo::memberKeyDown(int memberType, QLineEdit* box, int keyCode)
+{
     if (app::currentClaim().blnClaimReadOnly)
         return;
     if (keyCode != kKeyEnter && keyCode != kKeyF5)
         return;
     if (cmbPayers->ValueText() > QLatin1String("0")) {
         if (auto* main = app::mainWindow())
-            main->MembersLookUp(2, txtPatientID->text());
+            main->MembersLookUp(memberType, box->text());
         return;
     }
     msgbox::MsgBox(tr("Please select a Primary Plan before selecting the Insured or Patient."),

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include "app/claims/tabs/ClaimTabPage.h"
 
 class QCheckBox;
 class QComboBox;
-namespace claimstore {
-struct Claim;
-}
-class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QToolButton;
@@ -16,29 +12,18 @@ class ucValuedCombo;
 // The claim information tab ("Claim Info"): header, primary plan, providers, insured and
 // patient. Other parts read and write its controls by object name; the loaders of
 // mLoadData use the members below.
-class frmTabClaimInfo : public QWidget
+class frmTabClaimInfo : public ClaimTabPage
 {
     Q_OBJECT
 public:
     explicit frmTabClaimInfo(QWidget* parent = nullptr);
     ~frmTabClaimInfo() override;
 
-    // The claim's values into the controls, and the controls' values into the claim; the
-    // fill reloads the lists and records that depend on each value, in order.
-    using QWidget::show;
-    void show(const claimstore::Claim& claim);
-    void collect(claimstore::Claim& claim) const;
-    // The texts the claim check trimmed or emptied, back into their boxes.
-    void showChecked(const claimstore::Claim& claim);
-    // The control that shows a field the claim check named; nullptr when none.
-    QWidget* fieldControl(const QString& field) const;
-    // Locks the controls a read-only claim may not change, or unlocks them.
-    void lock(bool readOnly);
+    void showChecked(const claimstore::Claim& claim) override;
     // Only the header: batch, claim number and the claim's date.
     void showHeader(const claimstore::Claim& claim);
     void showBatchNumber(const QString& batchNumber);
 
-    QFrame* fraGroup;
     QGroupBox* fraHeader;
     QLineEdit* txtBatchNumber;
     QLineEdit* txtClaimDate;
@@ -91,11 +76,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showClaim(const claimstore::Claim& claim) override;
+    void collectClaim(claimstore::Claim& claim) const override;
     void buildHeader();
     void buildInsured();
     void buildPatient();
     void connectHandlers();
     void setPayerInfoRendWidth(int twipsWidth);
+    // The member look-up of a number box: 1 insured, 2 patient.
+    void memberKeyDown(int memberType, QLineEdit* box, int keyCode);
 
     void cmbBillingProviders_ValueChanged(const QString& value);
     void cmbPayers_ValueChanged(const QString& value);

@@ -39,34 +39,11 @@ QHBoxLayout* boxWithPicture(QLineEdit* box, QToolButton* picture)
     return row;
 }
 
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    return c;
-}
-
 } // namespace
 
-frmTabOtherInfo::frmTabOtherInfo(QWidget* parent) : QWidget(parent)
+frmTabOtherInfo::frmTabOtherInfo(QWidget* parent)
+    : ClaimTabPage(QStringLiteral("frmTabOtherInfo"), tr("Other Info"), parent)
 {
-    setObjectName(QStringLiteral("frmTabOtherInfo"));
-    setWindowTitle(tr("Other Info"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kLockedBack);
-    setPalette(p);
-    resize(twips(11250), twips(5340));
-
-    fraGroup = new QFrame(this);
-    fraGroup->setObjectName(QStringLiteral("fraGroup"));
-    fraGroup->setFrameShape(QFrame::NoFrame);
-    auto* outer = new QGridLayout(this);
-    outer->addWidget(fraGroup, 1, 1);
-    outer->setRowStretch(0, 1);
-    outer->setRowStretch(2, 1);
-    outer->setColumnStretch(0, 1);
-    outer->setColumnStretch(2, 1);
 
     buildFacility();
     buildReferences();
@@ -86,6 +63,38 @@ frmTabOtherInfo::frmTabOtherInfo(QWidget* parent) : QWidget(parent)
     g->addWidget(fraRemarks, 2, 0, 1, 2);
 
     connectHandlers();
+    setLockable({cmbOtherFacilityType,
+                 txtOtherFacilityName,
+                 txtOtherFacilityAddress,
+                 txtOtherFacilityCity,
+                 txtOtherFacilityState,
+                 txtOtherFacilityZipCode,
+                 cmbOtherFacilityIDQualifier,
+                 txtOtherFacilityID,
+                 imgLookUpState,
+                 txtReferringProviderID,
+                 imgLookUpReferringProvider,
+                 txtReferralNumber,
+                 txtReferralDate,
+                 imgReferralDateLookUp,
+                 txtRemarks,
+                 optTransType[0],
+                 optTransType[1],
+                 chkEPSDT,
+                 txtPreAuthorizationNumber,
+                 txtMedicaidResubmissionCode,
+                 chkOrthodontics,
+                 txtDateAppliancePlaced,
+                 imgDateAppliancePlacedLookUp,
+                 txtMonthsRemaining,
+                 chkPatientConditionRelation1,
+                 chkPatientConditionRelation2,
+                 chkPatientConditionRelation3,
+                 chkPatientConditionRelation4,
+                 txtAutoAccidentState,
+                 imgLookUpAutoAccidentState,
+                 txtAutoAccidentDate,
+                 imgLookUpAutoAccidentDate});
     app::forms().otherInfo = this;
     claimlines::linesEnv().actualServices = [this] { return optTransType[0]->isChecked(); };
 }
@@ -98,44 +107,7 @@ frmTabOtherInfo::~frmTabOtherInfo()
     }
 }
 
-void frmTabOtherInfo::lock(bool readOnly)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbOtherFacilityType,
-                                                      txtOtherFacilityName,
-                                                      txtOtherFacilityAddress,
-                                                      txtOtherFacilityCity,
-                                                      txtOtherFacilityState,
-                                                      txtOtherFacilityZipCode,
-                                                      cmbOtherFacilityIDQualifier,
-                                                      txtOtherFacilityID,
-                                                      imgLookUpState,
-                                                      txtReferringProviderID,
-                                                      imgLookUpReferringProvider,
-                                                      txtReferralNumber,
-                                                      txtReferralDate,
-                                                      imgReferralDateLookUp,
-                                                      txtRemarks,
-                                                      optTransType[0],
-                                                      optTransType[1],
-                                                      chkEPSDT,
-                                                      txtPreAuthorizationNumber,
-                                                      txtMedicaidResubmissionCode,
-                                                      chkOrthodontics,
-                                                      txtDateAppliancePlaced,
-                                                      imgDateAppliancePlacedLookUp,
-                                                      txtMonthsRemaining,
-                                                      chkPatientConditionRelation1,
-                                                      chkPatientConditionRelation2,
-                                                      chkPatientConditionRelation3,
-                                                      chkPatientConditionRelation4,
-                                                      txtAutoAccidentState,
-                                                      imgLookUpAutoAccidentState,
-                                                      txtAutoAccidentDate,
-                                                      imgLookUpAutoAccidentDate})
-        claimtabs::lockControl(w, readOnly);
-}
-
-void frmTabOtherInfo::show(const claimstore::Claim& claim)
+void frmTabOtherInfo::showClaim(const claimstore::Claim& claim)
 {
     using claimstore::dateText;
     mLoadData::LoadClaimReferrer(claim.referringProviderId);
@@ -167,7 +139,7 @@ void frmTabOtherInfo::show(const claimstore::Claim& claim)
     txtAutoAccidentDate->setText(dateText(claim.condRelAutoAccidentDate));
 }
 
-void frmTabOtherInfo::collect(claimstore::Claim& claim) const
+void frmTabOtherInfo::collectClaim(claimstore::Claim& claim) const
 {
     using claimstore::dateOfText;
     claim.referringProviderId = claimstore::idOfText(txtReferrerID->text());
@@ -227,26 +199,19 @@ void frmTabOtherInfo::showChecked(const claimstore::Claim& claim)
     setChangedText(txtAutoAccidentDate, claim.entered.condRelAutoAccidentDate);
 }
 
-QWidget* frmTabOtherInfo::fieldControl(const QString& field) const
-{
-    return claimtabs::namedControl(this, field);
-}
-
 void frmTabOtherInfo::buildFacility()
 {
     auto* f = fraOtherClaimFacility =
         frame(fraGroup, QStringLiteral("fraOtherClaimFacility"),
               tr("Rendering Facility (when different than Home or Office)"));
-    cmbOtherFacilityType = new ucValuedCombo(f);
-    cmbOtherFacilityType->setObjectName(QStringLiteral("cmbOtherFacilityType"));
+    cmbOtherFacilityType = valuedCombo(f, QStringLiteral("cmbOtherFacilityType"));
     txtOtherFacilityName = textBox(f, QStringLiteral("txtOtherFacilityName"));
     txtOtherFacilityAddress = textBox(f, QStringLiteral("txtOtherFacilityAddress"));
     txtOtherFacilityCity = textBox(f, QStringLiteral("txtOtherFacilityCity"));
     txtOtherFacilityState = textBox(f, QStringLiteral("txtOtherFacilityState"));
     txtOtherFacilityZipCode = textBox(f, QStringLiteral("txtOtherFacilityZipCode"));
     imgLookUpState = lookUpPicture(f, QStringLiteral("imgLookUpState"));
-    cmbOtherFacilityIDQualifier = new ucValuedCombo(f);
-    cmbOtherFacilityIDQualifier->setObjectName(QStringLiteral("cmbOtherFacilityIDQualifier"));
+    cmbOtherFacilityIDQualifier = valuedCombo(f, QStringLiteral("cmbOtherFacilityIDQualifier"));
     // The identifiers the claim guide takes for a facility.
     cmbOtherFacilityIDQualifier->AddItem(QString(""), tr("<ID TYPE>"));
     cmbOtherFacilityIDQualifier->AddItem(QStringLiteral("24"), tr("EIN"));
@@ -291,8 +256,7 @@ void frmTabOtherInfo::buildReferences()
     txtReferringProviderLastName = textBox(f, QStringLiteral("txtReferringProviderLastName"));
     txtReferringProviderFirstName = textBox(f, QStringLiteral("txtReferringProviderFirstName"));
     txtReferringProviderMiddle = textBox(f, QStringLiteral("txtReferringProviderMiddle"));
-    cmbReferringProviderType = new ucValuedCombo(f);
-    cmbReferringProviderType->setObjectName(QStringLiteral("cmbReferringProviderType"));
+    cmbReferringProviderType = valuedCombo(f, QStringLiteral("cmbReferringProviderType"));
     txtReferrerID = hiddenBox(f, QStringLiteral("txtReferrerID"));
     // Only the referring-provider look-up fills these.
     for (auto* box :
@@ -496,9 +460,7 @@ void frmTabOtherInfo::txtReferringProviderID_Change()
     if (tabs.blnFillingReferrer)
         return;
     if (txtReferrerID->text() != QLatin1String("0")) {
-        tabs.blnFillingReferrer = true;
-        txtReferringProviderID->clear();
-        tabs.blnFillingReferrer = false;
+        clearFilling(txtReferringProviderID, tabs.blnFillingReferrer);
         txtReferringProviderLastName->clear();
         txtReferringProviderFirstName->clear();
         txtReferringProviderMiddle->clear();

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "app/claims/tabs/ClaimTabPage.h"
 
 class QCheckBox;
-namespace claimstore {
-struct Claim;
-}
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,26 +14,14 @@ class ucValuedCombo;
 // The other information tab ("Other Info"): rendering facility, referring provider and
 // referral, kind of transmission, orthodontics, condition causes and remarks. Other parts
 // read and write its controls by object name.
-class frmTabOtherInfo : public QWidget
+class frmTabOtherInfo : public ClaimTabPage
 {
     Q_OBJECT
 public:
     explicit frmTabOtherInfo(QWidget* parent = nullptr);
     ~frmTabOtherInfo() override;
 
-    // The claim's values into the controls, and the controls' values into the claim; the
-    // fill reloads the lists and records that depend on each value, in order.
-    using QWidget::show;
-    void show(const claimstore::Claim& claim);
-    void collect(claimstore::Claim& claim) const;
-    // The texts the claim check trimmed or emptied, back into their boxes.
-    void showChecked(const claimstore::Claim& claim);
-    // The control that shows a field the claim check named; nullptr when none.
-    QWidget* fieldControl(const QString& field) const;
-    // Locks the controls a read-only claim may not change, or unlocks them.
-    void lock(bool readOnly);
-
-    QFrame* fraGroup;
+    void showChecked(const claimstore::Claim& claim) override;
 
     QGroupBox* fraOtherClaimFacility;
     ucValuedCombo* cmbOtherFacilityType;
@@ -97,6 +81,8 @@ public:
     void box_KeyDown(QLineEdit* box, int keyCode);
 
 private:
+    void showClaim(const claimstore::Claim& claim) override;
+    void collectClaim(claimstore::Claim& claim) const override;
     void buildFacility();
     void buildReferences();
     void buildTransType();

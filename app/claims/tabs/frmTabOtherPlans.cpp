@@ -19,25 +19,9 @@
 
 using namespace claimtabs;
 
-frmTabOtherPlans::frmTabOtherPlans(QWidget* parent) : QWidget(parent)
+frmTabOtherPlans::frmTabOtherPlans(QWidget* parent)
+    : ClaimTabPage(QStringLiteral("frmTabOtherPlans"), tr("Other Plans"), parent)
 {
-    setObjectName(QStringLiteral("frmTabOtherPlans"));
-    setWindowTitle(tr("Other Plans"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kLockedBack);
-    setPalette(p);
-    resize(twips(11250), twips(5340));
-
-    fraGroup = new QFrame(this);
-    fraGroup->setObjectName(QStringLiteral("fraGroup"));
-    fraGroup->setFrameShape(QFrame::NoFrame);
-    auto* outer = new QGridLayout(this);
-    outer->addWidget(fraGroup, 1, 1);
-    outer->setRowStretch(0, 1);
-    outer->setRowStretch(2, 1);
-    outer->setColumnStretch(0, 1);
-    outer->setColumnStretch(2, 1);
 
     QToolButton* secondaryLookUp = nullptr;
     QToolButton* tertiaryLookUp = nullptr;
@@ -68,6 +52,8 @@ frmTabOtherPlans::frmTabOtherPlans(QWidget* parent) : QWidget(parent)
                  txtTerciaryInsuredID, txtTerciaryInsuredLastName, txtTerciaryInsuredFirstName,
                  txtTerciaryInsuredMiddle, &tabs.strCurTertiaryPlan, 4},
                 imgLookUpTerciaryInsuredID);
+    setLockable({cmbSecondaryPayer, txtSecondaryInsuredID, imgLookUpSecondaryInsuredID,
+                 cmbTerciaryPayer, txtTerciaryInsuredID, imgLookUpTerciaryInsuredID});
     app::forms().otherPlans = this;
 }
 
@@ -77,15 +63,7 @@ frmTabOtherPlans::~frmTabOtherPlans()
         app::forms().otherPlans = nullptr;
 }
 
-void frmTabOtherPlans::lock(bool readOnly)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             cmbSecondaryPayer, txtSecondaryInsuredID, imgLookUpSecondaryInsuredID,
-             cmbTerciaryPayer, txtTerciaryInsuredID, imgLookUpTerciaryInsuredID})
-        claimtabs::lockControl(w, readOnly);
-}
-
-void frmTabOtherPlans::show(const claimstore::Claim& claim)
+void frmTabOtherPlans::showClaim(const claimstore::Claim& claim)
 {
     using claimstore::idOfText;
     const auto plan = [](const std::optional<qint32>& id) {
@@ -98,20 +76,13 @@ void frmTabOtherPlans::show(const claimstore::Claim& claim)
     mLoadData::LoadTertiaryInsured(claim.terciaryInsuredId, idOfText(txtTerciaryPayerID->text()));
 }
 
-void frmTabOtherPlans::collect(claimstore::Claim& claim) const
+void frmTabOtherPlans::collectClaim(claimstore::Claim& claim) const
 {
     using claimstore::idOfText;
     claim.secondaryPayerId = idOfText(cmbSecondaryPayer->ValueText());
     claim.secondaryInsuredId = idOfText(txtSecondaryInsuredMemberID->text());
     claim.terciaryPayerId = idOfText(cmbTerciaryPayer->ValueText());
     claim.terciaryInsuredId = idOfText(txtTerciaryInsuredMemberID->text());
-}
-
-void frmTabOtherPlans::showChecked(const claimstore::Claim&) {}
-
-QWidget* frmTabOtherPlans::fieldControl(const QString& field) const
-{
-    return claimtabs::namedControl(this, field);
 }
 
 QGroupBox* frmTabOtherPlans::buildPlan(const QString& suffix, const QString& caption,
@@ -121,8 +92,7 @@ QGroupBox* frmTabOtherPlans::buildPlan(const QString& suffix, const QString& cap
                                        QLineEdit*& firstName, QLineEdit*& middle)
 {
     auto* f = frame(fraGroup, QString(), caption);
-    payer = new ucValuedCombo(f);
-    payer->setObjectName(QStringLiteral("cmb%1Payer").arg(suffix));
+    payer = valuedCombo(f, QStringLiteral("cmb%1Payer").arg(suffix));
     payerID = hiddenBox(f, QStringLiteral("txt%1PayerID").arg(suffix));
     memberID = hiddenBox(f, QStringLiteral("txt%1InsuredMemberID").arg(suffix));
     insuredID = textBox(f, QStringLiteral("txt%1InsuredID").arg(suffix));
@@ -182,9 +152,7 @@ void frmTabOtherPlans::insuredID_Change(const Plan& plan)
     if (tabs.blnFillingMember)
         return;
     if (plan.memberID->text() != QLatin1String("0")) {
-        tabs.blnFillingMember = true;
-        plan.insuredID->clear();
-        tabs.blnFillingMember = false;
+        clearFilling(plan.insuredID, tabs.blnFillingMember);
         plan.firstName->clear();
         plan.lastName->clear();
         plan.middle->clear();

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "app/claims/tabs/ClaimTabPage.h"
 
-namespace claimstore {
-struct Claim;
-}
-class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QToolButton;
@@ -13,26 +9,13 @@ class ucValuedCombo;
 
 // The other plans tab ("Other Plans"): the secondary and the tertiary plan, each with its
 // insured. Other parts read and write its controls by object name.
-class frmTabOtherPlans : public QWidget
+class frmTabOtherPlans : public ClaimTabPage
 {
     Q_OBJECT
 public:
     explicit frmTabOtherPlans(QWidget* parent = nullptr);
     ~frmTabOtherPlans() override;
 
-    // The claim's values into the controls, and the controls' values into the claim; the
-    // fill reloads the lists and records that depend on each value, in order.
-    using QWidget::show;
-    void show(const claimstore::Claim& claim);
-    void collect(claimstore::Claim& claim) const;
-    // The texts the claim check trimmed or emptied, back into their boxes.
-    void showChecked(const claimstore::Claim& claim);
-    // The control that shows a field the claim check named; nullptr when none.
-    QWidget* fieldControl(const QString& field) const;
-    // Locks the controls a read-only claim may not change, or unlocks them.
-    void lock(bool readOnly);
-
-    QFrame* fraGroup;
     QGroupBox* fraOtherPayersSecondary;
     ucValuedCombo* cmbSecondaryPayer;
     QLineEdit* txtSecondaryPayerID;
@@ -54,6 +37,8 @@ public:
     QLineEdit* txtTerciaryInsuredMiddle;
 
 private:
+    void showClaim(const claimstore::Claim& claim) override;
+    void collectClaim(claimstore::Claim& claim) const override;
     // The controls of one plan's frame, for handlers shared by both plans.
     struct Plan
     {
