@@ -34,6 +34,7 @@
 #include "app/shell/main/frmDockClaims.h"
 #include "app/shell/main/frmMain.h"
 #include "app/shell/sync/mSync.h"
+#include "app/testsupport/Controls.h"
 #include "claimfile/CUtils.h"
 #include "claimfile/X12Text.h"
 #include "database/TestDatabase.h"
@@ -79,6 +80,8 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+
+using testsupport::control;
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -427,11 +430,11 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
 
     frmTabClaimInfo* info = app::forms().claimInfo;
     ASSERT_NE(info, nullptr);
-    info->cmbBillingProviders->setValue(QString::number(providerId));
-    info->cmbPayers->setValue(QString::number(planId));
-    info->cmbRenderingProviders->setValue(QString::number(providerId));
-    info->cmbFilingInds->setValue(QStringLiteral("CI"));
-    info->cmbFacilities->setValue(QStringLiteral("11"));
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QString::number(providerId));
+    control<ucValuedCombo>(info, "cmbPayers")->setValue(QString::number(planId));
+    control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue(QString::number(providerId));
+    control<ucValuedCombo>(info, "cmbFilingInds")->setValue(QStringLiteral("CI"));
+    control<ucValuedCombo>(info, "cmbFacilities")->setValue(QStringLiteral("11"));
     // The insured through the member picker: its look-up button, the member's row, OK.
     QStringList listed;
     members::setModalRunner([&](QDialog& d) {
@@ -453,11 +456,11 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     info->findChild<QToolButton*>("imgLookUpInsuredID")->click();
     members::setModalRunner(nullptr);
     EXPECT_EQ(listed, QStringList{"NW100200"});
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString::number(memberId));
-    EXPECT_EQ(info->txtInsuredLastName->text(), "OKONKWO");
-    EXPECT_TRUE(info->chkIsPatient->isChecked());
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString::number(memberId));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredLastName")->text(), "OKONKWO");
+    EXPECT_TRUE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
     // The patient is the dependant, through the patient picker.
-    info->chkIsPatient->setChecked(false);
+    control<QCheckBox>(info, "chkIsPatient")->setChecked(false);
     auto pickMember = [&](const QString& memberNo) {
         members::setModalRunner([&, memberNo](QDialog& d) {
             d.show();
@@ -475,26 +478,28 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     };
     pickMember("NW100201");
     info->findChild<QToolButton*>("imgLookUpPatientID")->click();
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString::number(dependantId));
-    EXPECT_EQ(info->cmbPatientInsuredRelation->ValueText(), "19");
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString::number(dependantId));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientInsuredRelation")->ValueText(), "19");
     // Seen at a surgery centre, with its EIN; the mother's second plan pays after the first.
     frmTabOtherInfo* other = app::forms().otherInfo;
     ASSERT_NE(other, nullptr);
-    other->cmbOtherFacilityType->setValue(QStringLiteral("FA"));
-    other->txtOtherFacilityName->setText("lakeside surgery center");
-    other->txtOtherFacilityAddress->setText("40 lake road");
-    other->txtOtherFacilityCity->setText("springfield");
-    other->txtOtherFacilityState->setText("IL");
-    other->txtOtherFacilityZipCode->setText("62711");
-    other->cmbOtherFacilityIDQualifier->setValue(QStringLiteral("24"));
-    other->txtOtherFacilityID->setText("364455667");
+    control<ucValuedCombo>(other, "cmbOtherFacilityType")->setValue(QStringLiteral("FA"));
+    control<QLineEdit>(other, "txtOtherFacilityName")->setText("lakeside surgery center");
+    control<QLineEdit>(other, "txtOtherFacilityAddress")->setText("40 lake road");
+    control<QLineEdit>(other, "txtOtherFacilityCity")->setText("springfield");
+    control<QLineEdit>(other, "txtOtherFacilityState")->setText("IL");
+    control<QLineEdit>(other, "txtOtherFacilityZipCode")->setText("62711");
+    control<ucValuedCombo>(other, "cmbOtherFacilityIDQualifier")->setValue(QStringLiteral("24"));
+    control<QLineEdit>(other, "txtOtherFacilityID")->setText("364455667");
     frmTabOtherPlans* otherPlans = app::forms().otherPlans;
     ASSERT_NE(otherPlans, nullptr);
-    otherPlans->cmbSecondaryPayer->setValue(QString::number(secondPlanId));
+    control<ucValuedCombo>(otherPlans, "cmbSecondaryPayer")
+        ->setValue(QString::number(secondPlanId));
     pickMember("BH500600");
     otherPlans->findChild<QToolButton*>("imgLookUpSecondaryInsuredID")->click();
     members::setModalRunner(nullptr);
-    EXPECT_EQ(otherPlans->txtSecondaryInsuredMemberID->text(), QString::number(memberId));
+    EXPECT_EQ(control<QLineEdit>(otherPlans, "txtSecondaryInsuredMemberID")->text(),
+              QString::number(memberId));
     frmTabClaimDetail* detail = app::forms().claimDetail;
     ASSERT_NE(detail, nullptr);
     // One service line typed into the grid: date, a procedure code of the data set, fee

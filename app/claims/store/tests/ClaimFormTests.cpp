@@ -14,6 +14,7 @@
 #include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/Controls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/grid/DataGrid.h"
@@ -30,6 +31,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using testsupport::control;
 
 // The four claim tabs in one window, the line and store routines installed as the
 // program installs them, and providers, plans and members to choose from.
@@ -111,7 +114,7 @@ protected:
     qint32 newClaim(const QString& batchNumber = QStringLiteral("B100"))
     {
         app::FlagScope loading(app::currentClaim().blnLoading, true);
-        info->cmbBillingProviders->setValue(QStringLiteral("1"));
+        control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
         mBatches::CreateBatch(batchNumber, true);
         return app::currentClaim().lngCurClaimID;
     }
@@ -119,42 +122,44 @@ protected:
     // Every field of the four tabs, as a user would fill them.
     void fillEverything()
     {
-        info->cmbPayers->setValue(QStringLiteral("10"));
-        info->cmbRenderingProviders->setValue(QStringLiteral("3"));
-        info->cmbPayerInfoRend->setCurrentIndex(info->cmbPayerInfoRend->findData(31));
-        info->cmbFilingInds->setValue(QStringLiteral("09"));
-        info->cmbFacilities->setValue(QStringLiteral("11"));
-        info->txtClaimNumber->setText("clm-77");
-        info->chkIsPatient->setChecked(false);
-        info->txtInsuredID->setText("INS001");
+        control<ucValuedCombo>(info, "cmbPayers")->setValue(QStringLiteral("10"));
+        control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue(QStringLiteral("3"));
+        control<QComboBox>(info, "cmbPayerInfoRend")
+            ->setCurrentIndex(control<QComboBox>(info, "cmbPayerInfoRend")->findData(31));
+        control<ucValuedCombo>(info, "cmbFilingInds")->setValue(QStringLiteral("09"));
+        control<ucValuedCombo>(info, "cmbFacilities")->setValue(QStringLiteral("11"));
+        control<QLineEdit>(info, "txtClaimNumber")->setText("clm-77");
+        control<QCheckBox>(info, "chkIsPatient")->setChecked(false);
+        control<QLineEdit>(info, "txtInsuredID")->setText("INS001");
         mLoadData::LoadClaimInsured(1, 100);
         mLoadData::LoadClaimPatient(2, 100);
 
         mLoadData::LoadClaimReferrer(6);
-        other->txtReferralNumber->setText("ref 9");
-        other->txtReferralDate->setText("03/04/2026");
-        other->txtRemarks->setPlainText("first visit");
-        other->optTransType[0]->setChecked(true);
-        other->chkEPSDT->setChecked(true);
-        other->txtPreAuthorizationNumber->setText("pa1");
-        other->txtMedicaidResubmissionCode->setText("rs2");
-        other->chkOrthodontics->setChecked(true);
-        other->txtDateAppliancePlaced->setText("01/15/2025");
-        other->txtMonthsRemaining->setText("12");
-        other->cmbOtherFacilityType->setValue(QStringLiteral("FA"));
-        other->cmbOtherFacilityIDQualifier->setValue(QStringLiteral("XX"));
-        other->txtOtherFacilityID->setText("1234567893");
-        other->txtOtherFacilityName->setText("clinic");
-        other->txtOtherFacilityAddress->setText("1 main st");
-        other->txtOtherFacilityCity->setText("miami");
-        other->txtOtherFacilityState->setText("fl");
-        other->txtOtherFacilityZipCode->setText("33101");
-        other->chkPatientConditionRelation1->setChecked(true);
-        other->chkPatientConditionRelation2->setChecked(true);
-        other->txtAutoAccidentState->setText("ny");
-        other->txtAutoAccidentDate->setText("02/01/2026");
+        control<QLineEdit>(other, "txtReferralNumber")->setText("ref 9");
+        control<QLineEdit>(other, "txtReferralDate")->setText("03/04/2026");
+        control<QPlainTextEdit>(other, "txtRemarks")->setPlainText("first visit");
+        control<QRadioButton>(other, "optTransType(0)")->setChecked(true);
+        control<QCheckBox>(other, "chkEPSDT")->setChecked(true);
+        control<QLineEdit>(other, "txtPreAuthorizationNumber")->setText("pa1");
+        control<QLineEdit>(other, "txtMedicaidResubmissionCode")->setText("rs2");
+        control<QCheckBox>(other, "chkOrthodontics")->setChecked(true);
+        control<QLineEdit>(other, "txtDateAppliancePlaced")->setText("01/15/2025");
+        control<QLineEdit>(other, "txtMonthsRemaining")->setText("12");
+        control<ucValuedCombo>(other, "cmbOtherFacilityType")->setValue(QStringLiteral("FA"));
+        control<ucValuedCombo>(other, "cmbOtherFacilityIDQualifier")
+            ->setValue(QStringLiteral("XX"));
+        control<QLineEdit>(other, "txtOtherFacilityID")->setText("1234567893");
+        control<QLineEdit>(other, "txtOtherFacilityName")->setText("clinic");
+        control<QLineEdit>(other, "txtOtherFacilityAddress")->setText("1 main st");
+        control<QLineEdit>(other, "txtOtherFacilityCity")->setText("miami");
+        control<QLineEdit>(other, "txtOtherFacilityState")->setText("fl");
+        control<QLineEdit>(other, "txtOtherFacilityZipCode")->setText("33101");
+        control<QCheckBox>(other, "chkPatientConditionRelation1")->setChecked(true);
+        control<QCheckBox>(other, "chkPatientConditionRelation2")->setChecked(true);
+        control<QLineEdit>(other, "txtAutoAccidentState")->setText("ny");
+        control<QLineEdit>(other, "txtAutoAccidentDate")->setText("02/01/2026");
 
-        plans->cmbSecondaryPayer->setValue(QStringLiteral("11"));
+        control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue(QStringLiteral("11"));
         mLoadData::LoadSecondaryInsured(2, 200);
 
         detail->txtAmountPaid->setText("12.50");
@@ -344,14 +349,14 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
             actual = text->toPlainText();
         EXPECT_EQ(actual, s.text) << s.name.toStdString();
     }
-    EXPECT_EQ(info->cmbPayerInfoRend->currentData().toInt(), 31);
-    EXPECT_TRUE(other->optTransType[0]->isChecked());
-    EXPECT_TRUE(other->chkEPSDT->isChecked());
-    EXPECT_TRUE(other->chkOrthodontics->isChecked());
-    EXPECT_TRUE(other->chkPatientConditionRelation1->isChecked());
-    EXPECT_TRUE(other->chkPatientConditionRelation2->isChecked());
-    EXPECT_FALSE(other->chkPatientConditionRelation3->isChecked());
-    EXPECT_FALSE(other->chkPatientConditionRelation4->isChecked());
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentData().toInt(), 31);
+    EXPECT_TRUE(control<QRadioButton>(other, "optTransType(0)")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(other, "chkEPSDT")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(other, "chkOrthodontics")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(other, "chkPatientConditionRelation1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(other, "chkPatientConditionRelation2")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(other, "chkPatientConditionRelation3")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(other, "chkPatientConditionRelation4")->isChecked());
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(detail->chkPermanentMissingTeeth[i]->isChecked(), i == 0 || i == 15 || i == 31)
             << i;
@@ -410,11 +415,11 @@ TEST_F(ClaimFormTest, AmountBoxesKeepTheirValuesInEveryLocale)
 TEST_F(ClaimFormTest, PaperPayerSavesNotPrintedAndEmptyDatesStayEmpty)
 {
     const qint32 id = newClaim();
-    info->cmbPayers->setValue(QStringLiteral("12"));
-    other->txtReferralDate->setText("not a date");
-    other->txtMonthsRemaining->setText("twelve");
+    control<ucValuedCombo>(info, "cmbPayers")->setValue(QStringLiteral("12"));
+    control<QLineEdit>(other, "txtReferralDate")->setText("not a date");
+    control<QLineEdit>(other, "txtMonthsRemaining")->setText("twelve");
     boxes->answers = {msgbox::vbYes}; // the referral date goes with the predetermination
-    other->optTransType[1]->setChecked(true);
+    control<QRadioButton>(other, "optTransType(1)")->setChecked(true);
     ASSERT_TRUE(mClaimForm::SaveClaimRecord());
     const db::Recordset rs = claimRow(id);
     EXPECT_EQ(rs.text("Status"), "K");
@@ -438,13 +443,17 @@ TEST_F(ClaimFormTest, ReadOnlyLockFollowsTheStoredStatus)
         mClaimForm::LockClaimTabs();
         EXPECT_EQ(app::currentClaim().blnClaimReadOnly, c.readOnly) << c.status;
         EXPECT_EQ(main.commands.value(app::cmd::kSaveClaim), !c.readOnly) << c.status;
-        EXPECT_EQ(info->txtClaimNumber->isReadOnly(), c.readOnly) << c.status;
-        EXPECT_EQ(info->cmbPayers->Locked(), c.readOnly) << c.status;
-        EXPECT_EQ(info->chkIsPatient->isEnabled(), !c.readOnly) << c.status;
-        EXPECT_EQ(info->imgLookUpInsuredID->isEnabled(), !c.readOnly) << c.status;
-        EXPECT_EQ(other->txtRemarks->isReadOnly(), c.readOnly) << c.status;
-        EXPECT_EQ(other->optTransType[1]->isEnabled(), !c.readOnly) << c.status;
-        EXPECT_EQ(plans->cmbTerciaryPayer->Locked(), c.readOnly) << c.status;
+        EXPECT_EQ(control<QLineEdit>(info, "txtClaimNumber")->isReadOnly(), c.readOnly) << c.status;
+        EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Locked(), c.readOnly) << c.status;
+        EXPECT_EQ(control<QCheckBox>(info, "chkIsPatient")->isEnabled(), !c.readOnly) << c.status;
+        EXPECT_EQ(control<QToolButton>(info, "imgLookUpInsuredID")->isEnabled(), !c.readOnly)
+            << c.status;
+        EXPECT_EQ(control<QPlainTextEdit>(other, "txtRemarks")->isReadOnly(), c.readOnly)
+            << c.status;
+        EXPECT_EQ(control<QRadioButton>(other, "optTransType(1)")->isEnabled(), !c.readOnly)
+            << c.status;
+        EXPECT_EQ(control<ucValuedCombo>(plans, "cmbTerciaryPayer")->Locked(), c.readOnly)
+            << c.status;
         EXPECT_EQ(detail->txtAmountPaid->isReadOnly(), c.readOnly) << c.status;
         EXPECT_EQ(detail->chkPrimaryMissingTeeth[3]->isEnabled(), !c.readOnly) << c.status;
     }
@@ -457,7 +466,7 @@ TEST_F(ClaimFormTest, ReadOnlyLockFollowsTheStoredStatus)
 TEST_F(ClaimFormTest, ClaimSentMeanwhileIsNeverWrittenBack)
 {
     const qint32 id = newClaim();
-    info->txtClaimNumber->setText("CHANGED");
+    control<QLineEdit>(info, "txtClaimNumber")->setText("CHANGED");
     addLine("D0120", QDate(2026, 3, 4), 5500, 1);
     exec("UPDATE Claims SET Status = 'W' WHERE ClaimID = ?", {id});
 
@@ -475,7 +484,7 @@ TEST_F(ClaimFormTest, SaveFailingHalfWayLeavesTheStoredClaimAsItWas)
 {
     const qint32 id = newClaim();
     const QString before = claimRow(id).text("ClaimNumber");
-    info->txtClaimNumber->setText("CHANGED");
+    control<QLineEdit>(info, "txtClaimNumber")->setText("CHANGED");
     addLine("D0120", QDate(2026, 3, 4), 5500, 1);
     // The batch stamp, the last write, is refused.
     exec("CREATE TRIGGER refuse BEFORE UPDATE OF StatusDate ON ClaimBatches "
@@ -512,7 +521,7 @@ TEST_F(ClaimFormTest, FailedLoadIsNeverSavedOverTheStoredClaim)
     EXPECT_EQ(mClaimForm::loadedClaimId(), 0);
     boxes->boxes.clear();
 
-    info->txtClaimNumber->setText("HALF LOADED");
+    control<QLineEdit>(info, "txtClaimNumber")->setText("HALF LOADED");
     EXPECT_FALSE(mClaimForm::SaveClaimRecord());
     EXPECT_EQ(claimRow(id).text("ClaimNumber"), "STORED");
     EXPECT_EQ(boxes->boxes.size(), 1u);
@@ -650,127 +659,178 @@ using T = ClaimValidationTest;
 const ValidationCase kValidationCases[] = {
     {"complete", nullptr, "", "", 0},
     {"claimNumberEmpty",
-     [](ClaimFormTest& t) { static_cast<T&>(t).claimInfo()->txtClaimNumber->setText("  "); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).claimInfo(), "txtClaimNumber")->setText("  ");
+     },
      "Field: Claim No, is required.", "txtClaimNumber", 0},
     {"claimNumberTaken",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
          v.addClaimNumbered("CLM-77");
-         T::quietly(v.claimInfo()->cmbPayers, "0"); // the first failure wins
+         T::quietly(control<ucValuedCombo>(v.claimInfo(), "cmbPayers"),
+                    "0"); // the first failure wins
      },
      "Claim number already exists in database.", "txtClaimNumber", 0},
     {"noPrimaryPlan",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).claimInfo()->cmbPayers, "0"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).claimInfo(), "cmbPayers"), "0");
+     },
      "Please select a Primary Plan.", "cmbPayers", 0},
     {"noBillingProvider",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).claimInfo()->cmbBillingProviders, "0"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).claimInfo(), "cmbBillingProviders"),
+                    "0");
+     },
      "Please select a Billing Provider.", "cmbBillingProviders", 0},
     {"noRenderingProvider",
      [](ClaimFormTest& t) {
-         T::quietly(static_cast<T&>(t).claimInfo()->cmbRenderingProviders, "0");
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).claimInfo(), "cmbRenderingProviders"),
+                    "0");
      },
      "Please select a Rendering Provider.", "cmbRenderingProviders", 0},
     {"noRenderingPlan",
-     [](ClaimFormTest& t) { static_cast<T&>(t).claimInfo()->cmbPayerInfoRend->setCurrentIndex(0); },
+     [](ClaimFormTest& t) {
+         control<QComboBox>(static_cast<T&>(t).claimInfo(), "cmbPayerInfoRend")->setCurrentIndex(0);
+     },
      "Please select a Rendering Provider Payer Info.", "cmbPayerInfoRend", 0},
     {"noFilingIndicator",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).claimInfo()->cmbFilingInds, ""); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).claimInfo(), "cmbFilingInds"), "");
+     },
      "Please select a Filing Indicator.", "cmbFilingInds", 0},
     {"noFacility",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).claimInfo()->cmbFacilities, ""); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).claimInfo(), "cmbFacilities"), "");
+     },
      "Please select a Facility.", "cmbFacilities", 0},
     {"noInsured",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).claimInfo()->txtInsuredMemberID, "00"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<QLineEdit>(static_cast<T&>(t).claimInfo(), "txtInsuredMemberID"), "00");
+     },
      "Please select a valid Insured.", "txtInsuredID", 0},
     {"noPatient",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).claimInfo()->txtPatientMemberID, "0"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<QLineEdit>(static_cast<T&>(t).claimInfo(), "txtPatientMemberID"), "0");
+     },
      "Please select a valid Patient.", "txtPatientID", 0},
     {"facilityNameMissing",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtOtherFacilityName->clear(); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtOtherFacilityName")->clear();
+     },
      "Field: Other Facility Name, is required.", "txtOtherFacilityName", 2},
     {"facilityStateUnknown",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtOtherFacilityState->setText("ZZ"); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtOtherFacilityState")->setText("ZZ");
+     },
      "Please enter a valid Other Facility State.", "txtOtherFacilityState", 2},
     {"facilityWithoutIdentifierType",
      [](ClaimFormTest& t) {
-         T::quietly(static_cast<T&>(t).otherInfo()->cmbOtherFacilityIDQualifier, "");
+         T::quietly(
+             control<ucValuedCombo>(static_cast<T&>(t).otherInfo(), "cmbOtherFacilityIDQualifier"),
+             "");
      },
      "Please select the Other Facility identifier type (EIN, SSN or NPI).",
      "cmbOtherFacilityIDQualifier", 2},
     {"facilityWithoutIdentifier",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtOtherFacilityID->clear(); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtOtherFacilityID")->clear();
+     },
      "Field: Other Facility EIN/SSN/NPI, is required.", "txtOtherFacilityID", 2},
     {"facilityNpiCheckDigit",
      [](ClaimFormTest& t) {
-         static_cast<T&>(t).otherInfo()->txtOtherFacilityID->setText("1234567890");
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtOtherFacilityID")
+             ->setText("1234567890");
      },
      "Invalid Other Facility NPI Number.", "txtOtherFacilityID", 2},
     {"facilityEinShort",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
-         T::quietly(v.otherInfo()->cmbOtherFacilityIDQualifier, "24");
-         v.otherInfo()->txtOtherFacilityID->setText("12345678");
+         T::quietly(control<ucValuedCombo>(v.otherInfo(), "cmbOtherFacilityIDQualifier"), "24");
+         control<QLineEdit>(v.otherInfo(), "txtOtherFacilityID")->setText("12345678");
      },
      "The Other Facility EIN/SSN field length must be 9 digits.", "txtOtherFacilityID", 2},
     {"facilityEin",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
-         T::quietly(v.otherInfo()->cmbOtherFacilityIDQualifier, "24");
-         v.otherInfo()->txtOtherFacilityID->setText("123456789");
+         T::quietly(control<ucValuedCombo>(v.otherInfo(), "cmbOtherFacilityIDQualifier"), "24");
+         control<QLineEdit>(v.otherInfo(), "txtOtherFacilityID")->setText("123456789");
      },
      "", "", 0},
     {"facilityZipShort",
      [](ClaimFormTest& t) {
-         static_cast<T&>(t).otherInfo()->txtOtherFacilityZipCode->setText("3310");
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtOtherFacilityZipCode")
+             ->setText("3310");
      },
      "The Other Facility Zip Code field length must be 5 or 9 digits.", "txtOtherFacilityZipCode",
      2},
     {"referralWithoutReferrer",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).otherInfo()->txtReferrerID, "0"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtReferrerID"), "0");
+     },
      "Please select a Referring Provider.", "txtReferringProviderID", 2},
     {"referralNumberMissing",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtReferralNumber->clear(); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtReferralNumber")->clear();
+     },
      "Field: Referral Number, is required.", "txtReferralNumber", 2},
     {"referralDateDayFirst",
      [](ClaimFormTest& t) {
-         static_cast<T&>(t).otherInfo()->txtReferralDate->setText("25/12/2025");
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtReferralDate")
+             ->setText("25/12/2025");
      },
      "Field: Referral Date, invalid date.", "txtReferralDate", 2},
     {"remarksRefused",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtRemarks->setPlainText("A--B"); },
+     [](ClaimFormTest& t) {
+         control<QPlainTextEdit>(static_cast<T&>(t).otherInfo(), "txtRemarks")
+             ->setPlainText("A--B");
+     },
      "Field: Remarks, invalid characters were found. Refused: \"--\".", "txtRemarks", 2},
     {"resubmissionTooLong",
      [](ClaimFormTest& t) {
-         static_cast<T&>(t).otherInfo()->txtMedicaidResubmissionCode->setText(QString(26, 'A'));
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtMedicaidResubmissionCode")
+             ->setText(QString(26, 'A'));
      },
      "Field: Resubmission Code, maximun length exceed: 25", "txtMedicaidResubmissionCode", 2},
     {"preAuthorizationRefused",
      [](ClaimFormTest& t) {
-         static_cast<T&>(t).otherInfo()->txtPreAuthorizationNumber->setText("A%3C");
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtPreAuthorizationNumber")
+             ->setText("A%3C");
      },
      "Field: Predetermination/Preauthorization Number, invalid characters were found. Refused: "
      "\"%3C\".",
      "txtPreAuthorizationNumber", 2},
     {"applianceDateMissing",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtDateAppliancePlaced->clear(); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtDateAppliancePlaced")->clear();
+     },
      "Field: Date appliance placed, is required.", "txtDateAppliancePlaced", 2},
     {"monthsNotANumber",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtMonthsRemaining->setText("x"); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtMonthsRemaining")->setText("x");
+     },
      "Field: Treatment months remaining, invalid number.", "txtMonthsRemaining", 2},
     {"accidentStateUnknown",
-     [](ClaimFormTest& t) { static_cast<T&>(t).otherInfo()->txtAutoAccidentState->setText("ZZ"); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtAutoAccidentState")->setText("ZZ");
+     },
      "Please enter a valid Accident State.", "txtAutoAccidentState", 2},
     {"accidentDateNoSuchDay",
      [](ClaimFormTest& t) {
-         static_cast<T&>(t).otherInfo()->txtAutoAccidentDate->setText("2/30/2026");
+         control<QLineEdit>(static_cast<T&>(t).otherInfo(), "txtAutoAccidentDate")
+             ->setText("2/30/2026");
      },
      "Field: Accident Date, invalid date.", "txtAutoAccidentDate", 2},
     {"secondaryIsPrimary",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).otherPlans()->cmbSecondaryPayer, "10"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).otherPlans(), "cmbSecondaryPayer"),
+                    "10");
+     },
      "Please select a Plan different than the Destination Plan.", "cmbSecondaryPayer", 3},
     {"secondaryWithoutInsured",
      [](ClaimFormTest& t) {
-         T::quietly(static_cast<T&>(t).otherPlans()->txtSecondaryInsuredMemberID, "0");
+         T::quietly(
+             control<QLineEdit>(static_cast<T&>(t).otherPlans(), "txtSecondaryInsuredMemberID"),
+             "0");
      },
      "Please select a valid Insured Identification.", "txtSecondaryInsuredID", 3},
     {"secondaryInsuredOfUnknownRelation",
@@ -790,22 +850,33 @@ const ValidationCase kValidationCases[] = {
     {"tertiaryWithoutSecondary",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
-         T::quietly(v.otherPlans()->cmbSecondaryPayer, "");
-         T::quietly(v.otherPlans()->cmbTerciaryPayer, "11");
+         T::quietly(control<ucValuedCombo>(v.otherPlans(), "cmbSecondaryPayer"), "");
+         T::quietly(control<ucValuedCombo>(v.otherPlans(), "cmbTerciaryPayer"), "11");
      },
      "Please select a Secondary Plan before selecting a Tertiary Plan.", "cmbSecondaryPayer", 3},
     {"secondaryInsuredWithoutPlan",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).otherPlans()->cmbSecondaryPayer, ""); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).otherPlans(), "cmbSecondaryPayer"),
+                    "");
+     },
      "Please select a valid Plan.", "cmbSecondaryPayer", 3},
     {"tertiaryIsSecondary",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).otherPlans()->cmbTerciaryPayer, "11"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).otherPlans(), "cmbTerciaryPayer"),
+                    "11");
+     },
      "Please select a Tertiary Plan different than the Secondary Plan.", "cmbTerciaryPayer", 3},
     {"tertiaryWithoutInsured",
-     [](ClaimFormTest& t) { T::quietly(static_cast<T&>(t).otherPlans()->cmbTerciaryPayer, "12"); },
+     [](ClaimFormTest& t) {
+         T::quietly(control<ucValuedCombo>(static_cast<T&>(t).otherPlans(), "cmbTerciaryPayer"),
+                    "12");
+     },
      "Please select a valid Plan Insured Identification.", "txtTerciaryInsuredID", 3},
     {"tertiaryInsuredWithoutPlan",
      [](ClaimFormTest& t) {
-         T::quietly(static_cast<T&>(t).otherPlans()->txtTerciaryInsuredMemberID, "2");
+         T::quietly(
+             control<QLineEdit>(static_cast<T&>(t).otherPlans(), "txtTerciaryInsuredMemberID"),
+             "2");
      },
      "Please select a valid Tertiary Plan.", "cmbTerciaryPayer", 3},
     {"amountPaidText",
@@ -841,7 +912,9 @@ const ValidationCase kValidationCases[] = {
     // A relationship outside the dental claim's list is shown as none, and refused.
     {"relationshipOutsideTheGuide",
      [](ClaimFormTest& t) {
-         T::quietly(static_cast<T&>(t).claimInfo()->cmbPatientInsuredRelation, "21");
+         T::quietly(
+             control<ucValuedCombo>(static_cast<T&>(t).claimInfo(), "cmbPatientInsuredRelation"),
+             "21");
      },
      "Please select the Patient Relationship to Insured; the dental claim takes Self, Spouse, "
      "Child, Employee, Handicapped Dependent, Significant Other, Injured Plaintiff, Life Partner "
@@ -851,24 +924,24 @@ const ValidationCase kValidationCases[] = {
     {"noFacilityType",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
-         T::quietly(v.otherInfo()->cmbOtherFacilityType, "");
-         v.otherInfo()->txtOtherFacilityState->setText("ZZ");
+         T::quietly(control<ucValuedCombo>(v.otherInfo(), "cmbOtherFacilityType"), "");
+         control<QLineEdit>(v.otherInfo(), "txtOtherFacilityState")->setText("ZZ");
      },
      "", "", 0},
     {"predeterminationWithoutApplianceDate",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
          v.answerNextQuestion(msgbox::vbYes); // clear the referral and the service dates
-         v.otherInfo()->optTransType[1]->setChecked(true);
-         v.otherInfo()->txtDateAppliancePlaced->clear();
-         v.otherInfo()->txtMonthsRemaining->clear();
+         control<QRadioButton>(v.otherInfo(), "optTransType(1)")->setChecked(true);
+         control<QLineEdit>(v.otherInfo(), "txtDateAppliancePlaced")->clear();
+         control<QLineEdit>(v.otherInfo(), "txtMonthsRemaining")->clear();
      },
      "", "", 0},
     {"employmentAloneAsksNothing",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
-         v.otherInfo()->chkPatientConditionRelation1->setChecked(false);
-         v.otherInfo()->txtAutoAccidentState->setText("ZZ");
+         control<QCheckBox>(v.otherInfo(), "chkPatientConditionRelation1")->setChecked(false);
+         control<QLineEdit>(v.otherInfo(), "txtAutoAccidentState")->setText("ZZ");
      },
      "", "", 0},
 };
@@ -882,16 +955,20 @@ TEST_F(ClaimFormTest, BoxesThatDoNotApplyAreEmptied)
     fillEverything();
     addLine("D0120", QDate(2026, 3, 4), 5500, 1);
     {
-        const QSignalBlocker block(other->cmbOtherFacilityType);
-        other->cmbOtherFacilityType->setValue(QString(""));
+        const QSignalBlocker block(control<ucValuedCombo>(other, "cmbOtherFacilityType"));
+        control<ucValuedCombo>(other, "cmbOtherFacilityType")->setValue(QString(""));
     }
-    other->chkOrthodontics->setChecked(false);
-    other->txtDateAppliancePlaced->setText("01/15/2025");
-    other->txtMonthsRemaining->setText("12");
+    control<QCheckBox>(other, "chkOrthodontics")->setChecked(false);
+    control<QLineEdit>(other, "txtDateAppliancePlaced")->setText("01/15/2025");
+    control<QLineEdit>(other, "txtMonthsRemaining")->setText("12");
     EXPECT_TRUE(mFormValidation::ValidateClaim()) << boxTexts().join("|").toStdString();
-    for (QLineEdit* box :
-         {other->txtOtherFacilityName, other->txtOtherFacilityAddress, other->txtOtherFacilityCity,
-          other->txtOtherFacilityState, other->txtOtherFacilityZipCode, other->txtOtherFacilityID,
-          other->txtDateAppliancePlaced, other->txtMonthsRemaining})
+    for (QLineEdit* box : {control<QLineEdit>(other, "txtOtherFacilityName"),
+                           control<QLineEdit>(other, "txtOtherFacilityAddress"),
+                           control<QLineEdit>(other, "txtOtherFacilityCity"),
+                           control<QLineEdit>(other, "txtOtherFacilityState"),
+                           control<QLineEdit>(other, "txtOtherFacilityZipCode"),
+                           control<QLineEdit>(other, "txtOtherFacilityID"),
+                           control<QLineEdit>(other, "txtDateAppliancePlaced"),
+                           control<QLineEdit>(other, "txtMonthsRemaining")})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
 }

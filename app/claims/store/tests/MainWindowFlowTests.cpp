@@ -10,6 +10,7 @@
 #include "app/shell/AppControl.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/main/frmMain.h"
+#include "app/testsupport/Controls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/grid/DataGrid.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
+
+using testsupport::control;
 
 class MainWindowFlowTest : public StoreTest
 {
@@ -72,11 +75,11 @@ protected:
     {
         frmTabClaimInfo* info = app::forms().claimInfo;
         ASSERT_NE(info, nullptr);
-        info->cmbBillingProviders->setValue(QStringLiteral("1"));
-        info->cmbPayers->setValue(QStringLiteral("10"));
-        info->cmbRenderingProviders->setValue(QStringLiteral("3"));
-        info->cmbFilingInds->setValue(QStringLiteral("09"));
-        info->cmbFacilities->setValue(QStringLiteral("11"));
+        control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
+        control<ucValuedCombo>(info, "cmbPayers")->setValue(QStringLiteral("10"));
+        control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue(QStringLiteral("3"));
+        control<ucValuedCombo>(info, "cmbFilingInds")->setValue(QStringLiteral("09"));
+        control<ucValuedCombo>(info, "cmbFacilities")->setValue(QStringLiteral("11"));
         mLoadData::LoadClaimInsured(1, 100);
         mLoadData::LoadClaimPatient(1, 100);
         frmTabClaimDetail* detail = app::forms().claimDetail;
@@ -104,7 +107,7 @@ TEST_F(MainWindowFlowTest, NewBatchNewClaimAndSave)
     auto& claim = app::currentClaim();
     ASSERT_GT(claim.lngCurClaimID, 0) << boxTexts().join("|").toStdString();
     EXPECT_EQ(window->CurItemType, app::kViewClaimForm);
-    EXPECT_EQ(app::forms().claimInfo->txtBatchNumber->text(), "20261219001");
+    EXPECT_EQ(control<QLineEdit>(app::forms().claimInfo, "txtBatchNumber")->text(), "20261219001");
     EXPECT_TRUE(window->IsCommandEnabled(app::cmd::kSaveClaim));
     EXPECT_TRUE(claim.blnClaimChanged);
 
@@ -127,7 +130,7 @@ TEST_F(MainWindowFlowTest, NewBatchNewClaimAndSave)
     EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM Claims WHERE BatchID = ?", {claim.lngCurBatchID}).toInt(), 2);
-    EXPECT_TRUE(app::forms().claimInfo->chkIsPatient->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(app::forms().claimInfo, "chkIsPatient")->isChecked());
 }
 
 TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
@@ -138,10 +141,10 @@ TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
     window->SetItemType(app::kViewClaimForm);
     EXPECT_TRUE(app::currentClaim().blnClaimReadOnly);
     EXPECT_FALSE(window->IsCommandEnabled(app::cmd::kSaveClaim));
-    EXPECT_TRUE(app::forms().claimInfo->txtClaimNumber->isReadOnly());
-    EXPECT_EQ(app::forms().claimInfo->txtClaimNumber->text(), "SENT");
+    EXPECT_TRUE(control<QLineEdit>(app::forms().claimInfo, "txtClaimNumber")->isReadOnly());
+    EXPECT_EQ(control<QLineEdit>(app::forms().claimInfo, "txtClaimNumber")->text(), "SENT");
     // It looks so: the boxes are grey and the status bar says why.
-    QLineEdit* number = app::forms().claimInfo->txtClaimNumber;
+    QLineEdit* number = control<QLineEdit>(app::forms().claimInfo, "txtClaimNumber");
     EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
     EXPECT_TRUE(window->StatusPaneText(app::pane::kStatus).startsWith("Read-only"));
 

@@ -9,12 +9,15 @@
 #include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/Controls.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+using testsupport::control;
 
 void ClaimTabsTest::SetUp()
 {
@@ -82,12 +85,14 @@ void ClaimTabsTest::loadClaimWithInsured()
 {
     loadLookups();
     app::FlagScope loading(app::currentClaim().blnLoading);
-    info->cmbBillingProviders->setValue(QStringLiteral("1"));
-    info->cmbPayers->setValue(QStringLiteral("10"));
-    info->cmbRenderingProviders->setValue(QStringLiteral("3"));
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
+    control<ucValuedCombo>(info, "cmbPayers")->setValue(QStringLiteral("10"));
+    control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue(QStringLiteral("3"));
     mLoadData::LoadRenderingPayerInfo(3, 30);
-    mLoadData::LoadClaimInsured(1, mLoadData::toLong(info->txtPayerID->text()));
-    mLoadData::LoadClaimPatient(1, mLoadData::toLong(info->txtPayerID->text()));
+    mLoadData::LoadClaimInsured(1,
+                                mLoadData::toLong(control<QLineEdit>(info, "txtPayerID")->text()));
+    mLoadData::LoadClaimPatient(1,
+                                mLoadData::toLong(control<QLineEdit>(info, "txtPayerID")->text()));
 }
 
 QStringList ClaimTabsTest::values(const ucValuedCombo* combo)

@@ -7,6 +7,7 @@
 #include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/Controls.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+
+using testsupport::control;
 
 using mLoadData::tabsState;
 
@@ -32,26 +35,31 @@ TEST_F(ClaimTabsTest, LookupListsFilledInOrderWithPlaceholders)
     exec("DELETE FROM Codes_OtherFacilityTypes");
     loadLookups();
 
-    EXPECT_EQ(values(info->cmbBillingProviders), QStringList({"0", "1", "2"}));
-    EXPECT_EQ(texts(info->cmbBillingProviders),
+    EXPECT_EQ(values(control<ucValuedCombo>(info, "cmbBillingProviders")),
+              QStringList({"0", "1", "2"}));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
               QStringList({"<BILLING PROVIDER>", "ALPHA DENTAL", "BETA DENTAL"}));
-    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
-    EXPECT_EQ(texts(info->cmbRenderingProviders),
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("0"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbRenderingProviders")),
               QStringList({"<RENDERING PROVIDER>", "RENDER ONE", "RENDER TWO"}));
-    EXPECT_EQ(info->cmbRenderingProviders->Value(), QString("0"));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbRenderingProviders")->Value(), QString("0"));
     // No billing provider chosen: the plan lists hold only their placeholders.
-    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
-    EXPECT_EQ(info->cmbPayers->Value(), QString("0"));
-    EXPECT_EQ(texts(plans->cmbSecondaryPayer), QStringList({"<PAYER PLAN>"}));
-    EXPECT_EQ(texts(plans->cmbTerciaryPayer), QStringList({"<PAYER PLAN>"}));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbPayers")), kPrimaryPlaceholders);
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("0"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(plans, "cmbSecondaryPayer")),
+              QStringList({"<PAYER PLAN>"}));
+    EXPECT_EQ(texts(control<ucValuedCombo>(plans, "cmbTerciaryPayer")),
+              QStringList({"<PAYER PLAN>"}));
 
     // Facilities are looked for by their code, so they are listed by code.
-    EXPECT_EQ(values(info->cmbFacilities), QStringList({"", "A", "B", "C"}));
-    EXPECT_EQ(texts(info->cmbFacilities),
+    EXPECT_EQ(values(control<ucValuedCombo>(info, "cmbFacilities")),
+              QStringList({"", "A", "B", "C"}));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbFacilities")),
               QStringList({"<FACILITIES>", "A, Zed", "B, Bee", "C, Alpha"}));
     // An empty code table leaves its placeholder, chosen.
-    EXPECT_EQ(texts(other->cmbOtherFacilityType), QStringList({"<FACILITY TYPE>"}));
-    EXPECT_EQ(other->cmbOtherFacilityType->Value(), QString(""));
+    EXPECT_EQ(texts(control<ucValuedCombo>(other, "cmbOtherFacilityType")),
+              QStringList({"<FACILITY TYPE>"}));
+    EXPECT_EQ(control<ucValuedCombo>(other, "cmbOtherFacilityType")->Value(), QString(""));
 
     struct Case
     {
@@ -59,11 +67,13 @@ TEST_F(ClaimTabsTest, LookupListsFilledInOrderWithPlaceholders)
         const char* placeholder;
         const char* table;
     } cases[] = {
-        {info->cmbFilingInds, "<FILING INDICATOR>", "Codes_FilingIndicators"},
-        {info->cmbPatientSex, "<SEX>", "Codes_Sex"},
-        {other->cmbReferringProviderType, "<REFERRING PROV TYPE>", "Codes_EntityTypes"},
-        {info->cmbPatientInsuredRelation, "<PATIENT RELATIONSHIP TO INSURED>",
-         "Codes_PatientRelationShipToInsured"},
+        {control<ucValuedCombo>(info, "cmbFilingInds"), "<FILING INDICATOR>",
+         "Codes_FilingIndicators"},
+        {control<ucValuedCombo>(info, "cmbPatientSex"), "<SEX>", "Codes_Sex"},
+        {control<ucValuedCombo>(other, "cmbReferringProviderType"), "<REFERRING PROV TYPE>",
+         "Codes_EntityTypes"},
+        {control<ucValuedCombo>(info, "cmbPatientInsuredRelation"),
+         "<PATIENT RELATIONSHIP TO INSURED>", "Codes_PatientRelationShipToInsured"},
     };
     for (const auto& c : cases) {
         const auto rows = oConnection->query(
@@ -107,17 +117,21 @@ TEST_F(ClaimTabsTest, ProviderListsByCount)
     // None active.
     exec("UPDATE MasterProviders SET Active = 0 WHERE IsBilling <> 0");
     loadLookups();
-    EXPECT_EQ(texts(info->cmbBillingProviders), QStringList({"<NO PROVIDERS WERE FOUND>"}));
-    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
-    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
+              QStringList({"<NO PROVIDERS WERE FOUND>"}));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("0"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbPayers")), kPrimaryPlaceholders);
 
     // Exactly one: chosen by itself, with its plans in PlanID order.
     exec("UPDATE MasterProviders SET Active = 1 WHERE ProviderID = 1");
     mLoadData::LoadProviderCombos();
-    EXPECT_EQ(texts(info->cmbBillingProviders), QStringList({"ALPHA DENTAL"}));
-    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("1"));
-    EXPECT_EQ(values(info->cmbPayers), QStringList({"0", "0", "11", "10", "12"}));
-    EXPECT_EQ(values(plans->cmbSecondaryPayer), QStringList({"0", "11", "10", "12"}));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
+              QStringList({"ALPHA DENTAL"}));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("1"));
+    EXPECT_EQ(values(control<ucValuedCombo>(info, "cmbPayers")),
+              QStringList({"0", "0", "11", "10", "12"}));
+    EXPECT_EQ(values(control<ucValuedCombo>(plans, "cmbSecondaryPayer")),
+              QStringList({"0", "11", "10", "12"}));
     EXPECT_EQ(tabsState().strCurBillingProvider, QString("1"));
 }
 
@@ -126,55 +140,60 @@ TEST_F(ClaimTabsTest, RefillKeepsTheChosenProvider)
     exec("INSERT INTO MasterProviders (ProviderID, Name, IsBilling, Active) VALUES "
          "(7, 'GAMMA DENTAL', 1, 1)");
     loadLookups();
-    info->cmbBillingProviders->setValue("2");
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("2");
     mLoadData::LoadProviderCombos();
-    EXPECT_EQ(texts(info->cmbBillingProviders).first(), QString("<BILLING PROVIDER>"));
-    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("2"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")).first(),
+              QString("<BILLING PROVIDER>"));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("2"));
 
     // Deactivated: the placeholder is chosen and the plans go.
     exec("UPDATE MasterProviders SET Active = 0 WHERE ProviderID = 2");
     mLoadData::LoadProviderCombos();
-    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
-    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
-    EXPECT_EQ(texts(plans->cmbSecondaryPayer), QStringList({"<PAYER PLAN>"}));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("0"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbPayers")), kPrimaryPlaceholders);
+    EXPECT_EQ(texts(control<ucValuedCombo>(plans, "cmbSecondaryPayer")),
+              QStringList({"<PAYER PLAN>"}));
 }
 
 TEST_F(ClaimTabsTest, ALostChoiceIsNeverSwappedForTheOneProviderLeft)
 {
     loadLookups();
-    info->cmbBillingProviders->setValue("2");
-    info->cmbRenderingProviders->setValue("4");
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("2");
+    control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue("4");
     exec("UPDATE MasterProviders SET Active = 0 WHERE ProviderID IN (2, 4)");
     mLoadData::LoadProviderCombos();
-    EXPECT_EQ(texts(info->cmbBillingProviders),
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
               QStringList({"<BILLING PROVIDER>", "ALPHA DENTAL"}));
-    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("0"));
-    EXPECT_EQ(texts(info->cmbPayers), kPrimaryPlaceholders);
-    EXPECT_EQ(texts(info->cmbRenderingProviders),
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("0"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbPayers")), kPrimaryPlaceholders);
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbRenderingProviders")),
               QStringList({"<RENDERING PROVIDER>", "RENDER ONE"}));
-    EXPECT_EQ(info->cmbRenderingProviders->Value(), QString("0"));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbRenderingProviders")->Value(), QString("0"));
 
     // Without a prior choice the one provider is still chosen by itself.
-    info->cmbBillingProviders->setValue("0");
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("0");
     mLoadData::LoadProviderCombos();
-    EXPECT_EQ(texts(info->cmbBillingProviders), QStringList({"ALPHA DENTAL"}));
-    EXPECT_EQ(info->cmbBillingProviders->Value(), QString("1"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
+              QStringList({"ALPHA DENTAL"}));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("1"));
 }
 
 TEST_F(ClaimTabsTest, PlanListsFollowTheBillingProvider)
 {
     loadLookups();
-    info->cmbBillingProviders->setValue("1");
-    EXPECT_EQ(values(info->cmbPayers), QStringList({"0", "0", "11", "10", "12"}));
-    plans->cmbSecondaryPayer->setValue("11");
-    EXPECT_EQ(plans->txtSecondaryPayerID->text(), QString("200"));
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("1");
+    EXPECT_EQ(values(control<ucValuedCombo>(info, "cmbPayers")),
+              QStringList({"0", "0", "11", "10", "12"}));
+    control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryPayerID")->text(), QString("200"));
 
-    info->cmbBillingProviders->setValue("2");
-    EXPECT_EQ(texts(info->cmbPayers),
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("2");
+    EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbPayers")),
               QStringList({"<PAYER PLAN>", "<CONFIGURE NEW PLAN>", "OTHER PLAN"}));
-    EXPECT_EQ(texts(plans->cmbTerciaryPayer), QStringList({"<PAYER PLAN>", "OTHER PLAN"}));
-    EXPECT_EQ(plans->cmbSecondaryPayer->Value(), QString("0"));
-    EXPECT_EQ(plans->txtSecondaryPayerID->text(), QString("0"));
+    EXPECT_EQ(texts(control<ucValuedCombo>(plans, "cmbTerciaryPayer")),
+              QStringList({"<PAYER PLAN>", "OTHER PLAN"}));
+    EXPECT_EQ(control<ucValuedCombo>(plans, "cmbSecondaryPayer")->Value(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryPayerID")->text(), QString("0"));
     EXPECT_EQ(tabsState().oPlanPayers.size(), 1);
     EXPECT_TRUE(app::currentClaim().blnClaimChanged); // the user's choice
 }
@@ -182,7 +201,7 @@ TEST_F(ClaimTabsTest, PlanListsFollowTheBillingProvider)
 TEST_F(ClaimTabsTest, PayerIdOfPlan)
 {
     loadLookups();
-    info->cmbBillingProviders->setValue("1");
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("1");
     struct Case
     {
         const char* plan;
@@ -195,20 +214,20 @@ TEST_F(ClaimTabsTest, PayerIdOfPlan)
 TEST_F(ClaimTabsTest, InsuredLoaderFillsInsuredAndPatient)
 {
     loadClaimWithInsured();
-    EXPECT_EQ(info->txtPayerID->text(), QString("100"));
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
-    EXPECT_EQ(info->txtInsuredID->text(), QString("INS001"));
-    EXPECT_EQ(info->txtInsuredFirstName->text(), QString("JOHN"));
-    EXPECT_EQ(info->txtInsuredLastName->text(), QString("DOE"));
-    EXPECT_EQ(info->txtInsuredMiddle->text(), QString("A"));
-    EXPECT_TRUE(info->chkIsPatient->isChecked());
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString("1"));
-    EXPECT_EQ(info->txtPatientID->text(), QString("INS001"));
-    EXPECT_TRUE(info->txtPatientID->isReadOnly());
-    EXPECT_FALSE(info->imgLookUpPatientID->isEnabled());
-    EXPECT_EQ(info->txtPatientBirthDate->text(), QString("05/06/1980"));
-    EXPECT_EQ(info->cmbPatientSex->Value(), QString("M"));
-    EXPECT_EQ(info->cmbPatientInsuredRelation->Value(), QString("18"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPayerID")->text(), QString("100"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredID")->text(), QString("INS001"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredFirstName")->text(), QString("JOHN"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredLastName")->text(), QString("DOE"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMiddle")->text(), QString("A"));
+    EXPECT_TRUE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientID")->text(), QString("INS001"));
+    EXPECT_TRUE(control<QLineEdit>(info, "txtPatientID")->isReadOnly());
+    EXPECT_FALSE(control<QToolButton>(info, "imgLookUpPatientID")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientBirthDate")->text(), QString("05/06/1980"));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientSex")->Value(), QString("M"));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientInsuredRelation")->Value(), QString("18"));
     EXPECT_FALSE(app::currentClaim().blnClaimChanged); // a load is no edit
     EXPECT_FALSE(tabsState().blnFillingMember);
 
@@ -224,26 +243,26 @@ TEST_F(ClaimTabsTest, LoadersAskedForNoMemberTellEmptiedFromNone)
     loadLookups();
     // The number box was already empty: nothing resets the "00".
     mLoadData::LoadClaimInsured(0, 100);
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("00"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("00"));
     mLoadData::LoadSecondaryInsured(0, 0);
-    EXPECT_EQ(plans->txtSecondaryInsuredMemberID->text(), QString("00"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("00"));
     mLoadData::LoadClaimReferrer(0);
-    EXPECT_EQ(other->txtReferrerID->text(), QString("00"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("00"));
     mLoadData::LoadClaimPatient(0, 100);
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("0"));
 
     // A number in the box: emptying it runs its handler, which writes "0".
-    info->txtInsuredID->setText("X1");
-    plans->txtTerciaryInsuredID->setText("X2");
-    other->txtReferrerID->setText("0");
-    other->txtReferringProviderID->setText("X3");
+    control<QLineEdit>(info, "txtInsuredID")->setText("X1");
+    control<QLineEdit>(plans, "txtTerciaryInsuredID")->setText("X2");
+    control<QLineEdit>(other, "txtReferrerID")->setText("0");
+    control<QLineEdit>(other, "txtReferringProviderID")->setText("X3");
     mLoadData::LoadClaimInsured(0, 100);
     mLoadData::LoadTertiaryInsured(0, 100);
     mLoadData::LoadClaimReferrer(0);
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("0"));
-    EXPECT_EQ(plans->txtTerciaryInsuredMemberID->text(), QString("0"));
-    EXPECT_EQ(other->txtReferrerID->text(), QString("0"));
-    EXPECT_TRUE(info->txtInsuredID->text().isEmpty());
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredMemberID")->text(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("0"));
+    EXPECT_TRUE(control<QLineEdit>(info, "txtInsuredID")->text().isEmpty());
 }
 
 TEST_F(ClaimTabsTest, MemberNotFoundAtThePayerWarnsAndKeepsFields)
@@ -267,8 +286,8 @@ TEST_F(ClaimTabsTest, MemberNotFoundAtThePayerWarnsAndKeepsFields)
         EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
         EXPECT_FALSE(tabsState().blnFillingMember);
     }
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("1"));
 }
 
 TEST_F(ClaimTabsTest, PatientLoader)
@@ -276,50 +295,52 @@ TEST_F(ClaimTabsTest, PatientLoader)
     loadClaimWithInsured();
     // The insured's own id only ticks "Is Patient?".
     mLoadData::LoadClaimPatient(1, 100);
-    EXPECT_TRUE(info->chkIsPatient->isChecked());
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString("1"));
+    EXPECT_TRUE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("1"));
 
     mLoadData::LoadClaimPatient(2, 100);
-    EXPECT_FALSE(info->chkIsPatient->isChecked());
-    EXPECT_FALSE(info->txtPatientID->isReadOnly());
-    EXPECT_TRUE(info->imgLookUpPatientID->isEnabled());
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString("2"));
-    EXPECT_EQ(info->txtPatientID->text(), QString("PAT002"));
-    EXPECT_EQ(info->txtPatientFirstName->text(), QString("JANE"));
-    EXPECT_EQ(info->txtPatientMiddle->text(), QString(""));
-    EXPECT_EQ(info->txtPatientBirthDate->text(), QString("")); // Null birth date
-    EXPECT_EQ(info->cmbPatientSex->Value(), QString(""));      // Null sex: the placeholder
-    EXPECT_EQ(info->cmbPatientInsuredRelation->Value(), QString("01"));
+    EXPECT_FALSE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
+    EXPECT_FALSE(control<QLineEdit>(info, "txtPatientID")->isReadOnly());
+    EXPECT_TRUE(control<QToolButton>(info, "imgLookUpPatientID")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("2"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientID")->text(), QString("PAT002"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientFirstName")->text(), QString("JANE"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMiddle")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientBirthDate")->text(),
+              QString("")); // Null birth date
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientSex")->Value(),
+              QString("")); // Null sex: the placeholder
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientInsuredRelation")->Value(), QString("01"));
     // The insured stays.
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
-    EXPECT_EQ(info->txtInsuredID->text(), QString("INS001"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredID")->text(), QString("INS001"));
 }
 
 TEST_F(ClaimTabsTest, OtherPlanInsuredLoaders)
 {
     loadClaimWithInsured();
-    plans->cmbSecondaryPayer->setValue("11");
+    control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
     mLoadData::LoadSecondaryInsured(1, 200);
-    EXPECT_EQ(plans->txtSecondaryInsuredMemberID->text(), QString("1"));
-    EXPECT_EQ(plans->txtSecondaryInsuredID->text(), QString("INS001B"));
-    EXPECT_EQ(plans->txtSecondaryInsuredLastName->text(), QString("DOE"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredID")->text(), QString("INS001B"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredLastName")->text(), QString("DOE"));
     mLoadData::LoadTertiaryInsured(2, 100);
-    EXPECT_EQ(plans->txtTerciaryInsuredMemberID->text(), QString("2"));
-    EXPECT_EQ(plans->txtTerciaryInsuredID->text(), QString("PAT002"));
-    EXPECT_EQ(plans->txtTerciaryInsuredFirstName->text(), QString("JANE"));
-    EXPECT_EQ(plans->txtSecondaryInsuredID->text(), QString("INS001B"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredMemberID")->text(), QString("2"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredID")->text(), QString("PAT002"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredFirstName")->text(), QString("JANE"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredID")->text(), QString("INS001B"));
 }
 
 TEST_F(ClaimTabsTest, ReferrerLoader)
 {
     loadLookups();
     mLoadData::LoadClaimReferrer(6);
-    EXPECT_EQ(other->txtReferrerID->text(), QString("6"));
-    EXPECT_EQ(other->txtReferringProviderID->text(), QString("REF123"));
-    EXPECT_EQ(other->txtReferringProviderFirstName->text(), QString("CARL"));
-    EXPECT_EQ(other->txtReferringProviderLastName->text(), QString("SENDER"));
-    EXPECT_EQ(other->txtReferringProviderMiddle->text(), QString("Q"));
-    EXPECT_EQ(other->cmbReferringProviderType->Value(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("6"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderID")->text(), QString("REF123"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderFirstName")->text(), QString("CARL"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderLastName")->text(), QString("SENDER"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderMiddle")->text(), QString("Q"));
+    EXPECT_EQ(control<ucValuedCombo>(other, "cmbReferringProviderType")->Value(), QString("1"));
     EXPECT_FALSE(tabsState().blnFillingReferrer);
 
     // A provider that is not a referring one.
@@ -327,35 +348,35 @@ TEST_F(ClaimTabsTest, ReferrerLoader)
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].text,
               QString("ProviderID ID#: 3 information not found in database."));
-    EXPECT_EQ(other->txtReferrerID->text(), QString("6"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("6"));
 }
 
 TEST_F(ClaimTabsTest, RenderingProviderPlans)
 {
     loadLookups();
-    info->cmbBillingProviders->setValue("1");
-    info->cmbPayers->setValue("10"); // payer 100
-    info->cmbRenderingProviders->setValue("3");
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("1");
+    control<ucValuedCombo>(info, "cmbPayers")->setValue("10"); // payer 100
+    control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue("3");
     // Two plans at the payer: the user picks, so the placeholder is chosen.
-    EXPECT_EQ(info->cmbPayerInfoRend->count(), 3);
-    EXPECT_EQ(info->cmbPayerInfoRend->itemText(0), QString("<PAYER INFO>"));
-    EXPECT_EQ(info->cmbPayerInfoRend->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->count(), 3);
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->itemText(0), QString("<PAYER INFO>"));
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentIndex(), 0);
     EXPECT_EQ(info->renderingListWidth(), 1935);
 
     {
         // A claim being loaded keeps its stored plan.
         app::FlagScope loading(app::currentClaim().blnLoading);
         mLoadData::LoadRenderingPayerInfo(3, 31);
-        EXPECT_EQ(info->cmbPayerInfoRend->currentData().toInt(), 31);
+        EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentData().toInt(), 31);
     }
     // One plan: the rendering list spans the plan list's place.
     mLoadData::LoadRenderingPayerInfo(4, 10);
-    EXPECT_EQ(info->cmbPayerInfoRend->count(), 2);
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->count(), 2);
     EXPECT_EQ(info->renderingListWidth(), 3375);
     // None at that payer: only the placeholder, chosen.
     mLoadData::LoadRenderingPayerInfo(4, 11);
-    EXPECT_EQ(info->cmbPayerInfoRend->count(), 1);
-    EXPECT_EQ(info->cmbPayerInfoRend->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->count(), 1);
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentIndex(), 0);
     EXPECT_EQ(info->renderingListWidth(), 3375);
 }
 
@@ -365,9 +386,9 @@ TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
 {
     loadClaimWithInsured();
     mLoadData::LoadClaimPatient(2, 100);
-    plans->cmbSecondaryPayer->setValue("11");
+    control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
     mLoadData::LoadSecondaryInsured(1, 200);
-    info->cmbPayerInfoRend->setCurrentIndex(2); // R PLAN 2
+    control<QComboBox>(info, "cmbPayerInfoRend")->setCurrentIndex(2); // R PLAN 2
     int shown = 0;
     app::mainViews().showProvidersList = [&] {
         ++shown;
@@ -378,19 +399,21 @@ TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
             mLoadData::LoadProviderCombos();
     };
 
-    info->cmbPayers->comboBox()->setCurrentIndex(1); // the user picks "<CONFIGURE NEW PLAN>"
+    control<ucValuedCombo>(info, "cmbPayers")
+        ->comboBox()
+        ->setCurrentIndex(1); // the user picks "<CONFIGURE NEW PLAN>"
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(values(info->cmbPayers).contains("13"));
-    EXPECT_EQ(info->cmbPayers->Value(), QString("10"));
-    EXPECT_EQ(info->txtPayerID->text(), QString("100"));
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
-    EXPECT_EQ(info->txtInsuredID->text(), QString("INS001"));
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString("2"));
-    EXPECT_EQ(info->txtPatientID->text(), QString("PAT002"));
-    EXPECT_EQ(plans->cmbSecondaryPayer->Value(), QString("11"));
-    EXPECT_EQ(plans->txtSecondaryInsuredMemberID->text(), QString("1"));
-    EXPECT_EQ(plans->txtSecondaryInsuredID->text(), QString("INS001B"));
-    EXPECT_EQ(info->cmbPayerInfoRend->currentData().toInt(), 31);
+    EXPECT_TRUE(values(control<ucValuedCombo>(info, "cmbPayers")).contains("13"));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("10"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPayerID")->text(), QString("100"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredID")->text(), QString("INS001"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("2"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientID")->text(), QString("PAT002"));
+    EXPECT_EQ(control<ucValuedCombo>(plans, "cmbSecondaryPayer")->Value(), QString("11"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredID")->text(), QString("INS001B"));
+    EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentData().toInt(), 31);
     EXPECT_TRUE(app::currentClaim().blnClaimChanged);
 }
 
@@ -398,10 +421,10 @@ TEST_F(ClaimTabsTest, ProviderListClosedWithoutRefillPutsThePlanBack)
 {
     loadClaimWithInsured();
     app::mainViews().showProvidersList = [] {};
-    info->cmbPayers->comboBox()->setCurrentIndex(1);
-    EXPECT_EQ(info->cmbPayers->Value(), QString("10"));
+    control<ucValuedCombo>(info, "cmbPayers")->comboBox()->setCurrentIndex(1);
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("10"));
     EXPECT_EQ(app::currentClaim().strCurPayerPlan, QString("10"));
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("1"));
 }
 
 TEST_F(ClaimTabsTest, RefillDropsAPlanWhosePayerChanged)
@@ -410,10 +433,10 @@ TEST_F(ClaimTabsTest, RefillDropsAPlanWhosePayerChanged)
     app::currentClaim().blnClaimChanged = true;
     exec("UPDATE PayerInfo SET PayerID = 900 WHERE PayerInfoID = 10");
     mLoadData::LoadProviderCombos();
-    EXPECT_EQ(info->cmbPayers->Value(), QString("0"));
-    EXPECT_EQ(info->txtPayerID->text(), QString("0"));
-    EXPECT_EQ(info->txtInsuredMemberID->text(), QString("0"));
-    EXPECT_EQ(info->txtPatientMemberID->text(), QString("0"));
+    EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPayerID")->text(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("0"));
 }
 
 TEST_F(ClaimTabsTest, CodeTableSuffixMustBeAName)
@@ -451,18 +474,19 @@ TEST_F(ClaimTabsTest, PlansAreListedWithTheirPayer)
 {
     exec("INSERT INTO Entities (EntityID, AccountName) VALUES (100, 'Acme Dental')");
     loadLookups();
-    info->cmbBillingProviders->setValue("1");
-    const QStringList listed = texts(info->cmbPayers);
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("1");
+    const QStringList listed = texts(control<ucValuedCombo>(info, "cmbPayers"));
     EXPECT_TRUE(listed.contains("Acme Dental - PLAN B")) << listed.join("|").toStdString();
     EXPECT_TRUE(listed.contains("PLAN A")) << "a payer the entities do not know: the plan alone";
-    EXPECT_TRUE(texts(plans->cmbSecondaryPayer).contains("Acme Dental - PLAN B"));
+    EXPECT_TRUE(
+        texts(control<ucValuedCombo>(plans, "cmbSecondaryPayer")).contains("Acme Dental - PLAN B"));
     // The closed list is wide enough to show the longest of them.
     exec("UPDATE Entities SET AccountName = 'Acme Dental Insurance Company of the Midwest' "
          "WHERE EntityID = 100");
-    info->cmbBillingProviders->setValue("2");
-    info->cmbBillingProviders->setValue("1");
-    const QComboBox* list = info->cmbPayers->comboBox();
-    EXPECT_GT(info->cmbPayers->width(),
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("2");
+    control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("1");
+    const QComboBox* list = control<ucValuedCombo>(info, "cmbPayers")->comboBox();
+    EXPECT_GT(control<ucValuedCombo>(info, "cmbPayers")->width(),
               list->fontMetrics().horizontalAdvance(
                   "Acme Dental Insurance Company of the Midwest - PLAN B"));
 }
@@ -477,7 +501,7 @@ TEST_F(ClaimTabsTest, ReferringProviderTypeShowsItsEntriesWhole)
     other->resize(600, 500);
     other->show();
     QApplication::processEvents();
-    const QComboBox* list = other->cmbReferringProviderType->comboBox();
+    const QComboBox* list = control<ucValuedCombo>(other, "cmbReferringProviderType")->comboBox();
     int widest = 0;
     for (int i = 0; i < list->count(); ++i)
         widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));

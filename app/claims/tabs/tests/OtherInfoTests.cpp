@@ -5,6 +5,7 @@
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/Controls.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+using testsupport::control;
 
 namespace {
 bool changed()
@@ -35,22 +38,23 @@ protected:
         loadLookups();
         app::FlagScope loading(app::currentClaim().blnLoading);
         mLoadData::LoadClaimReferrer(6);
-        other->txtReferralNumber->setText("R-1");
-        other->txtReferralDate->setText("01/02/2024");
+        control<QLineEdit>(other, "txtReferralNumber")->setText("R-1");
+        control<QLineEdit>(other, "txtReferralDate")->setText("01/02/2024");
     }
 };
 
 TEST_F(OtherInfoTest, StartState)
 {
     frmTabOtherInfo fresh;
-    EXPECT_TRUE(fresh.optTransType[0]->isChecked());
-    EXPECT_EQ(fresh.optTransType[1]->objectName(), QString("optTransType(1)"));
-    EXPECT_FALSE(fresh.txtDateAppliancePlaced->isEnabled());
-    EXPECT_FALSE(fresh.lblMonthsRemaining->isEnabled());
-    EXPECT_TRUE(fresh.txtAutoAccidentState->isHidden());
-    EXPECT_TRUE(fresh.chkPatientConditionRelation4->isHidden());
-    EXPECT_EQ(fresh.txtReferrerID->text(), QString("0"));
-    EXPECT_TRUE(fresh.txtReferrerID->isHidden());
+    EXPECT_TRUE(control<QRadioButton>(&fresh, "optTransType(0)")->isChecked());
+    EXPECT_EQ(control<QRadioButton>(&fresh, "optTransType(1)")->objectName(),
+              QString("optTransType(1)"));
+    EXPECT_FALSE(control<QLineEdit>(&fresh, "txtDateAppliancePlaced")->isEnabled());
+    EXPECT_FALSE(control<QLabel>(&fresh, "lblMonthsRemaining")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(&fresh, "txtAutoAccidentState")->isHidden());
+    EXPECT_TRUE(control<QCheckBox>(&fresh, "chkPatientConditionRelation4")->isHidden());
+    EXPECT_EQ(control<QLineEdit>(&fresh, "txtReferrerID")->text(), QString("0"));
+    EXPECT_TRUE(control<QLineEdit>(&fresh, "txtReferrerID")->isHidden());
 }
 
 // Predetermination changes the form only; the lines lose their dates as pending edits
@@ -69,28 +73,33 @@ TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
 
     // No keeps everything as it was.
     boxes->answers = {msgbox::vbNo};
-    other->optTransType[1]->click();
+    control<QRadioButton>(other, "optTransType(1)")->click();
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.endsWith("Do you want to continue?"));
-    EXPECT_TRUE(other->optTransType[0]->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(other, "optTransType(0)")->isChecked());
     EXPECT_FALSE(changed());
-    EXPECT_EQ(other->txtReferralNumber->text(), QString("R-1"));
-    EXPECT_TRUE(other->txtReferralNumber->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferralNumber")->text(), QString("R-1"));
+    EXPECT_TRUE(control<QLineEdit>(other, "txtReferralNumber")->isEnabled());
     EXPECT_FALSE(lines.value(0, 2).isNull());
 
     boxes->answers = {msgbox::vbYes};
-    other->optTransType[1]->click();
-    EXPECT_TRUE(other->optTransType[1]->isChecked());
+    control<QRadioButton>(other, "optTransType(1)")->click();
+    EXPECT_TRUE(control<QRadioButton>(other, "optTransType(1)")->isChecked());
     EXPECT_TRUE(changed());
-    EXPECT_EQ(other->txtReferringProviderID->text(), QString(""));
-    EXPECT_EQ(other->txtReferrerID->text(), QString("0"));
-    EXPECT_EQ(other->txtReferringProviderLastName->text(), QString(""));
-    EXPECT_EQ(other->txtReferralNumber->text(), QString(""));
-    EXPECT_EQ(other->txtReferralDate->text(), QString(""));
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             other->lblReferringProvideriD, other->txtReferringProviderID,
-             other->imgLookUpReferringProvider, other->lblReferralNumber, other->txtReferralNumber,
-             other->lblReferralDate, other->txtReferralDate, other->imgReferralDateLookUp})
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderID")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("0"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderLastName")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferralNumber")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferralDate")->text(), QString(""));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{control<QLabel>(other, "lblReferringProvideriD"),
+                                         control<QLineEdit>(other, "txtReferringProviderID"),
+                                         control<QToolButton>(other, "imgLookUpReferringProvider"),
+                                         control<QLabel>(other, "lblReferralNumber"),
+                                         control<QLineEdit>(other, "txtReferralNumber"),
+                                         control<QLabel>(other, "lblReferralDate"),
+                                         control<QLineEdit>(other, "txtReferralDate"),
+                                         control<QToolButton>(other, "imgReferralDateLookUp")})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(lines.value(0, 2).isNull());
     EXPECT_TRUE(lines.value(1, 2).isNull());
@@ -101,16 +110,16 @@ TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
                   .toInt(),
               2);
 
-    other->optTransType[0]->click();
-    EXPECT_TRUE(other->txtReferralNumber->isEnabled());
-    EXPECT_TRUE(other->imgLookUpReferringProvider->isEnabled());
-    EXPECT_EQ(other->txtReferralNumber->text(), QString(""));
+    control<QRadioButton>(other, "optTransType(0)")->click();
+    EXPECT_TRUE(control<QLineEdit>(other, "txtReferralNumber")->isEnabled());
+    EXPECT_TRUE(control<QToolButton>(other, "imgLookUpReferringProvider")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferralNumber")->text(), QString(""));
 
     // Nothing left to clear: no question.
     boxes->boxes.clear();
-    other->optTransType[1]->click();
+    control<QRadioButton>(other, "optTransType(1)")->click();
     EXPECT_TRUE(boxes->boxes.empty());
-    EXPECT_TRUE(other->optTransType[1]->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(other, "optTransType(1)")->isChecked());
 }
 
 TEST_F(OtherInfoTest, PredeterminationWhileLoadingLeavesTheLines)
@@ -122,81 +131,82 @@ TEST_F(OtherInfoTest, PredeterminationWhileLoadingLeavesTheLines)
                       grid::Column{.key = "ServiceDate", .kind = grid::ColumnKind::Date}});
     lines.setRows({{9, 1, QDate(2024, 3, 1)}});
     app::FlagScope loading(app::currentClaim().blnLoading);
-    other->optTransType[1]->setChecked(true);
-    EXPECT_FALSE(other->txtReferralNumber->isEnabled());
+    control<QRadioButton>(other, "optTransType(1)")->setChecked(true);
+    EXPECT_FALSE(control<QLineEdit>(other, "txtReferralNumber")->isEnabled());
     EXPECT_FALSE(lines.hasPendingChanges());
     EXPECT_FALSE(changed());
 }
 
 TEST_F(OtherInfoTest, TypingOverTheReferringProvider)
 {
-    QTest::keyClick(other->txtReferringProviderID, Qt::Key_X);
-    EXPECT_EQ(other->txtReferringProviderID->text(), QString(""));
-    EXPECT_EQ(other->txtReferringProviderFirstName->text(), QString(""));
-    EXPECT_EQ(other->txtReferringProviderLastName->text(), QString(""));
-    EXPECT_EQ(other->txtReferringProviderMiddle->text(), QString(""));
-    EXPECT_EQ(other->cmbReferringProviderType->Value(), QString(""));
-    EXPECT_EQ(other->txtReferrerID->text(), QString("0"));
-    QTest::keyClicks(other->txtReferringProviderID, "ab");
-    EXPECT_EQ(other->txtReferringProviderID->text(), QString("AB"));
+    QTest::keyClick(control<QLineEdit>(other, "txtReferringProviderID"), Qt::Key_X);
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderID")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderFirstName")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderLastName")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderMiddle")->text(), QString(""));
+    EXPECT_EQ(control<ucValuedCombo>(other, "cmbReferringProviderType")->Value(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("0"));
+    QTest::keyClicks(control<QLineEdit>(other, "txtReferringProviderID"), "ab");
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderID")->text(), QString("AB"));
     EXPECT_TRUE(changed());
 }
 
 TEST_F(OtherInfoTest, OrthodonticsFields)
 {
-    other->chkOrthodontics->click();
-    EXPECT_TRUE(other->txtDateAppliancePlaced->isEnabled());
-    EXPECT_TRUE(other->imgDateAppliancePlacedLookUp->isEnabled());
-    EXPECT_TRUE(other->txtMonthsRemaining->isEnabled());
-    other->txtDateAppliancePlaced->setText("05/05/2024");
-    other->txtMonthsRemaining->setText("12");
-    other->chkOrthodontics->click();
-    EXPECT_FALSE(other->txtDateAppliancePlaced->isEnabled());
-    EXPECT_FALSE(other->lblDateAppliancePlaced->isEnabled());
-    EXPECT_FALSE(other->txtMonthsRemaining->isEnabled());
-    EXPECT_EQ(other->txtDateAppliancePlaced->text(), QString(""));
-    EXPECT_EQ(other->txtMonthsRemaining->text(), QString(""));
+    control<QCheckBox>(other, "chkOrthodontics")->click();
+    EXPECT_TRUE(control<QLineEdit>(other, "txtDateAppliancePlaced")->isEnabled());
+    EXPECT_TRUE(control<QToolButton>(other, "imgDateAppliancePlacedLookUp")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(other, "txtMonthsRemaining")->isEnabled());
+    control<QLineEdit>(other, "txtDateAppliancePlaced")->setText("05/05/2024");
+    control<QLineEdit>(other, "txtMonthsRemaining")->setText("12");
+    control<QCheckBox>(other, "chkOrthodontics")->click();
+    EXPECT_FALSE(control<QLineEdit>(other, "txtDateAppliancePlaced")->isEnabled());
+    EXPECT_FALSE(control<QLabel>(other, "lblDateAppliancePlaced")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(other, "txtMonthsRemaining")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(other, "txtDateAppliancePlaced")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtMonthsRemaining")->text(), QString(""));
 }
 
 TEST_F(OtherInfoTest, AccidentFieldsFollowBoxesACAndD)
 {
     auto shown = [&] {
-        return !other->txtAutoAccidentState->isHidden() &&
-               !other->txtAutoAccidentDate->isHidden() &&
-               !other->lblAutoAccidentState->isHidden() &&
-               !other->imgLookUpAutoAccidentDate->isHidden();
+        return !control<QLineEdit>(other, "txtAutoAccidentState")->isHidden() &&
+               !control<QLineEdit>(other, "txtAutoAccidentDate")->isHidden() &&
+               !control<QLabel>(other, "lblAutoAccidentState")->isHidden() &&
+               !control<QToolButton>(other, "imgLookUpAutoAccidentDate")->isHidden();
     };
-    other->chkPatientConditionRelation2->click();
+    control<QCheckBox>(other, "chkPatientConditionRelation2")->click();
     EXPECT_FALSE(shown());
     EXPECT_TRUE(changed());
 
-    other->chkPatientConditionRelation1->click();
+    control<QCheckBox>(other, "chkPatientConditionRelation1")->click();
     EXPECT_TRUE(shown());
-    other->txtAutoAccidentState->setText("NY");
-    other->txtAutoAccidentDate->setText("02/02/2024");
-    other->chkPatientConditionRelation3->click();
-    other->chkPatientConditionRelation1->click();
+    control<QLineEdit>(other, "txtAutoAccidentState")->setText("NY");
+    control<QLineEdit>(other, "txtAutoAccidentDate")->setText("02/02/2024");
+    control<QCheckBox>(other, "chkPatientConditionRelation3")->click();
+    control<QCheckBox>(other, "chkPatientConditionRelation1")->click();
     EXPECT_TRUE(shown()); // c is still ticked
-    EXPECT_EQ(other->txtAutoAccidentState->text(), QString("NY"));
-    other->chkPatientConditionRelation4->setChecked(true); // the stored value of box d
-    other->chkPatientConditionRelation3->click();
+    EXPECT_EQ(control<QLineEdit>(other, "txtAutoAccidentState")->text(), QString("NY"));
+    control<QCheckBox>(other, "chkPatientConditionRelation4")
+        ->setChecked(true); // the stored value of box d
+    control<QCheckBox>(other, "chkPatientConditionRelation3")->click();
     EXPECT_TRUE(shown());
-    other->chkPatientConditionRelation4->setChecked(false);
+    control<QCheckBox>(other, "chkPatientConditionRelation4")->setChecked(false);
     EXPECT_FALSE(shown());
-    EXPECT_EQ(other->txtAutoAccidentState->text(), QString(""));
-    EXPECT_EQ(other->txtAutoAccidentDate->text(), QString(""));
-    EXPECT_TRUE(other->chkPatientConditionRelation4->isHidden());
+    EXPECT_EQ(control<QLineEdit>(other, "txtAutoAccidentState")->text(), QString(""));
+    EXPECT_EQ(control<QLineEdit>(other, "txtAutoAccidentDate")->text(), QString(""));
+    EXPECT_TRUE(control<QCheckBox>(other, "chkPatientConditionRelation4")->isHidden());
 }
 
 TEST_F(OtherInfoTest, PickersOpenOnF5Only)
 {
     QString pickedReferrer;
     app::mainViews().pickReferringProvider = [&](const QString& id) { pickedReferrer = id; };
-    QTest::keyClick(other->txtReferralDate, Qt::Key_F5);
-    QTest::keyClick(other->txtReferralDate, Qt::Key_Return);
-    other->imgLookUpAutoAccidentState->click();
-    QTest::keyClick(other->txtOtherFacilityState, Qt::Key_F5);
-    other->imgLookUpReferringProvider->click();
+    QTest::keyClick(control<QLineEdit>(other, "txtReferralDate"), Qt::Key_F5);
+    QTest::keyClick(control<QLineEdit>(other, "txtReferralDate"), Qt::Key_Return);
+    control<QToolButton>(other, "imgLookUpAutoAccidentState")->click();
+    QTest::keyClick(control<QLineEdit>(other, "txtOtherFacilityState"), Qt::Key_F5);
+    control<QToolButton>(other, "imgLookUpReferringProvider")->click();
     ASSERT_EQ(main.calls.size(), 3u);
     EXPECT_EQ(main.calls[0].what, QString("PickDate"));
     EXPECT_EQ(main.calls[0].text, QString("txtReferralDate"));
@@ -208,26 +218,27 @@ TEST_F(OtherInfoTest, PickersOpenOnF5Only)
     // A locked claim opens nothing, except the facility state's own picture.
     app::currentClaim().blnClaimReadOnly = true;
     pickedReferrer.clear();
-    QTest::keyClick(other->txtDateAppliancePlaced, Qt::Key_F5);
-    other->imgLookUpAutoAccidentDate->click();
-    QTest::keyClick(other->txtReferringProviderID, Qt::Key_F5);
-    QTest::keyClick(other->txtOtherFacilityState, Qt::Key_F5);
+    QTest::keyClick(control<QLineEdit>(other, "txtDateAppliancePlaced"), Qt::Key_F5);
+    control<QToolButton>(other, "imgLookUpAutoAccidentDate")->click();
+    QTest::keyClick(control<QLineEdit>(other, "txtReferringProviderID"), Qt::Key_F5);
+    QTest::keyClick(control<QLineEdit>(other, "txtOtherFacilityState"), Qt::Key_F5);
     EXPECT_EQ(main.calls.size(), 3u);
     EXPECT_TRUE(pickedReferrer.isEmpty());
-    other->imgLookUpState->click();
+    control<QToolButton>(other, "imgLookUpState")->click();
     EXPECT_EQ(main.calls.size(), 4u);
 }
 
 TEST_F(OtherInfoTest, RemarksStayOnOneLineInCapitals)
 {
-    other->txtRemarks->setFocus();
-    QTest::keyClicks(other->txtRemarks, "first");
-    QTest::keyClick(other->txtRemarks, Qt::Key_Return);
-    QTest::keyClicks(other->txtRemarks, " part");
-    EXPECT_EQ(other->txtRemarks->toPlainText(), QString("FIRST PART"));
+    control<QPlainTextEdit>(other, "txtRemarks")->setFocus();
+    QTest::keyClicks(control<QPlainTextEdit>(other, "txtRemarks"), "first");
+    QTest::keyClick(control<QPlainTextEdit>(other, "txtRemarks"), Qt::Key_Return);
+    QTest::keyClicks(control<QPlainTextEdit>(other, "txtRemarks"), " part");
+    EXPECT_EQ(control<QPlainTextEdit>(other, "txtRemarks")->toPlainText(), QString("FIRST PART"));
     QApplication::clipboard()->setText("two\nlines");
-    other->txtRemarks->paste();
-    EXPECT_EQ(other->txtRemarks->toPlainText(), QString("FIRST PARTTWO LINES"));
+    control<QPlainTextEdit>(other, "txtRemarks")->paste();
+    EXPECT_EQ(control<QPlainTextEdit>(other, "txtRemarks")->toPlainText(),
+              QString("FIRST PARTTWO LINES"));
     EXPECT_TRUE(changed());
 }
 
@@ -235,14 +246,14 @@ TEST_F(OtherInfoTest, FieldsMarkOnlyWhenNotLoading)
 {
     {
         app::FlagScope loading(app::currentClaim().blnLoading);
-        other->txtPreAuthorizationNumber->setText("P1");
-        other->txtRemarks->setPlainText("X");
-        other->chkEPSDT->setChecked(true);
-        other->chkOrthodontics->setChecked(true);
-        other->cmbOtherFacilityType->setValue("");
+        control<QLineEdit>(other, "txtPreAuthorizationNumber")->setText("P1");
+        control<QPlainTextEdit>(other, "txtRemarks")->setPlainText("X");
+        control<QCheckBox>(other, "chkEPSDT")->setChecked(true);
+        control<QCheckBox>(other, "chkOrthodontics")->setChecked(true);
+        control<ucValuedCombo>(other, "cmbOtherFacilityType")->setValue("");
         EXPECT_FALSE(changed());
     }
-    QTest::keyClicks(other->txtMedicaidResubmissionCode, "r");
-    EXPECT_EQ(other->txtMedicaidResubmissionCode->text(), QString("R"));
+    QTest::keyClicks(control<QLineEdit>(other, "txtMedicaidResubmissionCode"), "r");
+    EXPECT_EQ(control<QLineEdit>(other, "txtMedicaidResubmissionCode")->text(), QString("R"));
     EXPECT_TRUE(changed());
 }

@@ -8,6 +8,7 @@
 #include "app/claims/tabs/tests/ClaimTabsFixture.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/MembersInstall.h"
+#include "app/testsupport/Controls.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <functional>
+
+using testsupport::control;
 
 namespace {
 
@@ -143,23 +146,31 @@ class MemberModes : public PickerWiringTest, public ::testing::WithParamInterfac
 public:
     static QStringList insured(frmTabClaimInfo& t)
     {
-        return {t.txtInsuredMemberID->text(), t.txtInsuredID->text(), t.txtInsuredFirstName->text(),
-                t.txtInsuredLastName->text()};
+        return {control<QLineEdit>(&t, "txtInsuredMemberID")->text(),
+                control<QLineEdit>(&t, "txtInsuredID")->text(),
+                control<QLineEdit>(&t, "txtInsuredFirstName")->text(),
+                control<QLineEdit>(&t, "txtInsuredLastName")->text()};
     }
     static QStringList patient(frmTabClaimInfo& t)
     {
-        return {t.txtPatientMemberID->text(), t.txtPatientID->text(), t.txtPatientFirstName->text(),
-                t.txtPatientLastName->text()};
+        return {control<QLineEdit>(&t, "txtPatientMemberID")->text(),
+                control<QLineEdit>(&t, "txtPatientID")->text(),
+                control<QLineEdit>(&t, "txtPatientFirstName")->text(),
+                control<QLineEdit>(&t, "txtPatientLastName")->text()};
     }
     static QStringList secondary(frmTabOtherPlans& t)
     {
-        return {t.txtSecondaryInsuredMemberID->text(), t.txtSecondaryInsuredID->text(),
-                t.txtSecondaryInsuredFirstName->text(), t.txtSecondaryInsuredLastName->text()};
+        return {control<QLineEdit>(&t, "txtSecondaryInsuredMemberID")->text(),
+                control<QLineEdit>(&t, "txtSecondaryInsuredID")->text(),
+                control<QLineEdit>(&t, "txtSecondaryInsuredFirstName")->text(),
+                control<QLineEdit>(&t, "txtSecondaryInsuredLastName")->text()};
     }
     static QStringList tertiary(frmTabOtherPlans& t)
     {
-        return {t.txtTerciaryInsuredMemberID->text(), t.txtTerciaryInsuredID->text(),
-                t.txtTerciaryInsuredFirstName->text(), t.txtTerciaryInsuredLastName->text()};
+        return {control<QLineEdit>(&t, "txtTerciaryInsuredMemberID")->text(),
+                control<QLineEdit>(&t, "txtTerciaryInsuredID")->text(),
+                control<QLineEdit>(&t, "txtTerciaryInsuredFirstName")->text(),
+                control<QLineEdit>(&t, "txtTerciaryInsuredLastName")->text()};
     }
     QStringList fieldsOf(int mode)
     {
@@ -180,8 +191,10 @@ TEST_P(MemberModes, ChosenMemberFillsTheTab)
 {
     const MemberCase& c = GetParam();
     loadClaimWithInsured(); // plan 10 at payer 100, insured and patient JOHN DOE
-    plans->cmbSecondaryPayer->setValue(QStringLiteral("11")); // PLAN A at payer 200
-    plans->cmbTerciaryPayer->setValue(QStringLiteral("10"));  // PLAN B at payer 100
+    control<ucValuedCombo>(plans, "cmbSecondaryPayer")
+        ->setValue(QStringLiteral("11")); // PLAN A at payer 200
+    control<ucValuedCombo>(plans, "cmbTerciaryPayer")
+        ->setValue(QStringLiteral("10")); // PLAN B at payer 100
     choose = c.choose;
 
     app::masterData().membersLookUp(c.mode, QString());
@@ -227,7 +240,7 @@ TEST_F(PickerWiringTest, InsuredChosenIsAlsoThePatient)
     loadClaimWithInsured();
     choose = "INS003";
     app::masterData().membersLookUp(1, QString());
-    EXPECT_TRUE(info->chkIsPatient->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
     EXPECT_EQ(MemberModes::patient(*info), (QStringList{"3", "INS003", "MARY", "ROE"}));
 }
 
@@ -236,7 +249,7 @@ TEST_F(PickerWiringTest, PatientChosenApartFromTheInsured)
     loadClaimWithInsured();
     choose = "PAT002";
     app::masterData().membersLookUp(2, QString());
-    EXPECT_FALSE(info->chkIsPatient->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
     EXPECT_EQ(MemberModes::insured(*info), (QStringList{"1", "INS001", "JOHN", "DOE"}));
 }
 
@@ -252,19 +265,19 @@ TEST_F(PickerWiringTest, ReferringProviderPickedFromTheOtherInfoTab)
 {
     loadLookups();
     // The claim's referring-provider names filter the picker.
-    other->txtReferringProviderLastName->setText(QStringLiteral("SEN"));
+    control<QLineEdit>(other, "txtReferringProviderLastName")->setText(QStringLiteral("SEN"));
     choose = "REF123";
     app::currentClaim().blnClaimChanged = false;
-    QTest::keyClick(other->txtReferringProviderID, Qt::Key_F5);
+    QTest::keyClick(control<QLineEdit>(other, "txtReferringProviderID"), Qt::Key_F5);
 
     EXPECT_EQ(seen.dialog, QString("frmProviders"));
     EXPECT_EQ(seen.numbers, QStringList{"REF123"});
-    EXPECT_EQ(other->txtReferrerID->text(), QString("6"));
-    EXPECT_EQ(other->txtReferringProviderID->text(), QString("REF123"));
-    EXPECT_EQ(other->txtReferringProviderFirstName->text(), QString("CARL"));
-    EXPECT_EQ(other->txtReferringProviderLastName->text(), QString("SENDER"));
-    EXPECT_EQ(other->txtReferringProviderMiddle->text(), QString("Q"));
-    EXPECT_EQ(other->cmbReferringProviderType->ValueText(), QString("1"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("6"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderID")->text(), QString("REF123"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderFirstName")->text(), QString("CARL"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderLastName")->text(), QString("SENDER"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderMiddle")->text(), QString("Q"));
+    EXPECT_EQ(control<ucValuedCombo>(other, "cmbReferringProviderType")->ValueText(), QString("1"));
     EXPECT_TRUE(app::currentClaim().blnClaimChanged);
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_TRUE(errors.empty());
@@ -274,11 +287,11 @@ TEST_F(PickerWiringTest, ReferringProviderPickerStartsFromTheTypedNumber)
 {
     loadLookups();
     choose = "REF700";
-    other->txtReferringProviderID->setText(QStringLiteral("700"));
-    QTest::keyClick(other->txtReferringProviderID, Qt::Key_F5);
+    control<QLineEdit>(other, "txtReferringProviderID")->setText(QStringLiteral("700"));
+    QTest::keyClick(control<QLineEdit>(other, "txtReferringProviderID"), Qt::Key_F5);
     EXPECT_EQ(seen.numbers, QStringList{"REF700"});
-    EXPECT_EQ(other->txtReferrerID->text(), QString("7"));
-    EXPECT_EQ(other->txtReferringProviderLastName->text(), QString("ZUNIGA"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("7"));
+    EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderLastName")->text(), QString("ZUNIGA"));
 }
 
 } // namespace
