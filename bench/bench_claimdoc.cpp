@@ -5,9 +5,11 @@
 #include "claimfile/BatchInterchangeBuilder.h"
 #include "claimfile/ClaimDocumentWriter.h"
 #include "claimfile/ClaimVariableMap.h"
+#include "claimfile/SystemText.h"
 #include "claimfile/VasquilSettings.h"
 #include "platform/db/Connection.h"
 #include "services/SettingsBracket.h"
+#include "services/SharedServices.h"
 #include "settings/CArdlow.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -102,7 +105,17 @@ bool createPractice(const QString& dir, int& batchID)
     return true;
 }
 
-// The bare build: one pass over the rows with prepared statements, one output buffer.
+// What the document carries besides the rows: the root's texts, the control number, the
+// date and time of the build.
+struct Envelope
+{
+    std::string userName, appName, appVersion, osVersion;
+    std::string controlNo = "000000123";
+    std::string date = "20261219", time = "1030";
+};
+
+// The bare build of the same document: one pass over the rows with prepared statements,
+// the text written straight into one buffer.
 class BareBuild
 {
 public:
@@ -112,19 +125,33 @@ public:
     }
     ~BareBuild() { sqlite3_close(db_); }
 
-    size_t build(int batchID)
+    const std::string& text() const { return out_; }
+
+    size_t build(int batchID, const Envelope& e)
     {
         out_.clear();
-        out_ += "<DATA UserName=\"JDOE\" AppName=\"MOLVARA\" AppVersion=\"1.0.0\">";
-        sqlite3_stmt* header =
-            prepare("SELECT (SELECT LastName FROM Entities WHERE ETIN = 'SUBMIT01'), "
-                    "(SELECT LastName FROM Entities WHERE ETIN = '611231789')");
+        out_ += "<DATA UserName=\"";
+        escaped(e.userName);
+        out_ += "\" AppName=\"";
+        escaped(e.appName);
+        out_ += "\" AppVersion=\"";
+        escaped(e.appVersion);
+        out_ += "\" OSVersion=\"";
+        escaped(e.osVersion);
+        out_ += "\">";
+        sqlite3_stmt* header = prepare(
+            "SELECT s.EntityTypeID, s.LastName, s.FirstName, s.MiddleName, s.ETIN, r.LastName "
+            "FROM Entities s, Entities r WHERE s.ETIN = 'SUBMIT01' AND r.ETIN = '611231789'");
         sqlite3_step(header);
-        const std::string submitter = col(header, 0), receiver = col(header, 1);
+        std::vector<std::string> submitter;
+        for (int i = 0; i < 6; ++i)
+            submitter.push_back(col(header, i));
         sqlite3_finalize(header);
+        const std::string groupNo = std::to_string(std::stoll(e.controlNo));
         seg("ISA", {"00", "          ", "00", "          ", "ZZ", "SUBMIT01       ", "ZZ",
-                    "611231789      ", "261219", "1030", "U", "00401", "000000123", "1", "P", ":"});
-        seg("GS", {"HC", "MVAPP", "611231789", "20261219", "1030", "123", "X", "004010X097A1"});
+                    "611231789      ", e.date.substr(2), e.time, "U", "00401", e.controlNo, "1",
+                    "P", ":"});
+        seg("GS", {"HC", "MVAPP", "611231789", e.date, e.time, groupNo, "X", "004010X097A1"});
 
         sqlite3_stmt* claims = prepare(
             "SELECT c.ClaimID, c.ClaimNumber, c.ClaimTotal, c.Facility, c.FilingIndicator, "
@@ -135,19 +162,23 @@ public:
             "u.Phone, u.Email, rp.LastName, rp.FirstName, rp.NPINumber, rp.TaxonomyCode, "
             "rp.ETIN, rp.MedicareAssignment, "
             "(SELECT Qualifier || '*' || Identifier FROM PayerInfo r WHERE r.ProviderID = "
-            "c.RenderingProviderID AND r.PayerID = pi.PayerID) "
+            "c.RenderingProviderID AND r.PayerID = pi.PayerID), "
+            "c.InsuredPatientRelation, imn.GroupName, ins.EntityType, ins.MiddleName, "
+            "ins.AddressLine2, bp.FirstName, bp.MiddleName, bp.NameSuffix, bp.AddressLine2, "
+            "rp.EntityTypeID, rp.MiddleName, rp.NameSuffix, pat.InfoReleaseCode, c.Remarks "
             "FROM Claims c JOIN Members ins ON ins.MemberID = c.InsuredID "
+            "JOIN Members pat ON pat.MemberID = c.PatientID "
             "JOIN MasterProviders rp ON rp.ProviderID = c.RenderingProviderID "
             "JOIN PayerInfo pi ON pi.PayerInfoID = c.PayerID "
             "JOIN MasterProviders bp ON bp.ProviderID = pi.ProviderID "
             "JOIN Entities pe ON pe.EntityID = pi.PayerID "
             "JOIN MemberNoXPayers imn ON imn.MemberID = c.InsuredID AND imn.PayerID = "
             "pi.PayerID JOIN Users u ON u.UserName = c.Username "
-            "WHERE c.BatchID = ? AND c.Status = 'S'");
+            "WHERE c.BatchID = ? AND c.Status = 'S' ORDER BY c.ClaimID");
         sqlite3_stmt* lines =
             prepare("SELECT ProcedureCode, Charges, Quantity, ToothNumber, ToothSurface1, "
-                    "strftime('%Y%m%d', ServiceDate), LineID FROM ClaimsDetails WHERE ClaimID = ? "
-                    "ORDER BY LineID");
+                    "strftime('%Y%m%d', ServiceDate), LineID, Replacement FROM ClaimsDetails "
+                    "WHERE ClaimID = ? ORDER BY LineID");
         sqlite3_bind_int(claims, 1, batchID);
         int sets = 0;
         while (sqlite3_step(claims) == SQLITE_ROW) {
@@ -155,31 +186,36 @@ public:
             std::snprintf(setNo, sizeof setNo, "%04d", ++sets);
             auto c = [&](int i) { return col(claims, i); };
             seg("ST", {"837", setNo});
-            seg("BHT", {"0019", "00", setNo, "20261219", "1030", "CH"});
+            segments_ = 0;
+            seg("BHT", {"0019", "00", setNo, e.date, e.time, "CH"});
             seg("REF", {"87", "004010X097A1"});
-            seg("NM1", {"41", "2", submitter, "", "", "", "", "46", "SUBMIT01"});
+            seg("NM1", {"41", submitter[0], submitter[1], submitter[2], submitter[3], "", "", "46",
+                        submitter[4]});
             std::string phone = c(29);
             std::erase_if(phone, [](char ch) { return std::strchr("-() ", ch) != nullptr; });
             seg("PER", {"IC", c(28), "TE", phone, "EM", c(30)});
-            seg("NM1", {"40", "2", receiver, "", "", "", "", "46", "611231789"});
+            seg("NM1", {"40", "2", submitter[5], "", "", "", "", "46", "611231789"});
             open("HL", {"1", "", "20", "1"});
-            seg("NM1", {"85", c(16), c(17), "", "", "", "", "XX", c(18)});
-            seg("N3", {c(19)});
+            seg("NM1", {"85", c(16), c(17), c(43), c(44), "", c(45), "XX", c(18)});
+            seg("N3", {c(19), c(46)});
             seg("N4", {c(20), c(21), c(22)});
             seg("REF", {c(24), c(25)});
             seg("REF", {"EI", c(23)});
-            close("HL");
             open("HL", {"2", "1", "22", "0"});
-            seg("SBR", {"P", "18", c(15), "", "", "6", "", "", c(4)});
-            seg("NM1", {"IL", "1", c(5), c(6), "", "", "", "MI", c(14)});
-            seg("N3", {c(7)});
+            seg("SBR", {"P", c(38), c(15), c(39), "", "6", "", "", c(4)});
+            seg("NM1", {"IL", c(40), c(5), c(6), c(41), "", "", "MI", c(14)});
+            seg("N3", {c(7), c(42)});
             seg("N4", {c(8), c(9), c(10)});
             seg("DMG", {"D8", c(11), c(12)});
             seg("REF", {"SY", c(13)});
             seg("NM1", {"PR", "2", c(26), "", "", "", "", "PI", c(27)});
-            seg("CLM", {c(1), money(sqlite3_column_int64(claims, 2)), "", "", c(3) + "::1", "Y",
-                        c(36), "Y", "Y"});
-            seg("NM1", {"82", "1", c(31), c(32), "", "", "", "XX", c(33)});
+            const std::string release = c(50);
+            seg("CLM",
+                {c(1), money(sqlite3_column_int64(claims, 2)), "", "", c(3), "", "1", "Y", c(36),
+                 "Y", release == "Y" || release == "A" ? "Y" : "N"},
+                {"", "", "", "", "01", "02", "03"});
+            seg("NTE", {"ADD", c(51)});
+            seg("NM1", {"82", c(47), c(31), c(32), c(48), "", c(49), "XX", c(33)});
             seg("PRV", {"PE", "ZZ", c(34)});
             const std::string plan = c(37);
             const auto star = plan.find('*');
@@ -190,19 +226,21 @@ public:
             while (sqlite3_step(lines) == SQLITE_ROW) {
                 auto l = [&](int i) { return col(lines, i); };
                 seg("LX", {std::to_string(++lx)});
-                seg("SV3", {"AD:" + l(0), money(sqlite3_column_int64(lines, 1)), "", "", "", l(2)});
-                seg("TOO", {"JP", l(3), l(4)});
+                seg("SV3", {"AD", l(0), money(sqlite3_column_int64(lines, 1)), "", "", l(7), l(2)},
+                    {"01", "02", "", "", "01"});
+                seg("TOO", {"JP", l(3), l(4)}, {"", "", "01"});
                 seg("DTP", {"472", "D8", l(5)});
                 seg("REF", {"6R", l(6)});
             }
             sqlite3_reset(lines);
             close("HL");
-            seg("SE", {"30", setNo});
+            close("HL");
+            seg("SE", {std::to_string(segments_ + 2), setNo});
         }
         sqlite3_finalize(lines);
         sqlite3_finalize(claims);
-        seg("GE", {std::to_string(sets), "123"});
-        seg("IEA", {"1", "000000123"});
+        seg("GE", {std::to_string(sets), groupNo});
+        seg("IEA", {"1", e.controlNo});
         out_ += "</DATA>";
         return out_.size();
     }
@@ -228,46 +266,68 @@ private:
                              : "." + std::to_string(cents / 10));
         return s;
     }
-    void attributes(const char* id, const std::vector<std::string>& values)
+    // Attribute text in upper case, escaped as the program's XML library escapes it.
+    void escaped(const std::string& value)
     {
+        for (char ch : value) {
+            switch (ch) {
+            case '&':
+                out_ += "&amp;";
+                break;
+            case '<':
+                out_ += "&lt;";
+                break;
+            case '"':
+                out_ += "&quot;";
+                break;
+            default:
+                out_ += (ch >= 'a' && ch <= 'z') ? char(ch - 32) : ch;
+            }
+        }
+    }
+    // "<id>00" names the segment; the values follow as <id><position>, trailing empty
+    // ones left out. parts, where given, names a value a composite's part ("<position>_<part>").
+    void attributes(const char* id, const std::vector<std::string>& values,
+                    const std::vector<const char*>& parts)
+    {
+        ++segments_;
         size_t last = values.size();
         while (last > 0 && values[last - 1].empty())
             --last;
         out_ += '<';
         out_ += id;
+        out_ += ' ';
+        out_ += id;
+        out_ += "00=\"";
+        out_ += id;
+        out_ += '"';
+        int position = 0;
         for (size_t i = 0; i < last; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, " %s%02zu=\"", id, i + 1);
-            out_ += name;
-            for (char ch : values[i]) {
-                switch (ch) {
-                case '&':
-                    out_ += "&amp;";
-                    break;
-                case '<':
-                    out_ += "&lt;";
-                    break;
-                case '>':
-                    out_ += "&gt;";
-                    break;
-                case '"':
-                    out_ += "&quot;";
-                    break;
-                default:
-                    out_ += (ch >= 'a' && ch <= 'z') ? char(ch - 32) : ch;
-                }
+            const char* part = i < parts.size() ? parts[i] : "";
+            if (!*part || std::strcmp(part, "01") == 0)
+                ++position;
+            out_ += ' ';
+            out_ += id;
+            out_ += char('0' + position / 10);
+            out_ += char('0' + position % 10);
+            if (*part) {
+                out_ += '_';
+                out_ += part;
             }
+            out_ += "=\"";
+            escaped(values[i]);
             out_ += '"';
         }
     }
-    void seg(const char* id, const std::vector<std::string>& values)
+    void seg(const char* id, const std::vector<std::string>& values,
+             const std::vector<const char*>& parts = {})
     {
-        attributes(id, values);
+        attributes(id, values, parts);
         out_ += "/>";
     }
     void open(const char* id, const std::vector<std::string>& values)
     {
-        attributes(id, values);
+        attributes(id, values, {});
         out_ += '>';
     }
     void close(const char* id)
@@ -279,20 +339,21 @@ private:
 
     sqlite3* db_ = nullptr;
     std::string out_;
+    int segments_ = 0;
 };
 
-double bareMilliseconds(const QString& path, int batchID)
+// The fixed clock of both builds, so that their documents compare byte for byte.
+QDateTime buildTime()
 {
-    BareBuild bare(path);
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(bare.build(batchID));
-        best = std::min(best, std::chrono::duration<double, std::milli>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count());
-    }
-    return best;
+    return QDateTime(QDate(2026, 12, 19), QTime(10, 30));
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 void BM_BareBatchDocument(benchmark::State& state)
@@ -304,9 +365,12 @@ void BM_BareBatchDocument(benchmark::State& state)
         return;
     }
     BareBuild bare(dir.path() + QStringLiteral("/MarvossEDIDB.mdb"));
+    Envelope envelope;
+    envelope.userName = "jdoe";
+    envelope.osVersion = GetOSVersionText().toStdString();
     size_t bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bytes = bare.build(batchID));
+        benchmark::DoNotOptimize(bytes = bare.build(batchID, envelope));
     state.counters["claims"] = kClaims;
     state.counters["document_bytes"] = double(bytes);
     state.counters["time_per_claim"] =
@@ -316,6 +380,9 @@ void BM_BareBatchDocument(benchmark::State& state)
 }
 BENCHMARK(BM_BareBatchDocument)->Unit(benchmark::kMillisecond);
 
+// The program's build as the transmission object runs it for each batch. The bare build
+// runs between its iterations, outside the timing, so that both see the same load of the
+// machine; "times_bare" is the ratio of their medians.
 void BM_BuildBatchDocument(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -327,26 +394,67 @@ void BM_BuildBatchDocument(benchmark::State& state)
     ClaimVariableMap map;
     map.LoadVariableMap();
     VasquilSettings settings;
-    const double bare = bareMilliseconds(dir.path() + QStringLiteral("/MarvossEDIDB.mdb"), batchID);
-    qint64 bytes = 0;
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    BareBuild bare(dir.path() + QStringLiteral("/MarvossEDIDB.mdb"));
+    // The session's connection, opened once as the transmission object opens its own; the
+    // bare build likewise keeps its handle across builds.
+    db::Connection session;
+    session.open(services::GetConnectionString());
+    const auto programBuild = [&](QString& controlNo) {
         ClaimDocumentWriter writer;
         writer.OpenClaimDocument(QStringLiteral("jdoe"));
-        BatchInterchangeBuilder builder(writer, map, settings);
-        QString controlNo;
+        BatchInterchangeBuilder builder(writer, map, settings, &session);
+        builder.setClock(buildTime);
         builder.BuildBatchInterchange(batchID, controlNo);
-        const QString text = writer.DocumentText();
+        return writer.DocumentText();
+    };
+
+    // Both builds must write the same document, or the comparison says nothing.
+    Envelope envelope;
+    envelope.userName = "jdoe";
+    envelope.appName = ClaimDocumentWriter::appName().toStdString();
+    envelope.appVersion = ClaimDocumentWriter::appVersion().toStdString();
+    envelope.osVersion = GetOSVersionText().toStdString();
+    {
+        QString controlNo;
+        const std::string program = programBuild(controlNo).toStdString();
+        envelope.controlNo = controlNo.toStdString();
+        bare.build(batchID, envelope);
+        const std::string& bareText = bare.text();
+        if (program != bareText) {
+            const auto at =
+                std::mismatch(program.begin(), program.end(), bareText.begin(), bareText.end());
+            const std::string error =
+                "the bare build's document differs from the program's at byte " +
+                std::to_string(at.first - program.begin()) + ": " +
+                program.substr(size_t(at.first - program.begin()), 60);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+
+    qint64 bytes = 0;
+    std::vector<double> programTimes, bareTimes;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QString controlNo;
+        const QString text = programBuild(controlNo);
         bytes = text.size();
         benchmark::DoNotOptimize(text);
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count();
-        ++runs;
+        programTimes.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        state.PauseTiming();
+        const auto bareStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bare.build(batchID, envelope));
+        bareTimes.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bareStart)
+                .count());
+        state.ResumeTiming();
     }
-    state.counters["bare_ms"] = bare;
-    state.counters["times_bare"] = runs > 0 ? total / runs / bare : 0;
+    const double bareMedian = median(bareTimes);
+    state.counters["bare_ms"] = bareMedian;
+    state.counters["program_ms"] = median(programTimes);
+    state.counters["times_bare"] = bareMedian > 0 ? median(programTimes) / bareMedian : 0;
     state.counters["claims"] = kClaims;
     state.counters["document_bytes"] = double(bytes);
     state.counters["time_per_claim"] =

@@ -114,23 +114,25 @@ QString fixedWidth(const QString& value)
 
 BatchInterchangeBuilder::BatchInterchangeBuilder(ClaimDocumentWriter& writer,
                                                  const ClaimVariableMap& map,
-                                                 VasquilSettings& settings)
-    : writer_(writer), map_(map), settings_(settings),
+                                                 VasquilSettings& settings,
+                                                 db::Connection* connection)
+    : writer_(writer), map_(map), settings_(settings), connection_(connection),
       now_([] { return QDateTime::currentDateTime(); })
 {
 }
 
 void BatchInterchangeBuilder::BuildBatchInterchange(int batchID, QString& interchangeControlNo)
 {
-    db::Connection connection;
+    db::Connection own;
     state_ = BuildState{};
-    state_.oBatchConnection = &connection;
+    state_.oBatchConnection = connection_ ? connection_ : &own;
     try {
         readBracket_.emplace();
-        connection.open(services::GetConnectionString());
+        if (!connection_)
+            own.open(services::GetConnectionString());
         build(batchID, interchangeControlNo);
         state_.oBatchConnection = nullptr;
-        connection.close();
+        own.close();
         writer_.FinishDocument();
     } catch (...) {
         readBracket_.reset();
@@ -163,7 +165,7 @@ void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
     checkBatchRequirements(connection, batchID);
 
     readBracket_.reset();
-    const QString controlNo = services::NextInterchangeControlNo();
+    const QString controlNo = services::NextInterchangeControlNo(connection);
     interchangeControlNo = controlNo;
     const QString groupNo = QString::number(controlNo.toLongLong());
 

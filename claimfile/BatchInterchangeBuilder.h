@@ -14,6 +14,9 @@
 class ClaimDocumentWriter;
 class ClaimVariableMap;
 class VasquilSettings;
+namespace db {
+class Connection;
+}
 
 // Error number of a batch whose saved claims do not all join to their members, providers
 // and plan; the caller turns it into its "Inconsistent batch" message.
@@ -31,8 +34,11 @@ constexpr int kErrMissingRow = kObjectErrorBase + 1102;
 class BatchInterchangeBuilder
 {
 public:
+    // With a connection (the caller's open session), the build reads through it and draws
+    // the control number on it, so a run of batches prepares its statements once; without
+    // one, each build opens its own from ConnectionString.
     BatchInterchangeBuilder(ClaimDocumentWriter& writer, const ClaimVariableMap& map,
-                            VasquilSettings& settings);
+                            VasquilSettings& settings, db::Connection* connection = nullptr);
 
     // The writer holds the finished document afterwards. `interchangeControlNo` is set as
     // soon as the number is drawn. On failure the writer's document is discarded.
@@ -50,6 +56,7 @@ private:
     ClaimDocumentWriter& writer_;
     const ClaimVariableMap& map_;
     VasquilSettings& settings_;
+    db::Connection* connection_;
     BuildState state_;
     std::function<QDateTime()> now_;
     QString date_;

@@ -112,7 +112,7 @@ void CUtils::GenerateXMLX12(int BatchID, const QString& BatchNo, int BatchCount)
 
     ClaimDocumentWriter writer;
     writer.OpenClaimDocument(strUserName_);
-    BatchInterchangeBuilder builder(writer, map_, settings_);
+    BatchInterchangeBuilder builder(writer, map_, settings_, &oSessionConnection_);
     builder.setClock(now_);
     QString controlNo;
     try {

@@ -80,11 +80,15 @@ void SetInterchangeControlNoIndex(const QString& value)
     WriteSetting(QStringLiteral("InterchageControlNoIndex"), value);
 }
 
-QString NextInterchangeNumber(bool advance)
+namespace {
+
+// `shared` is the caller's connection; without one the draw opens its own.
+QString drawInterchangeNumber(bool advance, db::Connection* shared)
 {
     qint64 candidate = 1;
-    db::Connection connection;
-    bool connected = false;
+    db::Connection own;
+    db::Connection& connection = shared ? *shared : own;
+    bool connected = shared && shared->isOpen();
     SettingsBracket bracket;
     // The counter is read even when the database cannot be opened, so a locked database
     // never sends the stored counter back to 1.
@@ -95,10 +99,12 @@ QString NextInterchangeNumber(bool advance)
             parseDigits(ReadSetting(QStringLiteral("InterchageControlNoIndex"))).value_or(1);
     } catch (...) {
     }
-    try {
-        connection.open(GetConnectionString());
-        connected = true;
-    } catch (...) {
+    if (!shared) {
+        try {
+            own.open(GetConnectionString());
+            connected = true;
+        } catch (...) {
+        }
     }
     candidate = wrapInterchange(candidate);
 
@@ -145,9 +151,21 @@ QString NextInterchangeNumber(bool advance)
     return nineDigits(candidate);
 }
 
+} // namespace
+
+QString NextInterchangeNumber(bool advance)
+{
+    return drawInterchangeNumber(advance, nullptr);
+}
+
 QString NextInterchangeControlNo()
 {
-    return NextInterchangeNumber(true);
+    return drawInterchangeNumber(true, nullptr);
+}
+
+QString NextInterchangeControlNo(db::Connection& connection)
+{
+    return drawInterchangeNumber(true, &connection);
 }
 
 } // namespace services

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace db {
+class Connection;
+}
+
 // Shell services that the program and the libraries share, built once here. Each opens
 // the counted settings bracket of SettingsBracket.h for itself.
 namespace services {
@@ -22,6 +26,8 @@ void SetConnectionString(const QString& value);
 // The next interchange control number: nine digits, zero-padded, wrapping after
 // 999999999; advances InterchageControlNoIndex.
 QString NextInterchangeControlNo();
+// The same draw through the caller's open connection instead of one of its own.
+QString NextInterchangeControlNo(db::Connection& connection);
 // The same number; with advance false it is only shown (the options window). Never raises,
 // never returns a number that a claim already carries while the database can be read.
 QString NextInterchangeNumber(bool advance);

@@ -8,8 +8,11 @@
 #include "claimfile/VasquilSettings.h"
 #include "claimfile/X12Text.h"
 #include "platform/com/ObjectRegistry.h"
+#include "platform/db/Connection.h"
 #include "services/SettingsBracket.h"
 #include "ui/wexlan/IconQualifier.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,39 @@ TEST_F(BatchInterchange, OneClaimBatch)
     EXPECT_EQ(controlNo, "000000123");
     expectGolden("one_claim.x12", x12);
     EXPECT_EQ(checkGuideRules(x12), QStringList());
+}
+
+TEST_F(BatchInterchange, BuildThroughTheCallersConnection)
+{
+    const int claim = addClaim();
+    addLine(claim, 1);
+    QString ownNumber;
+    buildX12(batchID_, &ownNumber);
+    const QString ownDocument = lastDocumentText();
+    // The documents differ only in their control and group numbers.
+    const auto withoutNumbers = [](QString text) {
+        static const QRegularExpression numbers(QStringLiteral("(ISA13|GS06|GE02|IEA02)=\"\\d+\""));
+        return text.replace(numbers, QStringLiteral("\\1=\"#\""));
+    };
+
+    ClaimVariableMap map;
+    map.LoadVariableMap();
+    VasquilSettings settings;
+    db::Connection session(QStringLiteral("Data Source=") + dbPath_);
+    for (const char* expected : {"000000124", "000000125"}) {
+        ClaimDocumentWriter writer;
+        writer.OpenClaimDocument("jdoe");
+        BatchInterchangeBuilder builder(writer, map, settings, &session);
+        builder.setClock([] { return fixedNow(); });
+        QString number;
+        builder.BuildBatchInterchange(batchID_, number);
+        EXPECT_EQ(number, expected);
+        EXPECT_EQ(withoutNumbers(writer.DocumentText()), withoutNumbers(ownDocument));
+        EXPECT_TRUE(writer.DocumentText().contains(QStringLiteral("IEA02=\"%1\"").arg(number)));
+        EXPECT_TRUE(session.isOpen());
+    }
+    EXPECT_EQ(setting("InterchageControlNoIndex"), "126");
+    EXPECT_EQ(ownNumber, "000000123");
 }
 
 TEST_F(BatchInterchange, ThreeClaimsCountTheirSetsAndSegments)

@@ -1,4 +1,5 @@
 #include "platform/com/MvError.h"
+#include "platform/db/Connection.h"
 #include "services/AccountPassword.h"
 #include "services/SettingsBracket.h"
 #include "services/SharedServices.h"
@@ -217,6 +218,20 @@ TEST_F(ServicesTest, InterchangeNumbers)
         EXPECT_EQ(NextInterchangeControlNo(), c.expected);
         EXPECT_EQ(get("InterchageControlNoIndex"), c.storedAfter);
     }
+}
+
+TEST_F(ServicesTest, InterchangeNumberThroughTheCallersConnection)
+{
+    makeClaims({"000000057", "000000058"});
+    set("InterchageControlNoIndex", "57");
+    db::Connection connection(GetConnectionString());
+    EXPECT_EQ(NextInterchangeControlNo(connection), "000000059");
+    EXPECT_EQ(get("InterchageControlNoIndex"), "60");
+    EXPECT_TRUE(connection.isOpen());
+    // A closed connection is a database that cannot be read: the counter alone decides.
+    connection.close();
+    EXPECT_EQ(NextInterchangeControlNo(connection), "000000060");
+    EXPECT_EQ(get("InterchageControlNoIndex"), "61");
 }
 
 TEST_F(ServicesTest, InterchangeNumberWithoutDatabaseKeepsCounter)
