@@ -2,7 +2,7 @@
 // grid's rows and the grouped model ready to paint, beside the bare SQL query stepped
 // through the plain SQLite C API. The view should stay within three times the query
 // (counter times_query).
-#include "app/claims/tracking/TrackingEnv.h"
+#include "app/AppContext.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "app/claims/tracking/mTracking.h"
 #include "database/Database.h"
@@ -33,12 +33,14 @@ public:
         path_ = dir_.filePath(database::kDatabaseFileName);
         database::createDatabase(path_);
         fill();
-        connection_.openFile(path_);
+        // The view reads through the program's shared connection.
+        context_.connection = std::make_unique<db::Connection>();
+        context_.connection->openFile(path_);
         // Every processed batch listed, so that the view shows all 50,000 claims.
-        mTracking::RebuildProcessedView(connection_, 0);
-        tracking::setConnectionProvider([this]() -> db::Connection& { return connection_; });
+        mTracking::RebuildProcessedView(*context_.connection, 0);
     }
     const QString& path() const { return path_; }
+    app::AppContext& context() { return context_; }
 
 private:
     void exec(sqlite3* db, const std::string& sql)
@@ -131,7 +133,7 @@ private:
 
     QTemporaryDir dir_;
     QString path_;
-    db::Connection connection_;
+    app::AppContext context_;
 };
 
 Fixture& fixture()
@@ -186,7 +188,7 @@ void BM_OpenTrackingView(benchmark::State& state)
     }
     sqlite3_close(db);
 
-    TrackingView view;
+    TrackingView view(fixture().context());
     view.resize(1000, 600);
     view.show();
     qint64 total = 0;

@@ -5,32 +5,37 @@
 #include "app/claims/tracking/TrackingView.h"
 #include "platform/grid/DataGrid.h"
 
+#include <QPointer>
+
+#include <memory>
+
 namespace tracking {
 
-namespace {
-
-// A slot that runs on the view when one exists.
-std::function<void()> onView(void (TrackingView::*member)())
+void install(app::AppContext& context)
 {
-    return [member] {
-        if (TrackingView* view = TrackingView::instance())
-            (view->*member)();
+    // The view the main window hosts; its slots below reach it through this.
+    const auto view = std::make_shared<QPointer<TrackingView>>();
+    const auto onView = [view](void (TrackingView::*member)()) -> std::function<void()> {
+        return [view, member] {
+            if (TrackingView* v = *view)
+                (v->*member)();
+        };
     };
-}
 
-} // namespace
-
-void registerTrackingViews(app::MainViews& views)
-{
-    views.trackingView = [](QWidget* parent) -> QWidget* { return new TrackingView(parent); };
+    app::MainViews& views = context.views;
+    views.trackingView = [&context, view](QWidget* parent) -> QWidget* {
+        auto* created = new TrackingView(context, parent);
+        *view = created;
+        return created;
+    };
     views.clearExpandedGroups = onView(&TrackingView::ClearExpandedGroups);
     views.saveExpandedGroups = onView(&TrackingView::SaveExpandedGroups);
     views.clearTrackingGrid = onView(&TrackingView::ClearTrackingGrid);
     views.loadTrackingGrid = onView(&TrackingView::LoadTrackingGrid);
     views.restoreExpandedGroups = onView(&TrackingView::RestoreExpandedGroups);
-    views.trackedClaimId = []() -> qint32 {
-        TrackingView* view = TrackingView::instance();
-        return view ? view->claimIdAt(view->grid()->currentRow()) : 0;
+    views.trackedClaimId = [view]() -> qint32 {
+        TrackingView* v = *view;
+        return v ? v->claimIdAt(v->grid()->currentRow()) : 0;
     };
     views.openTrackedClaim = onView(&TrackingView::OpenTrackedClaim);
     views.deleteTrackedClaim = onView(&TrackingView::DeleteTrackedClaim);
@@ -38,11 +43,6 @@ void registerTrackingViews(app::MainViews& views)
     views.markClaimSaved = onView(&TrackingView::MarkClaimSaved);
     views.showBatchProperties = onView(&TrackingView::ShowBatchProperties);
     views.showViewOptions = onView(&TrackingView::ShowViewOptions);
-}
-
-void install(app::AppContext& context)
-{
-    registerTrackingViews(context.views);
 }
 
 } // namespace tracking

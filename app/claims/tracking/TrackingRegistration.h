@@ -2,15 +2,12 @@
 
 namespace app {
 class AppContext;
-struct MainViews;
 } // namespace app
 
 namespace tracking {
 
-// Fills the main window's slots of the claims-tracking view; tests call it on their own
-// registry.
-void registerTrackingViews(app::MainViews& views);
-// The composition root's call.
+// Offers the main window the claims-tracking view and its commands; the slots work on
+// the view the factory made last, and do nothing while none exists.
 void install(app::AppContext& context);
 
 } // namespace tracking

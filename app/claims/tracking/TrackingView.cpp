@@ -1,15 +1,16 @@
 #include "app/claims/tracking/TrackingView.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/tracking/TrackingEnv.h"
 #include "app/claims/tracking/frmStatusDesc.h"
 #include "app/claims/tracking/frmView.h"
 #include "app/claims/tracking/frmViewError.h"
 #include "app/claims/tracking/mTracking.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
+#include "app/shell/mGlobals.h"
 #include "errviewer/ICErrViewer.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/com/ObjectRegistry.h"
@@ -34,12 +35,6 @@
 #include <optional>
 
 namespace {
-
-QPointer<TrackingView>& current()
-{
-    static QPointer<TrackingView> view;
-    return view;
-}
 
 TrackingView::PopupRunner& popupRunner()
 {
@@ -116,7 +111,24 @@ const QString kQuestionSave =
 
 } // namespace
 
-TrackingView::TrackingView(QWidget* parent) : QWidget(parent), jsBatches(new grid::DataGrid(this))
+namespace tracking {
+
+db::Connection& connection(app::AppContext& context)
+{
+    // The main window opens it while it prepares; before that it is opened here, as the
+    // preparation would.
+    auto& shared = context.connection;
+    if (!shared)
+        shared = std::make_unique<db::Connection>();
+    if (!shared->isOpen())
+        shared->open(strConnectionString);
+    return *shared;
+}
+
+} // namespace tracking
+
+TrackingView::TrackingView(app::AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), jsBatches(new grid::DataGrid(this))
 {
     setObjectName(QStringLiteral("TrackingView"));
     jsBatches->setObjectName(QStringLiteral("jsBatches"));
@@ -124,7 +136,6 @@ TrackingView::TrackingView(QWidget* parent) : QWidget(parent), jsBatches(new gri
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(jsBatches);
     setUpGrid();
-    current() = this;
 }
 
 TrackingView::~TrackingView()
@@ -132,11 +143,6 @@ TrackingView::~TrackingView()
     // The grid outlives this body by a moment and may lay itself out again while the
     // view is half destroyed; it must not call back into it then.
     jsBatches->setGroupCaption({});
-}
-
-TrackingView* TrackingView::instance()
-{
-    return current();
 }
 
 void TrackingView::setPopupRunner(PopupRunner runner)
@@ -343,7 +349,7 @@ void TrackingView::LoadTrackingGrid()
 {
     std::optional<WaitCursor> wait(std::in_place);
     try {
-        const db::Recordset rs = mTracking::LoadTrackingRows(tracking::sharedConnection());
+        const db::Recordset rs = mTracking::LoadTrackingRows(tracking::connection(context_));
         // Query fields in the grid's column order.
         static const char* const fields[colCount] = {
             "BatchID",       "ClaimID",      "BatchNumber", "InterchangeControlNumber",
@@ -474,16 +480,16 @@ void TrackingView::ShowBatchProperties()
 
 void TrackingView::ShowViewOptions()
 {
-    frmView dialog(window());
+    frmView dialog(context_, window());
     dialog.Form_Load();
-    tracking::runModal(dialog);
+    context_.dialogs.run(dialog);
 }
 
 void TrackingView::openClaim(qint32 claimId)
 {
     if (claimId == 0)
         return;
-    app::CurrentClaim& state = app::currentClaim();
+    app::CurrentClaim& state = context_.claim;
     app::IMainWindow* main = app::mainWindow();
     if (claimId == state.lngCurClaimID) {
         app::FlagScope skip(state.blnSkipClaimReload);
@@ -501,7 +507,7 @@ void TrackingView::openClaim(qint32 claimId)
     }
     // The save reloads the grid; the claim is the one clicked, whatever row it is on now.
     const std::optional<qint32> batchId =
-        mTracking::OpenClaimStatuses(tracking::sharedConnection(), claimId);
+        mTracking::OpenClaimStatuses(tracking::connection(context_), claimId);
     if (!batchId) {
         LoadTrackingGrid();
         return;
@@ -517,7 +523,7 @@ void TrackingView::deleteClaim(qint32 claimId)
 {
     if (claimId == 0)
         return;
-    db::Connection& connection = tracking::sharedConnection();
+    db::Connection& connection = tracking::connection(context_);
     const QVariant status =
         connection.scalar(QStringLiteral("SELECT Status FROM Claims WHERE ClaimID = ?"), {claimId});
     if (status.isValid() && !mTracking::CanDeleteStatus(status.toString())) {
@@ -545,18 +551,18 @@ void TrackingView::deleteClaim(qint32 claimId)
     SaveExpandedGroups();
     LoadTrackingGrid();
     RestoreExpandedGroups();
-    if (result.deleted && claimId == app::currentClaim().lngCurClaimID)
-        app::currentClaim().blnClaimChanged = false;
+    if (result.deleted && claimId == context_.claim.lngCurClaimID)
+        context_.claim.blnClaimChanged = false;
 }
 
 void TrackingView::showClaimErrors(qint32 claimId)
 {
     if (claimId == 0)
         return;
-    frmViewError dialog(window());
+    frmViewError dialog(context_, window());
     dialog.ErrorClaimID = claimId;
     dialog.Form_Load();
-    tracking::runModal(dialog);
+    context_.dialogs.run(dialog);
 }
 
 void TrackingView::markClaimSaved(qint32 claimId)
@@ -564,7 +570,7 @@ void TrackingView::markClaimSaved(qint32 claimId)
     if (claimId == 0)
         return;
     // The rule belongs to the claim store; without it in the build there is nothing to do.
-    const auto& resend = app::mainViews().markClaimForResend;
+    const auto& resend = context_.views.markClaimForResend;
     if (!resend)
         return;
     resend(claimId);
@@ -589,7 +595,7 @@ void TrackingView::showBatchProperties(qint32 batchId)
 {
     if (batchId == 0)
         return;
-    const QString text = mTracking::BatchPropertiesText(tracking::sharedConnection(), batchId);
+    const QString text = mTracking::BatchPropertiesText(tracking::connection(context_), batchId);
     msgbox::MsgBox(text, msgbox::vbInformation, QStringLiteral("Batch Properties:"), window());
 }
 
@@ -598,7 +604,7 @@ void TrackingView::ShowBatchFileReport(qint32 batchId)
     guarded(this, QString(), [&] {
         const auto viewer = CreateObject<ICErrViewer>(QStringLiteral("Skelmor.CErrViewer"));
         const std::optional<QString> report =
-            mTracking::BatchFileReport(tracking::sharedConnection(), batchId);
+            mTracking::BatchFileReport(tracking::connection(context_), batchId);
         if (!report)
             return;
         pugi::xml_document document;
@@ -617,7 +623,7 @@ void TrackingView::ShowStatusDescription(const QString& status)
     frmStatusDesc dialog(window());
     dialog.Status = status;
     dialog.Form_Load();
-    tracking::runModal(dialog);
+    context_.dialogs.run(dialog);
 }
 
 QString TrackingView::shownStatus(int row, const QVariant& status) const

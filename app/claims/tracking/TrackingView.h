@@ -9,13 +9,25 @@
 
 class QAction;
 class QMenu;
+namespace app {
+class AppContext;
+}
+namespace db {
+class Connection;
+}
 namespace grid {
 class DataGrid;
 }
 
+namespace tracking {
+// The program's shared connection, opened from the connection string when the main
+// window has not opened it yet.
+db::Connection& connection(app::AppContext& context);
+} // namespace tracking
+
 // The claims-tracking view: every claim of every batch in the read-only grid "jsBatches",
 // grouped by batch number, with its popup menu and the windows it opens. The main window
-// hosts one inside fraClaimBatches and reaches it through app::mainViews().
+// hosts one inside fraClaimBatches and reaches it through the slots its part installs.
 class TrackingView : public QWidget
 {
     Q_OBJECT
@@ -39,11 +51,8 @@ public:
         colCount
     };
 
-    explicit TrackingView(QWidget* parent = nullptr);
+    explicit TrackingView(app::AppContext& context, QWidget* parent = nullptr);
     ~TrackingView() override;
-
-    // The view the main window hosts now; nullptr when none.
-    static TrackingView* instance();
 
     grid::DataGrid* grid() const { return jsBatches; }
 
@@ -93,6 +102,7 @@ private:
     QString styleOf(int row, int column) const;
     void openGroupsOfNews();
 
+    app::AppContext& context_;
     grid::DataGrid* jsBatches;
     QVariantList rememberedGroups_;
     QVariant rememberedKey_;

@@ -1,6 +1,6 @@
 #include "app/claims/tracking/frmView.h"
 
-#include "app/claims/tracking/TrackingEnv.h"
+#include "app/claims/tracking/TrackingView.h"
 #include "app/claims/tracking/mTracking.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -41,7 +41,7 @@ QString TrackingRecCountText()
     return QStringLiteral("10");
 }
 
-frmView::frmView(QWidget* parent) : QDialog(parent)
+frmView::frmView(app::AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(kCaption);
@@ -122,7 +122,7 @@ void frmView::optProcessed_Click()
 
 void frmView::RebuildProcessedView(qint32 n)
 {
-    mTracking::RebuildProcessedView(tracking::sharedConnection(), n);
+    mTracking::RebuildProcessedView(tracking::connection(context_), n);
 }
 
 void frmView::btnOk_Click()

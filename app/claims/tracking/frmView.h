@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+namespace app {
+class AppContext;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +15,7 @@ class frmView : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmView(QWidget* parent = nullptr);
+    explicit frmView(app::AppContext& context, QWidget* parent = nullptr);
 
     // Reads TrackingRecCount into the window.
     void Form_Load();
@@ -21,10 +24,12 @@ public:
     void btnOk_Click();
 
     // Re-creates ViewClaims1 on the shared connection for the n newest processed batches.
-    static void RebuildProcessedView(qint32 n);
+    void RebuildProcessedView(qint32 n);
 
 private:
     void optProcessed_Click();
+
+    app::AppContext& context_;
 
     QRadioButton* optAll;  // optProcessed(0)
     QRadioButton* optOnly; // optProcessed(1)

@@ -1,6 +1,6 @@
 #include "app/claims/tracking/frmViewError.h"
 
-#include "app/claims/tracking/TrackingEnv.h"
+#include "app/claims/tracking/TrackingView.h"
 #include "app/claims/tracking/mTracking.h"
 #include "app/shell/MessageBoxService.h"
 #include "platform/com/HandlerGuard.h"
@@ -71,7 +71,8 @@ void showWhole(QPlainTextEdit* box, const QString& text)
 
 } // namespace
 
-frmViewError::frmViewError(QWidget* parent) : QDialog(parent)
+frmViewError::frmViewError(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmViewError"));
     setWindowTitle(QStringLiteral("View Error"));
@@ -139,7 +140,7 @@ frmViewError::frmViewError(QWidget* parent) : QDialog(parent)
 
 void frmViewError::Form_Load()
 {
-    errors_ = mTracking::ClaimErrors(tracking::sharedConnection(), ErrorClaimID);
+    errors_ = mTracking::ClaimErrors(tracking::connection(context_), ErrorClaimID);
     count_ = errors_.recordCount();
     if (count_ == 0) {
         position_ = 0;

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+namespace app {
+class AppContext;
+}
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -14,7 +17,7 @@ class frmViewError : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmViewError(QWidget* parent = nullptr);
+    explicit frmViewError(app::AppContext& context, QWidget* parent = nullptr);
 
     // The claim whose errors are shown; set before Form_Load.
     qint32 ErrorClaimID = 0;
@@ -27,6 +30,8 @@ protected:
 
 private:
     void showCurrent();
+
+    app::AppContext& context_;
     void move(int step);
 
     QPlainTextEdit* txtMessage;

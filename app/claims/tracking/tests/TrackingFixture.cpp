@@ -3,7 +3,6 @@
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/mBatches.h"
-#include "app/claims/tracking/TrackingEnv.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "services/SettingsBracket.h"
 #include "settings/CArdlow.h"
@@ -20,7 +19,6 @@ void TrackingTest::SetUp()
     CArdlow::setDefaultRoots(dir.filePath("lib"), dir.filePath("user"));
     db = std::make_unique<database::TestDatabase>();
     conn.openFile(db->path());
-    tracking::setConnectionProvider([this]() -> db::Connection& { return conn; });
     boxes = std::make_shared<msgbox::Recorder>();
     boxes->onShow = [this](const msgbox::Recorder::Box& box) {
         // The standard error box begins so; kept apart for the assertions.
@@ -28,10 +26,10 @@ void TrackingTest::SetUp()
             errors << box.text;
     };
     msgbox::setService(boxes);
-    tracking::setModalRunner([](QDialog&) {});
+    context.dialogs.set([](QDialog&) {});
     TrackingView::setResendPause(0);
     // As the store installs it, on the test's connection.
-    app::mainViews().markClaimForResend = [this](qint32 claimId) {
+    context.views.markClaimForResend = [this](qint32 claimId) {
         mBatches::MarkClaimForResend(conn, claimId, QDateTime::currentDateTime());
     };
     app::currentClaim().reset();
@@ -42,9 +40,7 @@ void TrackingTest::TearDown()
 {
     app::setMainWindow(nullptr);
     app::currentClaim().reset();
-    app::mainViews().markClaimForResend = nullptr;
-    tracking::setModalRunner(nullptr);
-    tracking::setConnectionProvider(nullptr);
+    context.views.markClaimForResend = nullptr;
     TrackingView::setPopupRunner(nullptr);
     TrackingView::setResendPause(500);
     msgbox::setService(nullptr);
@@ -53,6 +49,7 @@ void TrackingTest::TearDown()
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     conn.close();
+    context.connection.reset();
     db.reset();
     CArdlow::resetDefaultRoots();
 }

@@ -37,8 +37,9 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<database::TestDatabase> db;
-    db::Connection conn;
     testsupport::TestContext context;
+    // The program's shared connection, on the test database.
+    db::Connection& conn = *(context.connection = std::make_unique<db::Connection>());
     std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
     FakeMainWindow& main = context.main;
     QStringList errors; // standard error boxes: "source|description"

@@ -33,12 +33,11 @@ protected:
         strConnectionString = db->connectionString();
         saved = app::mainViews();
         app::mainViews() = app::MainViews{};
-        tracking::registerTrackingViews(app::mainViews());
+        tracking::install(context);
     }
     void TearDown() override
     {
         app::mainViews() = saved;
-        oConnection.reset();
         setExecutableFolder(QString());
         TrackingTest::TearDown();
     }

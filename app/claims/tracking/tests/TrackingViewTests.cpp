@@ -1,7 +1,6 @@
 #include "app/AppContext.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/tracking/TrackingEnv.h"
 #include "app/claims/tracking/TrackingRegistration.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "app/claims/tracking/frmStatusDesc.h"
@@ -70,7 +69,7 @@ protected:
     }
     void makeView()
     {
-        view = std::make_unique<TrackingView>();
+        view = std::make_unique<TrackingView>(context);
         view->resize(900, 400);
         view->LoadTrackingGrid();
     }
@@ -381,7 +380,7 @@ TEST_F(TrackingViewTest, CellClicksOpenStatusAndReport)
     const qint32 badClaim = addClaim(bad, "D", "X");
     makeView();
     QString shownStatus;
-    tracking::setModalRunner([&](QDialog& d) {
+    context.dialogs.set([&](QDialog& d) {
         if (auto* label = d.findChild<QLabel*>("lblStatusName"))
             shownStatus = label->text();
     });
@@ -430,18 +429,21 @@ TEST_F(TrackingViewTest, FailedLoadKeepsTheRowsAndSaysWhy)
 
 TEST_F(TrackingViewTest, RegistersItsSlots)
 {
-    app::MainViews views;
-    tracking::registerTrackingViews(views);
+    // The composition root's call fills the context's slots.
+    const app::MainViews saved = context.views;
+    context.views = app::MainViews{};
+    tracking::install(context);
+    app::MainViews& views = context.views;
     ASSERT_TRUE(views.trackingView);
     ASSERT_TRUE(views.loadTrackingGrid && views.openTrackedClaim && views.showViewOptions);
     addClaim(addBatch("B", "N"), "C", "O");
     std::unique_ptr<QWidget> hosted(views.trackingView(nullptr));
-    EXPECT_NE(hosted->findChild<grid::DataGrid*>("jsBatches"), nullptr);
+    auto* hostedGrid = hosted->findChild<grid::DataGrid*>("jsBatches");
+    ASSERT_NE(hostedGrid, nullptr);
+    // The slots work on the view the factory made.
     views.loadTrackingGrid();
-    EXPECT_EQ(TrackingView::instance()->grid()->rowCount(), 1);
-    // The composition root's call fills the program's own registry.
-    tracking::install(context);
-    EXPECT_TRUE(app::mainViews().trackingView);
+    EXPECT_EQ(hostedGrid->rowCount(), 1);
+    context.views = saved;
 }
 
 TEST_F(TrackingViewTest, AClaimWhoseDocumentIsStillQueuedSaysSo)
@@ -458,8 +460,7 @@ TEST_F(TrackingViewTest, AClaimWhoseDocumentIsStillQueuedSaysSo)
     EXPECT_EQ(grid()->text(rowOf(sentClaim), TrackingView::colStatus), "Waiting Ack");
 
     QString name;
-    tracking::setModalRunner(
-        [&](QDialog& d) { name = d.findChild<QLabel*>("lblStatusName")->text(); });
+    context.dialogs.set([&](QDialog& d) { name = d.findChild<QLabel*>("lblStatusName")->text(); });
     emit grid()->cellClicked(rowOf(queuedClaim), TrackingView::colStatus);
     EXPECT_EQ(name, "Queued");
 

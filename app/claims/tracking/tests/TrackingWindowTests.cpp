@@ -43,7 +43,7 @@ protected:
 
 TEST_F(ViewErrorTest, WalksThroughThreeErrors)
 {
-    frmViewError w;
+    frmViewError w(context);
     w.ErrorClaimID = claimWithErrors(3);
     w.Form_Load();
     EXPECT_TRUE(boxes->boxes.empty());
@@ -72,7 +72,7 @@ TEST_F(ViewErrorTest, ALongMessageIsShownWhole)
     const qint32 batch = addBatch("BL", "X", {}, "000000555");
     const qint32 claim = addClaim(batch, "CL", "X", "000000555");
     addError("000000555", 1, QVariant(), message);
-    frmViewError w;
+    frmViewError w(context);
     w.ErrorClaimID = claim;
     w.Form_Load();
     w.show();
@@ -86,7 +86,7 @@ TEST_F(ViewErrorTest, ALongMessageIsShownWhole)
 
 TEST_F(ViewErrorTest, OneErrorDisablesBothButtons)
 {
-    frmViewError w;
+    frmViewError w(context);
     w.ErrorClaimID = claimWithErrors(1);
     w.Form_Load();
     EXPECT_EQ(count(w), "1 / 1");
@@ -101,7 +101,7 @@ TEST_F(ViewErrorTest, NoErrorsWarnsAndShowsAnEmptyWindow)
     addError("000000001", 0, "CL");
     addError("000000001", 1, "UNKNOWN");
     addError("000000002", 1, "CL");
-    frmViewError w;
+    frmViewError w(context);
     w.ErrorClaimID = claim;
     w.Form_Load();
     ASSERT_EQ(boxes->boxes.size(), 1u);
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(ViewOptionsTest, LoadsTheSettingWithItsDefault)
 {
-    frmView w;
+    frmView w(context);
     w.Form_Load();
     EXPECT_EQ(stored(), "10"); // missing: default stored back
     EXPECT_TRUE(child<QRadioButton>(w, "optProcessed(1)")->isChecked());
@@ -157,7 +157,7 @@ TEST_F(ViewOptionsTest, LoadsTheSettingWithItsDefault)
     EXPECT_EQ(child<QLineEdit>(w, "txtCount")->text(), "10");
 
     mFormsDentSettings::WriteSetting("TrackingRecCount", "");
-    frmView all;
+    frmView all(context);
     all.Form_Load();
     EXPECT_TRUE(child<QRadioButton>(all, "optProcessed(0)")->isChecked());
     EXPECT_FALSE(child<QLineEdit>(all, "txtCount")->isEnabled());
@@ -175,7 +175,7 @@ TEST_F(ViewOptionsTest, OkStoresTheRoundedCount)
     } cases[] = {{"3", "3", 3},   {"-5", "5", 5},  {"0.4", "0", 7},
                  {"2.5", "2", 2}, {"3.5", "4", 4}, {" 6 ", "6", 6}};
     for (const Case& c : cases) {
-        frmView w;
+        frmView w(context);
         w.Form_Load();
         child<QRadioButton>(w, "optProcessed(1)")->setChecked(true);
         child<QLineEdit>(w, "txtCount")->setText(c.typed);
@@ -189,7 +189,7 @@ TEST_F(ViewOptionsTest, OkStoresTheRoundedCount)
 
 TEST_F(ViewOptionsTest, AllBatchesStoresEmpty)
 {
-    frmView w;
+    frmView w(context);
     w.Form_Load();
     child<QRadioButton>(w, "optProcessed(0)")->setChecked(true);
     w.btnOk_Click();
@@ -203,7 +203,7 @@ TEST_F(ViewOptionsTest, BadCountsKeepTheWindowOpenAndStoreNothing)
     mFormsDentSettings::WriteSetting("TrackingRecCount", "2");
     for (const char* typed : {"abc", "", "9999999999"}) {
         boxes->boxes.clear();
-        frmView w;
+        frmView w(context);
         w.Form_Load();
         child<QLineEdit>(w, "txtCount")->setText(typed);
         w.btnOk_Click();
