@@ -5,7 +5,6 @@
 // destroyed; a null entry means that window does not exist now.
 class frmMain;
 class frmTabClaimInfo;
-class frmTabClaimDetail;
 class frmTabOtherInfo;
 class frmTabOtherPlans;
 
@@ -15,7 +14,6 @@ struct Forms
 {
     frmMain* main = nullptr;
     frmTabClaimInfo* claimInfo = nullptr;
-    frmTabClaimDetail* claimDetail = nullptr;
     frmTabOtherInfo* otherInfo = nullptr;
     frmTabOtherPlans* otherPlans = nullptr;
 };

@@ -26,6 +26,9 @@ struct CurrentClaim
     bool blnLoading = false;
     // The claim on the tabs is locked (status M, P, D, V or W).
     bool blnClaimReadOnly = false;
+    // The claim on the tabs is one of actual services, not a predetermination: the other
+    // information tab keeps it, the service lines' date checks read it.
+    bool actualServices = true;
     // The next switch to the claim view keeps what the tabs show.
     bool blnSkipClaimReload = false;
     // The claim that New Claim made, until it is saved or left (0 otherwise), and what its

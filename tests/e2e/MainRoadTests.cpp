@@ -500,7 +500,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     members::setModalRunner(nullptr);
     EXPECT_EQ(control<QLineEdit>(otherPlans, "txtSecondaryInsuredMemberID")->text(),
               QString::number(memberId));
-    frmTabClaimDetail* detail = app::forms().claimDetail;
+    frmTabClaimDetail* detail = main->findChild<frmTabClaimDetail*>();
     ASSERT_NE(detail, nullptr);
     // One service line typed into the grid: date, a procedure code of the data set, fee
     // and quantity.

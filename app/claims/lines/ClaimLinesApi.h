@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class frmTabClaimDetail;
 namespace db {
 class Connection;
 }
@@ -13,24 +14,16 @@ class DataGrid;
 }
 
 // How the claim save, the claim load and the other claim tabs reach the service lines
-// without linking this library, and what the lines take from the other tabs. Header-only,
-// like app::mainViews(). Everything runs on the user-interface thread.
+// without linking this library. Header-only, like app::mainViews(). Everything runs on
+// the user-interface thread.
 namespace claimlines {
 
-// Filled by the other claim tabs; an empty slot falls back as noted.
-struct LinesEnv
-{
-    // The other information tab's "Statement or Actual Services" is chosen; the tab sets
-    // it while it exists. Empty: a claim of actual services.
-    std::function<bool()> actualServices;
-    // The payer (EntityID, negative for paper claims) of a primary plan (PayerInfoID).
-    // Empty: the plan's PayerInfo row is read.
-    std::function<qint32(const QString& plan)> payerIdOfPlan;
-};
-
-// Filled by installClaimLines(); empty until then.
+// Filled by install(); empty until then. The slots work on the claim detail tab that the
+// part's factory made last, and do nothing while none exists.
 struct LinesServices
 {
+    // The claim detail tab, nullptr while none exists.
+    std::function<frmTabClaimDetail*()> tab;
     // The service-line grid "jsDetail", nullptr while none exists: the other tabs fill its
     // value lists and clear its service dates.
     std::function<grid::DataGrid*()> grid;
@@ -65,16 +58,17 @@ struct LinesServices
     std::function<bool()> cancelGridUpdate;
 };
 
-inline LinesEnv& linesEnv()
-{
-    static LinesEnv env;
-    return env;
-}
-
 inline LinesServices& linesServices()
 {
     static LinesServices services;
     return services;
+}
+
+// The claim detail tab, nullptr while none exists.
+inline frmTabClaimDetail* claimDetailTab()
+{
+    const auto& tab = linesServices().tab;
+    return tab ? tab() : nullptr;
 }
 
 } // namespace claimlines

@@ -1,10 +1,10 @@
 #include "app/claims/lines/frmTabClaimDetail.h"
 
-#include "app/Forms.h"
+#include "app/AppContext.h"
+#include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/Amounts.h"
-#include "app/claims/lines/ClaimLinesEnv.h"
 #include "app/claims/lines/LineColumns.h"
 #include "app/claims/lines/frmPriorPlacementDate.h"
 #include "app/claims/lines/mMissingTeeth.h"
@@ -127,22 +127,31 @@ QVariant typedValue(int column, const QString& text)
     return text;
 }
 
-bool codeFound(const QString& table, const QString& code)
+bool codeFound(db::Connection& connection, const QString& table, const QString& code)
 {
-    return connection()
+    return connection
         .scalar(QStringLiteral("SELECT Code FROM ") + table + QStringLiteral(" WHERE Code = ?"),
                 {db::textValue(code)})
         .isValid();
 }
 
-bool procedureCodeFound(const QString& code)
+bool procedureCodeFound(db::Connection& connection, const QString& code)
 {
-    return codeFound(QStringLiteral("Codes_ProcedureCodesCDT"), code);
+    return codeFound(connection, QStringLiteral("Codes_ProcedureCodesCDT"), code);
 }
 
-bool modifierFound(const QString& code)
+bool modifierFound(db::Connection& connection, const QString& code)
 {
-    return codeFound(QStringLiteral("Codes_ProcedureCodes"), code);
+    return codeFound(connection, QStringLiteral("Codes_ProcedureCodes"), code);
+}
+
+// The title of boxes that name the main window's caption.
+QString mainWindowCaption()
+{
+    if (app::IMainWindow* main = app::mainWindow())
+        if (QWidget* w = main->widget(); w && !w->windowTitle().isEmpty())
+            return w->windowTitle();
+    return kAppTitle;
 }
 
 grid::ValueList toothValueList()
@@ -165,9 +174,8 @@ QString codeOnly(const QVariant& v)
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-void markClaimChanged()
+void markClaimChanged(app::CurrentClaim& claim)
 {
-    auto& claim = app::currentClaim();
     if (!claim.blnLoading)
         claim.blnClaimChanged = true;
 }
@@ -209,7 +217,8 @@ db::Money amountOf(const QLineEdit* box)
 // ---------------------------------------------------------------------------------------
 // Construction
 
-frmTabClaimDetail::frmTabClaimDetail(QWidget* parent) : QWidget(parent)
+frmTabClaimDetail::frmTabClaimDetail(app::AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmTabClaimDetail"));
     setWindowTitle(QStringLiteral("Claim Detail"));
@@ -232,13 +241,33 @@ frmTabClaimDetail::frmTabClaimDetail(QWidget* parent) : QWidget(parent)
     layout->addLayout(bottom);
 
     connectHandlers();
-    app::forms().claimDetail = this;
 }
 
-frmTabClaimDetail::~frmTabClaimDetail()
+frmTabClaimDetail::~frmTabClaimDetail() = default;
+
+db::Connection& frmTabClaimDetail::connection() const
 {
-    if (app::forms().claimDetail == this)
-        app::forms().claimDetail = nullptr;
+    const auto& shared = context_.connection;
+    if (!shared || !shared->isOpen())
+        throw MvError(91, QStringLiteral("ClaimLines"),
+                      QStringLiteral("The database connection is not open."));
+    return *shared;
+}
+
+bool frmTabClaimDetail::isActualServices() const
+{
+    return context_.claim.actualServices;
+}
+
+qint32 frmTabClaimDetail::payerIdOfPlan(const QString& plan) const
+{
+    bool ok = false;
+    const qint32 planID = plan.trimmed().toInt(&ok);
+    if (!ok || planID == 0)
+        return 0;
+    const QVariant payer = connection().scalar(
+        QStringLiteral("SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?"), {planID});
+    return payer.isValid() && !payer.isNull() ? payer.toInt() : 0;
 }
 
 void frmTabClaimDetail::buildTeeth()
@@ -403,11 +432,13 @@ void frmTabClaimDetail::buildAmounts()
 void frmTabClaimDetail::connectHandlers()
 {
     for (QCheckBox* box : chkPermanentMissingTeeth)
-        connect(box, &QCheckBox::toggled, this, [] { markClaimChanged(); });
+        connect(box, &QCheckBox::toggled, this, [this] { markClaimChanged(context_.claim); });
     for (QCheckBox* box : chkPrimaryMissingTeeth)
-        connect(box, &QCheckBox::toggled, this, [] { markClaimChanged(); });
-    connect(txtOtherFee, &QLineEdit::textChanged, this, [] { markClaimChanged(); });
-    connect(txtAmountPaid, &QLineEdit::textChanged, this, [] { markClaimChanged(); });
+        connect(box, &QCheckBox::toggled, this, [this] { markClaimChanged(context_.claim); });
+    connect(txtOtherFee, &QLineEdit::textChanged, this,
+            [this] { markClaimChanged(context_.claim); });
+    connect(txtAmountPaid, &QLineEdit::textChanged, this,
+            [this] { markClaimChanged(context_.claim); });
     connect(txtTotalCharge, &QLineEdit::textChanged, this,
             [this] { guardHandler(this, [&] { txtAmountPaid_LostFocus(); }); });
     txtAmountPaid->installEventFilter(this);
@@ -424,7 +455,8 @@ void frmTabClaimDetail::connectHandlers()
             RecalcTotalCharge();
         });
     });
-    connect(jsDetail, &grid::DataGrid::modified, this, [] { markClaimChanged(); });
+    connect(jsDetail, &grid::DataGrid::modified, this,
+            [this] { markClaimChanged(context_.claim); });
     connect(jsDetail, &grid::DataGrid::keyDown, this,
             [this](int key) { guardHandler(this, [&] { jsDetail_KeyDown(key); }); });
     connect(jsDetail, &grid::DataGrid::cellButtonClicked, this, [this](int row, int column) {
@@ -485,7 +517,7 @@ void frmTabClaimDetail::LoadClaimLines()
     const db::Recordset rs =
         connection().query(QStringLiteral("SELECT * FROM ClaimsDetails WHERE ClaimID = ? ORDER BY "
                                           "LineID"),
-                           {app::currentClaim().lngCurClaimID});
+                           {context_.claim.lngCurClaimID});
     const auto& columns = jsDetail->model()->columns();
     std::vector<QVariantList> rows;
     rows.reserve(rs.recordCount());
@@ -530,7 +562,7 @@ void frmTabClaimDetail::renumberLines()
         if (!holdsValue(id) || id.toInt() != r + 1)
             jsDetail->setValue(r, col::kLineID, r + 1);
         if (!holdsValue(jsDetail->value(r, col::kClaimID)))
-            jsDetail->setValue(r, col::kClaimID, app::currentClaim().lngCurClaimID);
+            jsDetail->setValue(r, col::kClaimID, context_.claim.lngCurClaimID);
     }
 }
 
@@ -726,7 +758,7 @@ void frmTabClaimDetail::assignLineKeys(int row)
     for (int r = 0; r < jsDetail->rowCount(); ++r)
         if (r != row)
             highest = qMax(highest, jsDetail->value(r, col::kLineID).toInt());
-    jsDetail->setValue(row, col::kClaimID, app::currentClaim().lngCurClaimID);
+    jsDetail->setValue(row, col::kClaimID, context_.claim.lngCurClaimID);
     jsDetail->setValue(row, col::kLineID, highest + 1);
 }
 
@@ -776,7 +808,7 @@ void frmTabClaimDetail::CheckLineCell(grid::CellUpdate& u)
             else
                 mark(kToothTooLong);
         } else if (c == col::kProcedureCode) {
-            if (procedureCodeFound(v.toString()))
+            if (procedureCodeFound(connection(), v.toString()))
                 clear();
             else
                 mark(kProcedureInvalid);
@@ -789,7 +821,7 @@ void frmTabClaimDetail::CheckLineCell(grid::CellUpdate& u)
             if (code.size() != 2)
                 mark(QStringLiteral("Invalid Length for Procedure Modifier Code#") +
                      QString::number(n));
-            else if (modifierFound(code))
+            else if (modifierFound(connection(), code))
                 clear();
             else
                 mark(QStringLiteral("Please type a valid Procedure Modifier Code#") +
@@ -858,7 +890,7 @@ void frmTabClaimDetail::CheckLineRow(grid::RowUpdate& u)
             code.remove(QLatin1Char('\''));
             jsDetail->setValue(row, col::kProcedureCode, code);
         }
-        if (!procedureCodeFound(code))
+        if (!procedureCodeFound(connection(), code))
             return refuse(kProcedureInvalid);
 
         for (int k = 1, seenEmpty = 0; k <= col::kAreaCount; ++k) {
@@ -900,7 +932,7 @@ void frmTabClaimDetail::CheckLineRow(grid::RowUpdate& u)
             if (modifier.size() != 2)
                 return refuse(QStringLiteral("Invalid Length for Procedure Modifier Code#") +
                               QString::number(n));
-            if (!modifierFound(modifier))
+            if (!modifierFound(connection(), modifier))
                 return refuse(QStringLiteral("Please type a valid Procedure Modifier Code#") +
                               QString::number(n));
         }
@@ -963,7 +995,7 @@ void frmTabClaimDetail::applyProcedureRate(int row)
         return holdsValue(v) ? v.toString() : QString("");
     };
     try {
-        const QString plan = app::currentClaim().strCurPayerPlan;
+        const QString plan = context_.claim.strCurPayerPlan;
         const qint32 planID = plan.trimmed().toInt();
         const qint32 payerID = payerIdOfPlan(plan);
 
@@ -1049,7 +1081,7 @@ void frmTabClaimDetail::applyProcedureRate(int row)
 
 void frmTabClaimDetail::jsDetail_KeyDown(int key)
 {
-    if (key != kKeyF5 || app::currentClaim().blnClaimReadOnly)
+    if (key != kKeyF5 || context_.claim.blnClaimReadOnly)
         return;
     const int c = jsDetail->currentColumn();
     if (c == col::kProcedureCode)
@@ -1060,7 +1092,7 @@ void frmTabClaimDetail::jsDetail_KeyDown(int key)
 
 void frmTabClaimDetail::ShowProcCodeLookup(const QString& procType)
 {
-    const auto& lookUp = app::masterData().procCodesLookUp;
+    const auto& lookUp = context_.masterData.procCodesLookUp;
     const int c = jsDetail->currentColumn();
     if (!lookUp || c < 0)
         return;
@@ -1082,13 +1114,13 @@ void frmTabClaimDetail::ShowProcCodeLookup(const QString& procType)
 void frmTabClaimDetail::jsDetail_ButtonClick(int row, int column)
 {
     if (column != col::kReplacement || row < 0 || row >= jsDetail->rowCount() ||
-        app::currentClaim().blnClaimReadOnly || jsDetail->model()->isReadOnly())
+        context_.claim.blnClaimReadOnly || jsDetail->model()->isReadOnly())
         return;
     frmPriorPlacementDate dialog(jsDetail, row, this);
     const QVariant status = jsDetail->value(row, col::kReplacement);
     dialog.PlacementStatus = holdsValue(status) ? status.toString() : QString("");
     dialog.Activate();
-    runModal(dialog);
+    context_.dialogs.run(dialog);
 }
 
 bool frmTabClaimDetail::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+namespace app {
+class AppContext;
+}
 namespace claimstore {
 struct Claim;
 }
@@ -27,7 +30,7 @@ class frmTabClaimDetail : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmTabClaimDetail(QWidget* parent = nullptr);
+    explicit frmTabClaimDetail(app::AppContext& context, QWidget* parent = nullptr);
     ~frmTabClaimDetail() override;
 
     // The claim's values into the controls, and the controls' values into the claim; the
@@ -112,6 +115,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The program's shared connection; MvError when it is not open.
+    db::Connection& connection() const;
+    // The claim is one of actual services, as the other information tab says.
+    bool isActualServices() const;
+    // The payer (PayerID) of a primary plan (PayerInfoID as text); 0 when it is unknown.
+    qint32 payerIdOfPlan(const QString& plan) const;
+
     void buildTeeth();
     void buildGrid();
     void buildAmounts();
@@ -128,6 +138,7 @@ private:
     bool amountCheck(QLineEdit* box);
     int targetRow() const;
 
+    app::AppContext& context_;
     bool blnApplyingRate = false;
     bool inAmountCheck_ = false;
     bool columnsSizable_ = false;

@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/ClaimStore.h"
 #include "app/claims/store/mClaimForm.h"
@@ -38,7 +39,8 @@ claimstore::ClaimFields comparableFields()
 // has a service line.
 bool newClaimTyped()
 {
-    if (const frmTabClaimDetail* detail = app::forms().claimDetail; detail && detail->hasLines())
+    if (const frmTabClaimDetail* detail = claimlines::claimDetailTab();
+        detail && detail->hasLines())
         return true;
     return comparableFields() != app::currentClaim().newClaimFields;
 }
@@ -458,7 +460,7 @@ void DiscardNewClaim()
         return;
     const qint32 id = std::exchange(claim.lngNewClaimID, 0);
     claim.newClaimFields.clear();
-    if (frmTabClaimDetail* detail = app::forms().claimDetail)
+    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
         detail->cancelLineChanges();
     claimstore::removeUnsavedNewClaim(shared(), id);
     claim.blnClaimChanged = false;

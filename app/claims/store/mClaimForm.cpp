@@ -96,8 +96,8 @@ void LoadClaim()
             tabs.otherInfo->show(*claim);
         if (tabs.otherPlans)
             tabs.otherPlans->show(*claim);
-        if (tabs.claimDetail)
-            tabs.claimDetail->show(*claim);
+        if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
+            detail->show(*claim);
         current.blnClaimChanged = false;
         loaded() = current.lngCurClaimID;
     } catch (const MvError& e) {
@@ -120,8 +120,8 @@ claimstore::Claim ClaimFromTabs()
         tabs.otherInfo->collect(claim);
     if (tabs.otherPlans)
         tabs.otherPlans->collect(claim);
-    if (tabs.claimDetail)
-        tabs.claimDetail->collect(claim);
+    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
+        detail->collect(claim);
     // A plan of a paper payer is printed, not sent.
     claim.status =
         payerOfPlan(QString::number(claim.payerId)) < 0 ? QStringLiteral("K") : QStringLiteral("S");
@@ -197,8 +197,8 @@ void LockClaimTabs()
         tabs.otherInfo->lock(readOnly);
     if (tabs.otherPlans)
         tabs.otherPlans->lock(readOnly);
-    if (tabs.claimDetail)
-        tabs.claimDetail->LockClaimDetail(readOnly);
+    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
+        detail->LockClaimDetail(readOnly);
 }
 
 bool ConfirmDiscardClaim()

@@ -1,4 +1,5 @@
 #include "app/Forms.h"
+#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/ClaimCheck.h"
 #include "app/claims/store/mClaimForm.h"
@@ -36,8 +37,8 @@ QWidget* fieldControl(const app::Forms& tabs, const QString& field)
         control = tabs.otherInfo->fieldControl(field);
     if (!control && tabs.otherPlans)
         control = tabs.otherPlans->fieldControl(field);
-    if (!control && tabs.claimDetail)
-        control = tabs.claimDetail->fieldControl(field);
+    if (frmTabClaimDetail* detail = claimlines::claimDetailTab(); !control && detail)
+        control = detail->fieldControl(field);
     return control;
 }
 
@@ -55,8 +56,8 @@ bool ValidateClaim()
         tabs.otherInfo->showChecked(claim);
     if (tabs.otherPlans)
         tabs.otherPlans->showChecked(claim);
-    if (tabs.claimDetail)
-        tabs.claimDetail->showChecked(claim);
+    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
+        detail->showChecked(claim);
     if (!problem)
         return true;
 

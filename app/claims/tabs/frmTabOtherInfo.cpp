@@ -96,14 +96,12 @@ frmTabOtherInfo::frmTabOtherInfo(QWidget* parent)
                  txtAutoAccidentDate,
                  imgLookUpAutoAccidentDate});
     app::forms().otherInfo = this;
-    claimlines::linesEnv().actualServices = [this] { return optTransType[0]->isChecked(); };
 }
 
 frmTabOtherInfo::~frmTabOtherInfo()
 {
     if (app::forms().otherInfo == this) {
         app::forms().otherInfo = nullptr;
-        claimlines::linesEnv().actualServices = nullptr;
     }
 }
 
@@ -491,6 +489,7 @@ void frmTabOtherInfo::optTransType_Click(int index)
             return;
         }
     }
+    claim.actualServices = actual;
     markClaimChanged();
     for (QWidget* w : std::initializer_list<QWidget*>{
              lblReferringProvideriD, txtReferringProviderID, imgLookUpReferringProvider,

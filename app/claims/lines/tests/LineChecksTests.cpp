@@ -313,7 +313,7 @@ TEST_F(LineChecks, CodeLookUpOnF5)
 {
     QStringList asked;
     QString answer = "D2740";
-    app::masterData().procCodesLookUp = [&](const QString& code, const QString& type) {
+    context.masterData.procCodesLookUp = [&](const QString& code, const QString& type) {
         asked << code + "|" + type;
         return answer;
     };
@@ -337,7 +337,7 @@ TEST_F(LineChecks, CodeLookUpOnF5)
     g()->setCurrentColumn(col::kToothNumber);
     tab->jsDetail_KeyDown(Qt::Key_F5);
     g()->setCurrentColumn(col::kProcedureCode);
-    app::currentClaim().blnClaimReadOnly = true;
+    context.claim.blnClaimReadOnly = true;
     tab->jsDetail_KeyDown(Qt::Key_F5);
     EXPECT_EQ(asked.size(), before) << "nothing in the tooth cell or on a read-only claim";
 }
@@ -345,7 +345,7 @@ TEST_F(LineChecks, CodeLookUpOnF5)
 TEST_F(LineChecks, GridEditsMarkTheClaimChanged)
 {
     enterLine("D0120");
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_TRUE(context.claim.blnClaimChanged);
 }
 
 TEST_F(LineChecks, ToothListHasTheFixedEntries)

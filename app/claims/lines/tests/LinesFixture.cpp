@@ -2,8 +2,6 @@
 
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/lines/ClaimLinesApi.h"
-#include "app/claims/lines/ClaimLinesEnv.h"
 #include "app/shell/mGlobals.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
@@ -24,9 +22,9 @@ void LinesTest::SetUp()
     lngNumOfDecimal = 2;
 
     database = std::make_unique<database::TestDatabase>();
-    oConnection = std::make_unique<db::Connection>();
-    oConnection->openFile(database->path());
-    auto& c = *oConnection;
+    context.connection = std::make_unique<db::Connection>();
+    context.connection->openFile(database->path());
+    auto& c = *context.connection;
     for (const char* code : {"D0120", "D1110", "D2740"})
         c.execute("INSERT INTO Codes_ProcedureCodesCDT (Code, Description) VALUES (?, 'x')",
                   {QString::fromLatin1(code)});
@@ -39,36 +37,32 @@ void LinesTest::SetUp()
                   "?, 'PLAN')",
                   {plan, payer});
 
-    boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
-    claimlines::linesEnv().actualServices = [this] { return actualServices; };
-    claimlines::setModalRunner([](QDialog&) {});
+    context.dialogs.set([](QDialog&) {});
 
-    app::currentClaim().reset();
+    context.claim.reset();
     claimId = addClaim(10);
-    app::currentClaim().lngCurClaimID = claimId;
-    app::currentClaim().strCurPayerPlan = QStringLiteral("10");
+    context.claim.lngCurClaimID = claimId;
+    context.claim.strCurPayerPlan = QStringLiteral("10");
 
-    tab = std::make_unique<frmTabClaimDetail>();
+    tab = std::make_unique<frmTabClaimDetail>(context);
     tab->resize(900, 600);
     // As the main window binds the lines: while the program fills the tabs.
-    app::FlagScope loading(app::currentClaim().blnLoading, true);
+    app::FlagScope loading(context.claim.blnLoading, true);
     tab->LoadClaimLines();
 }
 
 void LinesTest::TearDown()
 {
     tab.reset();
-    app::currentClaim().reset();
-    claimlines::linesEnv() = claimlines::LinesEnv();
-    claimlines::setModalRunner(nullptr);
-    app::masterData().procCodesLookUp = nullptr;
+    context.claim.reset();
+    context.masterData.procCodesLookUp = nullptr;
     msgbox::setService(nullptr);
     while (services::SettingsOpen())
         services::CloseSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    oConnection.reset();
+    context.connection.reset();
     database.reset();
     CArdlow::resetDefaultRoots();
     QLocale::setDefault(QLocale::c());
@@ -77,7 +71,7 @@ void LinesTest::TearDown()
 
 db::Connection& LinesTest::conn()
 {
-    return *oConnection;
+    return *context.connection;
 }
 
 qint32 LinesTest::addClaim(qint32 planId)

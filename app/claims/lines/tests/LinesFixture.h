@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
@@ -43,8 +45,10 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<database::TestDatabase> database;
-    std::shared_ptr<msgbox::Recorder> boxes;
+    testsupport::TestContext context;
+    std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
     std::unique_ptr<frmTabClaimDetail> tab;
-    bool actualServices = true;
+    // What the other information tab says of the claim.
+    bool& actualServices = context.claim.actualServices;
     qint32 claimId = 0;
 };

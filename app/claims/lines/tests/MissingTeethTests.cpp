@@ -53,7 +53,7 @@ TEST_F(MissingTeethBoxes, BoxesToListAndBack)
 
 TEST_F(MissingTeethBoxes, TickingMarksTheClaimChangedUnlessLoading)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     {
         app::FlagScope loading(claim.blnLoading, true);
         tab->SetPermanentMissingTeeth("1");

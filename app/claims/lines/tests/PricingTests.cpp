@@ -174,9 +174,15 @@ TEST_F(Pricing, PredeterminationLinesPriceAsOf1900)
 
 TEST_F(Pricing, InstalledServicesReachTheTab)
 {
-    app::MainViews views;
-    installClaimLines(views);
+    const app::MainViews saved = context.views;
+    context.views = app::MainViews{};
+    install(context);
+    app::MainViews& views = context.views;
     ASSERT_TRUE(views.claimDetailTab && views.loadClaimLines && views.commitClaimLines);
+    // The slots reach the tab the part's factory made, as the main window hosts it.
+    tab.reset(static_cast<frmTabClaimDetail*>(views.claimDetailTab(nullptr)));
+    tab->resize(900, 600);
+    EXPECT_EQ(claimDetailTab(), tab.get());
     addLine(claimId, 1, "D0120", 2, 1250);
     views.loadClaimLines();
     EXPECT_EQ(tab->txtTotalCharge->text(), "25.00");
@@ -189,4 +195,5 @@ TEST_F(Pricing, InstalledServicesReachTheTab)
     EXPECT_TRUE(type(0, col::kProcedureCode, "D1110"));
     EXPECT_TRUE(views.commitClaimLines());
     linesServices() = LinesServices();
+    context.views = saved;
 }

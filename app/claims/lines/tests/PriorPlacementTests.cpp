@@ -1,6 +1,5 @@
 #include "app/claims/lines/tests/LinesFixture.h"
 
-#include "app/claims/lines/ClaimLinesEnv.h"
 #include "app/claims/lines/LineColumns.h"
 #include "app/claims/lines/frmPriorPlacementDate.h"
 #include "platform/grid/DataGrid.h"
@@ -29,7 +28,7 @@ protected:
     // Opens the dialog from the cell button; `drive` acts in it while it is shown.
     void open(const std::function<void(frmPriorPlacementDate&)>& drive)
     {
-        setModalRunner([&](QDialog& d) { drive(static_cast<frmPriorPlacementDate&>(d)); });
+        context.dialogs.set([&](QDialog& d) { drive(static_cast<frmPriorPlacementDate&>(d)); });
         tab->jsDetail_ButtonClick(row, col::kReplacement);
     }
     int chosen(frmPriorPlacementDate& d)

@@ -52,7 +52,7 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
     const auto printClaim = app::mainViews().printClaim;
     const app::MainViews saved = app::mainViews();
     app::mainViews() = app::MainViews{};
-    tracking::registerTrackingViews(app::mainViews());
+    tracking::install(context);
     app::mainViews().printClaim = printClaim;
 
     QTemporaryDir dir;

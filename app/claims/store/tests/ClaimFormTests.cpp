@@ -59,8 +59,6 @@ protected:
              "(2, 'JANE', 'DOE', NULL, NULL, 'F', '01')");
         exec("INSERT INTO MemberNoXPayers (PayerID, MemberID, MemberNo) VALUES "
              "(100, 1, 'INS001'), (200, 1, 'INS001B'), (100, 2, 'PAT002'), (200, 2, 'PAT002B')");
-        claimlines::installClaimLines(views);
-        claimstore::installClaimStore(views);
         main.onSetItemType = [this](qint32 type) {
             if (type != app::kViewClaimForm)
                 return;
@@ -82,7 +80,7 @@ protected:
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         info = new frmTabClaimInfo(window.get());
-        detail = new frmTabClaimDetail(window.get());
+        detail = static_cast<frmTabClaimDetail*>(views.claimDetailTab(window.get()));
         other = new frmTabOtherInfo(window.get());
         plans = new frmTabOtherPlans(window.get());
         for (QWidget* page : {static_cast<QWidget*>(info), static_cast<QWidget*>(detail),
@@ -203,7 +201,7 @@ protected:
         return {};
     }
 
-    app::MainViews views;
+    app::MainViews& views = context.views;
     std::unique_ptr<QWidget> window;
     frmTabClaimInfo* info = nullptr;
     frmTabClaimDetail* detail = nullptr;

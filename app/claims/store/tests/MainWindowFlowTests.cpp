@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/tests/StoreFixture.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
@@ -82,7 +83,7 @@ protected:
         control<ucValuedCombo>(info, "cmbFacilities")->setValue(QStringLiteral("11"));
         mLoadData::LoadClaimInsured(1, 100);
         mLoadData::LoadClaimPatient(1, 100);
-        frmTabClaimDetail* detail = app::forms().claimDetail;
+        frmTabClaimDetail* detail = claimlines::claimDetailTab();
         ASSERT_NE(detail, nullptr);
         QVariantList row(25);
         row[0] = app::currentClaim().lngCurClaimID;
@@ -242,7 +243,7 @@ TEST_F(MainWindowFlowTest, RateQuestionRaisedBySaveLetsTheSaveGoOn)
     window->show();
     window->HandleMainCommand(app::cmd::kNewClaim);
     completeClaim();
-    grid::DataGrid* lines = app::forms().claimDetail->jsDetail;
+    grid::DataGrid* lines = claimlines::claimDetailTab()->jsDetail;
     window->SelectClaimTab(1);
     ASSERT_TRUE(lines->setCurrentCell(0, 22));
     lines->view()->edit(lines->view()->currentIndex());
