@@ -12,7 +12,6 @@
 #include "services/SharedServices.h"
 #include "settings/CArdlow.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -466,14 +465,3 @@ void BM_BuildBatchDocument(benchmark::State& state)
 BENCHMARK(BM_BuildBatchDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -137,15 +136,3 @@ void BM_InsertLinesThroughSqlite(benchmark::State& state)
 
 BENCHMARK(BM_InsertLinesThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertLinesThroughSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The SQL driver is a plugin, and plugins load only once an application object exists.
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

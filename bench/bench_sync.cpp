@@ -7,7 +7,6 @@
 #include "sync/CReceiveFiles.h"
 #include "sync/CSyncData.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -256,14 +255,3 @@ BENCHMARK(BM_ApplyManyClearinghouseSettings)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_StoreNotificationErrors)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ApplyThroughCSyncData)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertThroughSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -212,17 +211,3 @@ void BM_OpenTrackingView(benchmark::State& state)
 
 BENCHMARK(BM_TrackingQueryBare)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenTrackingView)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The view is a widget: it needs an application object, and the SQL driver is a plugin.
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // (started offscreen beside this one), as a long receiving run adds them.
 #include "ui/wexlan/CMsgBox.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -33,15 +32,3 @@ void BM_AddFiveThousandLines(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AddFiveThousandLines)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
