@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -34,6 +33,30 @@ const char* utf8(const QString& s, std::string& buffer)
         buffer.push_back(char(c.unicode()));
     }
     return buffer.c_str();
+}
+
+// The same, appended to `out`.
+void appendUtf8(const QString& s, std::string& out)
+{
+    const size_t start = out.size();
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            out.resize(start);
+            out += s.toStdString();
+            return;
+        }
+        out.push_back(char(c.unicode()));
+    }
+}
+
+// Empty or white space only, as QString::trimmed() sees it, without a copy.
+bool blank(QStringView s)
+{
+    for (const QChar c : s) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
 }
 
 void setAttribute(pugi::xml_node node, const QString& name, const QString& value)
@@ -81,18 +104,24 @@ QString upperLatin1(const QString& s)
 }
 
 // The text in upper case; plain ASCII is done in place, anything else through Latin-1.
+// A text with nothing to change (the most) is not copied.
 void setUpper(const char* text, std::string& buffer, bool& changed)
 {
-    buffer.assign(text);
     changed = false;
-    for (char& c : buffer) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
+    const char* c = text;
+    while (*c && !(*c >= 'a' && *c <= 'z') && static_cast<unsigned char>(*c) < 0x80)
+        ++c;
+    if (!*c)
+        return;
+    buffer.assign(text);
+    for (char& ch : buffer) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
             buffer = upperLatin1(QString::fromUtf8(text)).toStdString();
             changed = true;
             return;
         }
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
+        if (ch >= 'a' && ch <= 'z') {
+            ch = char(ch - 'a' + 'A');
             changed = true;
         }
     }
@@ -161,62 +190,85 @@ void ClaimDocumentWriter::DiscardDocument()
 
 QString ClaimDocumentWriter::withoutDelimiters(const QString& value)
 {
+    const auto isDelimiter = [](char16_t u) {
+        return u == x12::kElementSeparator || u == x12::kComponentSeparator ||
+               u == x12::kSegmentTerminator || u < 0x20 || u == 0x7F;
+    };
+    // Most values hold none: those are shared, not copied.
+    if (std::none_of(value.cbegin(), value.cend(),
+                     [&](QChar c) { return isDelimiter(c.unicode()); }))
+        return value;
     QString out = value;
     for (auto& c : out) {
-        const char16_t u = c.unicode();
-        if (u == x12::kElementSeparator || u == x12::kComponentSeparator ||
-            u == x12::kSegmentTerminator || u < 0x20 || u == 0x7F)
+        if (isDelimiter(c.unicode()))
             c = QLatin1Char(x12::kDelimiterReplacement);
     }
     return out;
 }
 
+namespace {
+
 // The longest names, addresses and free texts the guide accepts; longer ones are cut so
 // that one long name does not get the whole interchange refused. Identifiers are never cut.
-static int maximumLength(const QString& id, int position)
+struct Limit
 {
-    struct Limit
-    {
-        const char* id;
-        int position;
-        int length;
-    };
-    static const Limit limits[] = {
-        {"NM1", 3, 35}, {"NM1", 4, 25}, {"NM1", 5, 25}, {"NM1", 7, 10}, {"N3", 1, 55},
-        {"N3", 2, 55},  {"N4", 1, 30},  {"PER", 2, 60}, {"SBR", 4, 60}, {"NTE", 2, 80},
-    };
-    for (const auto& l : limits) {
-        if (l.position == position && id == QLatin1String(l.id))
+    const char* id;
+    int position;
+    int length;
+};
+const Limit kLimits[] = {
+    {"NM1", 3, 35}, {"NM1", 4, 25}, {"NM1", 5, 25}, {"NM1", 7, 10}, {"N3", 1, 55},
+    {"N3", 2, 55},  {"N4", 1, 30},  {"PER", 2, 60}, {"SBR", 4, 60}, {"NTE", 2, 80},
+};
+
+int maximumLength(const char* id, int position)
+{
+    for (const auto& l : kLimits) {
+        if (l.position == position && std::strcmp(id, l.id) == 0)
             return l.length;
     }
     return -1;
 }
 
-QStringList ClaimDocumentWriter::cleaned(const QString& id, const QStringList& values, int needed)
+} // namespace
+
+QStringList ClaimDocumentWriter::cleaned(const char* id, const QStringList& values, int needed)
 {
     if (values.size() < needed)
-        throw MvError(kObjectErrorBase + 1200, QStringLiteral("Write") + id,
+        throw MvError(kObjectErrorBase + 1200, QStringLiteral("Write") + QLatin1String(id),
                       QStringLiteral("The %1 segment needs %2 values, %3 were given.")
-                          .arg(id)
+                          .arg(QLatin1String(id))
                           .arg(needed)
                           .arg(values.size()));
-    QStringList out;
-    out.reserve(values.size());
+    const bool header = std::strcmp(id, "ISA") == 0;
+    bool limited = false;
+    for (const auto& l : kLimits)
+        limited = limited || std::strcmp(id, l.id) == 0;
+    // The values are shared; only one that changes is replaced.
+    QStringList out = values;
     for (qsizetype i = 0; i < values.size(); ++i) {
         // ISA16 is the component separator itself.
-        if (id == QLatin1String("ISA") && i == 15) {
-            out << values[i];
+        if (header && i == 15)
             continue;
-        }
-        QString v = withoutDelimiters(values[i]);
-        const int max = maximumLength(id, int(i) + 1);
-        if (max > 0 && v.size() > max)
+        const QString& original = values[i];
+        QString v = withoutDelimiters(original);
+        bool changed = v.constData() != original.constData();
+        const int max = limited ? maximumLength(id, int(i) + 1) : -1;
+        if (max > 0 && v.size() > max) {
             v.truncate(max);
+            changed = true;
+        }
         // Only the fixed-width header keeps its padding; elsewhere a trailing blank (one a
         // cut has uncovered included) breaks the element's minimum length rule.
-        while (id != QLatin1String("ISA") && v.endsWith(QLatin1Char(' ')))
-            v.chop(1);
-        out << v;
+        if (!header && v.endsWith(QLatin1Char(' '))) {
+            qsizetype end = v.size();
+            while (end > 0 && v.at(end - 1) == QLatin1Char(' '))
+                --end;
+            v.truncate(end);
+            changed = true;
+        }
+        if (changed)
+            out[i] = v;
     }
     return out;
 }
@@ -224,55 +276,55 @@ QStringList ClaimDocumentWriter::cleaned(const QString& id, const QStringList& v
 // Writers that always write.
 void ClaimDocumentWriter::WriteISA(const QStringList& v)
 {
-    AppendSegment("ISA", cleaned("ISA", v, 0));
+    append("ISA", cleaned("ISA", v, 0));
 }
 void ClaimDocumentWriter::WriteIEA(const QStringList& v)
 {
-    AppendSegment("IEA", cleaned("IEA", v, 0));
+    append("IEA", cleaned("IEA", v, 0));
 }
 void ClaimDocumentWriter::WriteGS(const QStringList& v)
 {
-    AppendSegment("GS", cleaned("GS", v, 0));
+    append("GS", cleaned("GS", v, 0));
 }
 void ClaimDocumentWriter::WriteGE(const QStringList& v)
 {
-    AppendSegment("GE", cleaned("GE", v, 0));
+    append("GE", cleaned("GE", v, 0));
 }
 void ClaimDocumentWriter::WriteST(const QStringList& v)
 {
-    AppendSegment("ST", cleaned("ST", v, 0));
+    append("ST", cleaned("ST", v, 0));
 }
 void ClaimDocumentWriter::WriteSE(const QStringList& v)
 {
-    AppendSegment("SE", cleaned("SE", v, 0));
+    append("SE", cleaned("SE", v, 0));
 }
 void ClaimDocumentWriter::WriteBHT(const QStringList& v)
 {
-    AppendSegment("BHT", cleaned("BHT", v, 0));
+    append("BHT", cleaned("BHT", v, 0));
 }
 void ClaimDocumentWriter::WriteHL(const QStringList& v)
 {
-    AppendSegment("HL", cleaned("HL", v, 0));
+    append("HL", cleaned("HL", v, 0));
 }
 void ClaimDocumentWriter::WriteSBR(const QStringList& v)
 {
-    AppendSegment("SBR", cleaned("SBR", v, 0));
+    append("SBR", cleaned("SBR", v, 0));
 }
 void ClaimDocumentWriter::WriteDMG(const QStringList& v)
 {
-    AppendSegment("DMG", cleaned("DMG", v, 0));
+    append("DMG", cleaned("DMG", v, 0));
 }
 void ClaimDocumentWriter::WriteCLM(const QStringList& v)
 {
-    AppendSegment("CLM", cleaned("CLM", v, 0));
+    append("CLM", cleaned("CLM", v, 0));
 }
 void ClaimDocumentWriter::WriteLX(const QStringList& v)
 {
-    AppendSegment("LX", cleaned("LX", v, 0));
+    append("LX", cleaned("LX", v, 0));
 }
 void ClaimDocumentWriter::WriteOI(const QStringList& v)
 {
-    AppendSegment("OI", cleaned("OI", v, 0));
+    append("OI", cleaned("OI", v, 0));
 }
 
 // Writers with a condition.
@@ -282,7 +334,7 @@ void ClaimDocumentWriter::WriteREF(const QStringList& v)
     // A reference without its qualifier cannot be read by the receiver.
     if (isBlank(c[1]) || isBlank(c[0]))
         return;
-    AppendSegment("REF", c);
+    append("REF", c);
 }
 
 void ClaimDocumentWriter::WriteNM1(const QStringList& v)
@@ -292,7 +344,7 @@ void ClaimDocumentWriter::WriteNM1(const QStringList& v)
         return;
     if (isBlank(c[8]))
         c[7].clear();
-    AppendSegment("NM1", c);
+    append("NM1", c);
 }
 
 void ClaimDocumentWriter::WritePER(const QStringList& v)
@@ -304,7 +356,7 @@ void ClaimDocumentWriter::WritePER(const QStringList& v)
         if (isBlank(c[number]))
             c[number - 1].clear();
     }
-    AppendSegment("PER", c);
+    append("PER", c);
 }
 
 void ClaimDocumentWriter::WritePRV(const QStringList& v)
@@ -312,7 +364,7 @@ void ClaimDocumentWriter::WritePRV(const QStringList& v)
     const auto c = cleaned("PRV", v, 3);
     if (isBlank(c[2]))
         return;
-    AppendSegment("PRV", c);
+    append("PRV", c);
 }
 
 void ClaimDocumentWriter::WriteN3(const QStringList& v)
@@ -320,7 +372,7 @@ void ClaimDocumentWriter::WriteN3(const QStringList& v)
     const auto c = cleaned("N3", v, 1);
     if (isBlank(c[0]))
         return;
-    AppendSegment("N3", c);
+    append("N3", c);
 }
 
 void ClaimDocumentWriter::WriteN4(const QStringList& v)
@@ -328,7 +380,7 @@ void ClaimDocumentWriter::WriteN4(const QStringList& v)
     const auto c = cleaned("N4", v, 1);
     if (isBlank(c[0]))
         return;
-    AppendSegment("N4", c);
+    append("N4", c);
 }
 
 void ClaimDocumentWriter::WritePAT(const QStringList& v)
@@ -338,7 +390,7 @@ void ClaimDocumentWriter::WritePAT(const QStringList& v)
         c[4].clear();
     if (isBlank(c[7]))
         c[6].clear();
-    AppendSegment("PAT", c);
+    append("PAT", c);
 }
 
 void ClaimDocumentWriter::WriteDTP(const QStringList& v)
@@ -346,7 +398,7 @@ void ClaimDocumentWriter::WriteDTP(const QStringList& v)
     const auto c = cleaned("DTP", v, 3);
     if (isBlank(c[2]))
         return;
-    AppendSegment("DTP", c);
+    append("DTP", c);
 }
 
 void ClaimDocumentWriter::WriteAMT(const QStringList& v)
@@ -355,7 +407,7 @@ void ClaimDocumentWriter::WriteAMT(const QStringList& v)
     const QString amount = c[1].trimmed();
     if (amount.isEmpty() || amount == QLatin1String("0"))
         return;
-    AppendSegment("AMT", c);
+    append("AMT", c);
 }
 
 void ClaimDocumentWriter::WriteSV3(const QStringList& v)
@@ -363,7 +415,7 @@ void ClaimDocumentWriter::WriteSV3(const QStringList& v)
     const auto c = cleaned("SV3", v, 2);
     if (isBlank(c[1]))
         return;
-    AppendSegment("SV3", c);
+    append("SV3", c);
 }
 
 void ClaimDocumentWriter::WriteNTE(const QStringList& v)
@@ -371,7 +423,7 @@ void ClaimDocumentWriter::WriteNTE(const QStringList& v)
     const auto c = cleaned("NTE", v, 2);
     if (isBlank(c[1]))
         return;
-    AppendSegment("NTE", c);
+    append("NTE", c);
 }
 
 void ClaimDocumentWriter::WriteDN1(const QStringList& v)
@@ -379,7 +431,7 @@ void ClaimDocumentWriter::WriteDN1(const QStringList& v)
     const auto c = cleaned("DN1", v, 3);
     if (isBlank(c[2]))
         return;
-    AppendSegment("DN1", c);
+    append("DN1", c);
 }
 
 void ClaimDocumentWriter::WriteDN2(const QStringList& v)
@@ -387,7 +439,7 @@ void ClaimDocumentWriter::WriteDN2(const QStringList& v)
     const auto c = cleaned("DN2", v, 1);
     if (isBlank(c[0]))
         return;
-    AppendSegment("DN2", c);
+    append("DN2", c);
 }
 
 void ClaimDocumentWriter::WriteTOO(const QStringList& v)
@@ -395,7 +447,7 @@ void ClaimDocumentWriter::WriteTOO(const QStringList& v)
     const auto c = cleaned("TOO", v, 2);
     if (isBlank(c[1]))
         return;
-    AppendSegment("TOO", c);
+    append("TOO", c);
 }
 
 pugi::xml_node ClaimDocumentWriter::AppendSegment(const QString& id, const QStringList& values)
@@ -406,19 +458,27 @@ pugi::xml_node ClaimDocumentWriter::AppendSegment(const QString& id, const QStri
 pugi::xml_node ClaimDocumentWriter::WriteSegmentElement(const QString& id,
                                                         const QStringList& values)
 {
+    const QByteArray name = id.toLatin1();
+    return append(name.constData(), values);
+}
+
+pugi::xml_node ClaimDocumentWriter::append(const char* id, const QStringList& values)
+{
     if (!parent_)
         throw MvError(kObjectErrorBase + 1201, QStringLiteral("WriteSegmentElement"),
                       QStringLiteral("No claim document is open."));
     ++segmentCount_;
-    // Segment identifiers are ASCII: the attribute names are built in a small buffer.
-    const QByteArray name = id.toLatin1();
-    pugi::xml_node element = parent_.append_child(name.constData());
+    // The attributes are laid out here first, so that the composites' and the trailing
+    // empty values never reach the document only to be taken out again.
+    bytes_.clear();
+    pending_.clear();
     // "<id><position 2 digits>", then "_<part 2 digits>" inside a composite.
-    char attribute[32];
-    const qsizetype idLength = std::min<qsizetype>(name.size(), 16);
-    std::memcpy(attribute, name.constData(), size_t(idLength));
-    const auto attributeName = [&](int position, int part) {
-        char* p = attribute + idLength;
+    const size_t idLength = std::min<size_t>(std::strlen(id), 16);
+    const auto add = [&](int position, int part, bool isBlank) {
+        Pending a;
+        char* p = a.name;
+        std::memcpy(p, id, idLength);
+        p += idLength;
         *p++ = char('0' + position / 10 % 10);
         *p++ = char('0' + position % 10);
         if (part > 0) {
@@ -427,21 +487,33 @@ pugi::xml_node ClaimDocumentWriter::WriteSegmentElement(const QString& id,
             *p++ = char('0' + part % 10);
         }
         *p = '\0';
-        return attribute;
+        a.offset = bytes_.size();
+        a.blank = isBlank;
+        pending_.push_back(a);
     };
-    element.append_attribute(attributeName(0, 0)).set_value(name.constData());
+    // A value ends at its first NUL, as a C string would.
+    const auto endValue = [&] {
+        Pending& a = pending_.back();
+        a.size = strnlen(bytes_.data() + a.offset, bytes_.size() - a.offset);
+    };
+    add(0, 0, false);
+    bytes_.append(id, idLength);
+    endValue();
 
-    std::string value;
     int position = 1;
     int part = 0;
     for (int i = 1; i <= values.size(); ++i) {
-        const auto slot = compositeSlot(name.constData(), i);
+        const QString& value = values[i - 1];
+        const auto slot = compositeSlot(id, i);
         if (slot.inside)
             ++part;
-        element.append_attribute(attributeName(position, slot.inside ? part : 0))
-            .set_value(utf8(values[i - 1], value));
+        add(position, slot.inside ? part : 0, blank(value));
+        appendUtf8(value, bytes_);
+        endValue();
         if (slot.inside && slot.last) {
-            TrimCompositeParts(element, part);
+            // A composite's trailing empty parts go; blanks count as empty here.
+            for (int n = 0; n < part - 1 && pending_.back().blank; ++n)
+                pending_.pop_back();
             part = 0;
         }
         if (part == 0)
@@ -449,14 +521,14 @@ pugi::xml_node ClaimDocumentWriter::WriteSegmentElement(const QString& id,
     }
 
     // Trailing empty elements go; blanks count as a value here.
-    for (auto last = element.last_attribute(); last && last != element.first_attribute();
-         last = element.last_attribute()) {
-        if (*last.value() != '\0')
-            break;
-        element.remove_attribute(last);
-    }
+    while (pending_.size() > 1 && pending_.back().size == 0)
+        pending_.pop_back();
 
-    if (id == QLatin1String("HL"))
+    pugi::xml_node element = parent_.append_child(id);
+    for (const auto& a : pending_)
+        element.append_attribute(a.name).set_value(bytes_.data() + a.offset, a.size);
+
+    if (std::strcmp(id, "HL") == 0)
         parent_ = element;
     return element;
 }
@@ -483,7 +555,15 @@ void ClaimDocumentWriter::FinishDocument()
 
 QString ClaimDocumentWriter::DocumentText() const
 {
-    std::ostringstream out;
+    // Straight into one buffer: a stream would copy the text once more.
+    struct Writer : pugi::xml_writer
+    {
+        std::string text;
+        void write(const void* data, size_t size) override
+        {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } out;
     doc_.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
+    return QString::fromUtf8(out.text.data(), qsizetype(out.text.size()));
 }

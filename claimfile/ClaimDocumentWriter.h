@@ -5,6 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <string>
+#include <vector>
+
 // The XML form of an X12 interchange: one element per segment, named by the segment
 // identifier, one attribute per data element. Segments that follow an HL nest inside it.
 class ClaimDocumentWriter
@@ -77,9 +80,21 @@ public:
     static bool isBlank(const QString& value) { return value.trimmed().isEmpty(); }
 
 private:
-    static QStringList cleaned(const QString& id, const QStringList& values, int needed);
+    static QStringList cleaned(const char* id, const QStringList& values, int needed);
+    pugi::xml_node append(const char* id, const QStringList& values);
 
     pugi::xml_document doc_;
     pugi::xml_node parent_;
     int segmentCount_ = 0;
+    // One segment's attributes before they enter the document: names, and where each
+    // value lies in bytes_.
+    struct Pending
+    {
+        char name[24];
+        size_t offset = 0;
+        size_t size = 0;
+        bool blank = false;
+    };
+    std::vector<Pending> pending_;
+    std::string bytes_;
 };

@@ -39,9 +39,9 @@ ClaimLoopWriter::ClaimLoopWriter(ClaimDocumentWriter& writer, const ClaimVariabl
 {
 }
 
-QString ClaimLoopWriter::var(const QString& name) const
+QString ClaimLoopWriter::var(const char* name) const
 {
-    return map_.GetClaimVariable(s_, name);
+    return map_.variableText(s_, name);
 }
 
 QString ClaimLoopWriter::claimNumber() const
@@ -351,8 +351,11 @@ void ClaimLoopWriter::WriteOtherCoverage(const QString& filingIndicator)
 
 bool ClaimLoopWriter::WriteServiceLine(int lineNumber, int writtenLineNumber)
 {
-    const QString suffix = QStringLiteral("_%1").arg(lineNumber);
-    auto v = [&](const char* name) { return var(QString::fromLatin1(name) + suffix); };
+    // The line's variables read the state's current line, which is this one; they are
+    // named without its suffix.
+    Q_ASSERT(lineNumber == s_.lngCurrentLine);
+    Q_UNUSED(lineNumber);
+    auto v = [&](const char* name) { return var(name); };
     const QString code = v("v2400_SV301_02");
     if (isBlank(code))
         return false;

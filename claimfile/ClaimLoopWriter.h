@@ -25,7 +25,7 @@ public:
     bool WriteServiceLine(int lineNumber, int writtenLineNumber);
 
 private:
-    QString var(const QString& name) const;
+    QString var(const char* name) const;
     QString claimNumber() const;
     void writeMissingTeeth(const QString& list, bool permanent);
 

@@ -10,14 +10,14 @@
 
 namespace {
 
-struct Entry
+struct TableEntry
 {
     const char* variable;
     const char* column;
 };
 
 // Order as the map has always been filled.
-const Entry kEntries[] = {
+const TableEntry kEntries[] = {
     {"v2000B_SBR01", "PayerResponsability"},
     {"v2000B_SBR02", "InsuredPatientRelation"},
     {"v2000B_SBR03", "InsuredGroupNumber"},
@@ -124,31 +124,29 @@ const Entry kEntries[] = {
 };
 
 // SQLite keeps no column types of its own, so the kind of a value comes from its column.
-bool isMoneyColumn(const QString& c)
+ClaimVariableMap::Kind kindOf(const QString& c)
 {
-    static const QSet<QString> columns = {"ClaimTotal", "AmountPaid", "OtherFee", "Charges",
-                                          "Rate"};
-    return columns.contains(c);
-}
-bool isYesNoColumn(const QString& c)
-{
-    static const QSet<QString> columns = {"ActualServices",
-                                          "EPSDT",
-                                          "OrthTreatment",
-                                          "CondRelAutoAccident",
-                                          "CondRelEmployment",
-                                          "CondRelOtherAccident",
-                                          "CondRelAnotherParty",
-                                          "RenProvUseNPI",
-                                          "UseNPI"};
-    return columns.contains(c);
-}
-bool isDateColumn(const QString& c)
-{
-    static const QSet<QString> columns = {
+    static const QSet<QString> money = {"ClaimTotal", "AmountPaid", "OtherFee", "Charges", "Rate"};
+    static const QSet<QString> yesNo = {"ActualServices",
+                                        "EPSDT",
+                                        "OrthTreatment",
+                                        "CondRelAutoAccident",
+                                        "CondRelEmployment",
+                                        "CondRelOtherAccident",
+                                        "CondRelAnotherParty",
+                                        "RenProvUseNPI",
+                                        "UseNPI"};
+    static const QSet<QString> dates = {
         "CondRelAutoAccidentDate", "OrthApplianceDatePlaced", "ReferralDate",    "ServiceDate",
         "PriorPlacementDate",      "InsuredBirthDate",        "PatientBirthDate"};
-    return columns.contains(c);
+    using Kind = ClaimVariableMap::Kind;
+    if (dates.contains(c))
+        return Kind::Date;
+    if (yesNo.contains(c))
+        return Kind::YesNo;
+    if (money.contains(c))
+        return Kind::Money;
+    return Kind::Plain;
 }
 
 QString numberText(const QVariant& value)
@@ -158,18 +156,87 @@ QString numberText(const QVariant& value)
     return value.toString();
 }
 
+// "YYYYMMDD" of a valid date, as QDate::toString writes it for the years of four digits.
+QString compactDate(const QDate& d)
+{
+    const int y = d.year();
+    if (y < 1000 || y > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    const int digits[] = {y / 1000,       y / 100 % 10,   y / 10 % 10,  y % 10,
+                          d.month() / 10, d.month() % 10, d.day() / 10, d.day() % 10};
+    QString out(8, Qt::Uninitialized);
+    for (int i = 0; i < 8; ++i)
+        out[i] = QLatin1Char(char('0' + digits[i]));
+    return out;
+}
+
+// The plain decimal of an amount in ten-thousandths, without trailing zeros: "123.45".
+QString moneyText(const db::Money& amount)
+{
+    const qint64 raw = amount.raw();
+    const quint64 magnitude = raw < 0 ? 0 - quint64(raw) : quint64(raw);
+    QString s = QString::number(magnitude / quint64(db::Money::kScale));
+    quint64 fraction = magnitude % quint64(db::Money::kScale);
+    if (fraction) {
+        int places = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        s += QLatin1Char('.') + QString::number(fraction).rightJustified(places, QLatin1Char('0'));
+    }
+    return raw < 0 ? QLatin1Char('-') + s : s;
+}
+
+QString kindText(ClaimVariableMap::Kind kind, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (kind) {
+    case ClaimVariableMap::Kind::Date:
+        return ClaimVariableMap::dateText(value);
+    case ClaimVariableMap::Kind::YesNo:
+        return db::isYes(value) ? QStringLiteral("True") : QStringLiteral("False");
+    case ClaimVariableMap::Kind::Money:
+        return moneyText(db::Money::fromVariant(value));
+    case ClaimVariableMap::Kind::Plain:
+        break;
+    }
+    return numberText(value);
+}
+
+[[noreturn]] void fail(int number, const QString& description, std::string_view name)
+{
+    throw MvError(kObjectErrorBase + number, QStringLiteral("GetClaimVariable"),
+                  description + QStringLiteral(". Variable Name: ") +
+                      QLatin1String(name.data(), qsizetype(name.size())));
+}
+
 } // namespace
 
 void ClaimVariableMap::LoadVariableMap()
 {
-    map_.clear();
-    for (const auto& e : kEntries)
-        map_.insert(QString::fromLatin1(e.variable), QString::fromLatin1(e.column));
+    entries_.clear();
+    index_.clear();
+    for (const auto& e : kEntries) {
+        Entry entry;
+        entry.column = QString::fromLatin1(e.column);
+        entry.noColumn = entry.column == QLatin1String(kNoColumn);
+        entry.kind = kindOf(entry.column);
+        // A name given twice keeps its last column, as an insert into the map would.
+        const auto [it, added] = index_.emplace(e.variable, int(entries_.size()));
+        if (added)
+            entries_.push_back(entry);
+        else
+            entries_[size_t(it->second)] = entry;
+    }
 }
 
 QString ClaimVariableMap::column(const QString& variable) const
 {
-    return map_.value(variable);
+    const QByteArray name = variable.toLatin1();
+    const auto it = index_.find(std::string_view(name.constData(), size_t(name.size())));
+    return it == index_.end() ? QString() : entries_[size_t(it->second)].column;
 }
 
 QString ClaimVariableMap::dateText(const QVariant& value)
@@ -181,6 +248,8 @@ QString ClaimVariableMap::dateText(const QVariant& value)
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date().toString(QStringLiteral("yyyyMMdd"));
     QDate d = db::toDate(value);
+    if (d.isValid())
+        return compactDate(d);
     const QString day = value.toString().trimmed().section(QLatin1Char(' '), 0, 0);
     for (const char* form : {"yyyy-MM-dd", "M/d/yyyy", "yyyyMMdd"}) {
         if (d.isValid())
@@ -192,21 +261,32 @@ QString ClaimVariableMap::dateText(const QVariant& value)
 
 QString ClaimVariableMap::valueText(const QString& column, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    return kindText(kindOf(column), value);
+}
+
+QString ClaimVariableMap::variableText(const BuildState& state, std::string_view name) const
+{
+    const auto it = index_.find(name);
+    if (it == index_.end())
+        fail(1300,
+             QStringLiteral("Item cannot be found in the collection corresponding to the "
+                            "requested name or ordinal."),
+             name);
+    const Entry& entry = entries_[size_t(it->second)];
+    if (entry.noColumn)
         return QString();
-    if (isDateColumn(column))
-        return dateText(value);
-    if (isYesNoColumn(column))
-        return db::isYes(value) ? QStringLiteral("True") : QStringLiteral("False");
-    if (isMoneyColumn(column)) {
-        QString s = db::Money::fromVariant(value).toString(4);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-        return s;
+    const db::Recordset& rows = state.lngCurrentLine != 0 ? state.oLineRows : state.oClaimRows;
+    if (rows.eof())
+        fail(1301,
+             QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
+             name);
+    try {
+        return kindText(entry.kind, rows.value(entry.column));
+    } catch (const MvError& e) {
+        throw MvError(e.number(), e.source(),
+                      e.description() + QStringLiteral(". Variable Name: ") +
+                          QLatin1String(name.data(), qsizetype(name.size())));
     }
-    return numberText(value);
 }
 
 QString ClaimVariableMap::GetClaimVariable(const BuildState& state, const QString& variable) const
@@ -214,22 +294,12 @@ QString ClaimVariableMap::GetClaimVariable(const BuildState& state, const QStrin
     QString name = variable;
     if (state.lngCurrentLine > 0)
         name.chop(QString::number(state.lngCurrentLine).size() + 1);
-    try {
-        const auto it = map_.constFind(name);
-        if (it == map_.constEnd())
-            throw MvError(kObjectErrorBase + 1300, QStringLiteral("GetClaimVariable"),
-                          QStringLiteral("Item cannot be found in the collection corresponding "
-                                         "to the requested name or ordinal."));
-        if (*it == QLatin1String(kNoColumn))
-            return QString();
-        const db::Recordset& rows = state.lngCurrentLine != 0 ? state.oLineRows : state.oClaimRows;
-        if (rows.eof())
-            throw MvError(kObjectErrorBase + 1301, QStringLiteral("GetClaimVariable"),
-                          QStringLiteral("Either BOF or EOF is True, or the current record has "
-                                         "been deleted."));
-        return valueText(*it, rows.value(*it));
-    } catch (const MvError& e) {
-        throw MvError(e.number(), e.source(),
-                      e.description() + QStringLiteral(". Variable Name: ") + name);
-    }
+    // Variable names are ASCII; one that is not names no variable.
+    const QByteArray latin1 = name.toLatin1();
+    if (QString::fromLatin1(latin1) != name)
+        throw MvError(kObjectErrorBase + 1300, QStringLiteral("GetClaimVariable"),
+                      QStringLiteral("Item cannot be found in the collection corresponding to "
+                                     "the requested name or ordinal.. Variable Name: ") +
+                          name);
+    return variableText(state, std::string_view(latin1.constData(), size_t(latin1.size())));
 }

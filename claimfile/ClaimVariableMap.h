@@ -3,7 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-#include <QHash>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct BuildState;
 
@@ -15,13 +17,15 @@ public:
     static constexpr const char* kNoColumn = "@@@";
 
     void LoadVariableMap();
-    int size() const { return static_cast<int>(map_.size()); }
+    int size() const { return static_cast<int>(entries_.size()); }
     // The column behind a variable; empty when the variable is unknown.
     QString column(const QString& variable) const;
 
     // The text of a variable for the claim or line being written. While a line is written
     // (lngCurrentLine > 0) the caller's "_<line>" suffix is cut before the look-up.
     QString GetClaimVariable(const BuildState& state, const QString& variable) const;
+    // The same for a variable named without the line suffix, as the claim loops name them.
+    QString variableText(const BuildState& state, std::string_view name) const;
 
     // How a stored value reads in the document: Null as "", money and numbers as plain
     // decimals, yes/no as "True"/"False", dates as "YYYYMMDD".
@@ -29,6 +33,17 @@ public:
     // "YYYYMMDD" of a stored date in any of the forms the program writes; "" when none.
     static QString dateText(const QVariant& value);
 
+    // How a column's values read (see valueText).
+    enum class Kind : unsigned char { Plain, Money, YesNo, Date };
+
 private:
-    QHash<QString, QString> map_;
+    struct Entry
+    {
+        QString column;
+        Kind kind = Kind::Plain;
+        bool noColumn = false;
+    };
+    std::vector<Entry> entries_;
+    // Variable name -> entry; the keys are the names of the fixed table.
+    std::unordered_map<std::string_view, int> index_;
 };
