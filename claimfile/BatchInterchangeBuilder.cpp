@@ -10,8 +10,6 @@
 #include "platform/db/Values.h"
 #include "services/SharedServices.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString kSource = QStringLiteral("BuildBatchInterchange");
@@ -237,41 +235,49 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
     // The rows depend only on their keys, and claims of a batch share them: each is read
     // once per build.
     const auto cached = [&](QHash<QString, db::Recordset>& cache, const QString& key,
-                            const QString& sql, const QVariant& param, const QString& what) {
+                            const QString& sql, const QVariant& param,
+                            const auto& what) -> const db::Recordset& {
         auto it = cache.constFind(key);
         if (it == cache.constEnd())
-            it = cache.insert(key, firstRow(connection, sql, {param}, what));
+            it = cache.insert(key, firstRow(connection, sql, {param}, what()));
         return *it;
     };
-    const auto submitter = cached(
+    const auto& submitter = cached(
         lookups_.submitter, defaultIdentifier_,
         QStringLiteral("SELECT EntityTypeID, LastName, FirstName, MiddleName, ETIN FROM Entities "
                        "WHERE ETIN = ?"),
-        defaultIdentifier_,
-        QStringLiteral("No submitter entity carries the identifier '%1'.").arg(defaultIdentifier_));
+        defaultIdentifier_, [&] {
+            return QStringLiteral("No submitter entity carries the identifier '%1'.")
+                .arg(defaultIdentifier_);
+        });
     const QString planKey = planID.toString();
-    const auto billing = cached(
+    const auto& billing = cached(
         lookups_.billing, planKey,
         QStringLiteral("SELECT pi.Identifier, pi.Qualifier, mp.EntityTypeID, mp.LastName, "
                        "mp.FirstName, mp.MiddleName, mp.NameSuffix, mp.EtinType, mp.ETIN, "
                        "mp.UseNPI, mp.NPINumber, mp.AddressLine1, mp.AddressLine2, mp.City, "
                        "mp.State, mp.ZipCode FROM MasterProviders mp JOIN PayerInfo pi "
                        "ON mp.ProviderID = pi.ProviderID WHERE pi.PayerInfoID = ?"),
-        planID, QStringLiteral("Claim %1: no billing provider for its plan.").arg(claimNumber));
+        planID, [&] {
+            return QStringLiteral("Claim %1: no billing provider for its plan.").arg(claimNumber);
+        });
     const QString userName = claim.text(QStringLiteral("Username"));
-    const auto contact =
-        cached(lookups_.contact, userName,
-               QStringLiteral("SELECT Name, Phone, Email FROM Users WHERE UserName = ?"), userName,
-               QStringLiteral("Claim %1: no user '%2'.").arg(claimNumber, userName));
-    const auto receiver = cached(
-        lookups_.receiver, chIdentifier_,
-        QStringLiteral("SELECT LastName FROM Entities WHERE ETIN = ?"), chIdentifier_,
-        QStringLiteral("No clearinghouse entity carries the identifier '%1'.").arg(chIdentifier_));
-    const auto payer =
-        cached(lookups_.payer, planKey,
-               QStringLiteral("SELECT e.LastName, e.ETIN FROM Entities e JOIN PayerInfo pi "
-                              "ON e.EntityID = pi.PayerID WHERE pi.PayerInfoID = ?"),
-               planID, QStringLiteral("Claim %1: no payer entity for its plan.").arg(claimNumber));
+    const auto& contact = cached(
+        lookups_.contact, userName,
+        QStringLiteral("SELECT Name, Phone, Email FROM Users WHERE UserName = ?"), userName,
+        [&] { return QStringLiteral("Claim %1: no user '%2'.").arg(claimNumber, userName); });
+    const auto& receiver =
+        cached(lookups_.receiver, chIdentifier_,
+               QStringLiteral("SELECT LastName FROM Entities WHERE ETIN = ?"), chIdentifier_, [&] {
+                   return QStringLiteral("No clearinghouse entity carries the identifier '%1'.")
+                       .arg(chIdentifier_);
+               });
+    const auto& payer = cached(
+        lookups_.payer, planKey,
+        QStringLiteral("SELECT e.LastName, e.ETIN FROM Entities e JOIN PayerInfo pi "
+                       "ON e.EntityID = pi.PayerID WHERE pi.PayerInfoID = ?"),
+        planID,
+        [&] { return QStringLiteral("Claim %1: no payer entity for its plan.").arg(claimNumber); });
     if (payer.isNull(QStringLiteral("LastName")) || payer.isNull(QStringLiteral("ETIN")))
         throw MvError(
             kErrMissingRow, kSource,
@@ -285,8 +291,11 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
                       submitter.text("FirstName"), submitter.text("MiddleName"), "", "", "46",
                       submitter.text("ETIN")});
 
-    static const QRegularExpression phoneNoise(QStringLiteral("[-() ]"));
-    const QString phone = contact.text("Phone").remove(phoneNoise);
+    QString phone = contact.text("Phone");
+    phone.removeIf([](QChar c) {
+        return c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+               c == QLatin1Char(' ');
+    });
     const QString email = contact.text("Email");
     const bool hasPhone = !phone.trimmed().isEmpty();
     const bool hasEmail = !email.trimmed().isEmpty();

@@ -280,23 +280,36 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
                  var("v2310B_NM105"), "", var("v2310B_NM107"), nm108, nm109, "", ""});
     if (rendering) {
         w_.WritePRV({"PE", "ZZ", var("v2310B_PRV03"), "", "", ""});
+        // The rendering provider's identifier at the payer: its own plan row, or the row of
+        // the claim's payer for the rendering provider. Claims of a batch share them, so
+        // each is read once per build.
         const QVariant rendPlan = claim.value("RendProvPayerInfo");
-        db::Recordset plan;
-        if (!rendPlan.isNull() && rendPlan.toLongLong() == 0)
-            plan = connection.query(
-                QStringLiteral("SELECT ri.Qualifier, ri.Identifier FROM Claims c "
-                               "JOIN PayerInfo cp ON cp.PayerInfoID = c.PayerID "
-                               "JOIN PayerInfo ri ON ri.ProviderID = c.RenderingProviderID "
-                               "AND ri.PayerID = cp.PayerID WHERE c.ClaimID = ? "
-                               "ORDER BY ri.PayerInfoID"),
-                {claim.value("ClaimID")});
-        else if (!rendPlan.isNull())
-            plan = connection.query(
-                QStringLiteral("SELECT Qualifier, Identifier FROM PayerInfo WHERE PayerInfoID = ?"),
-                {rendPlan});
-        if (!plan.isEmpty()) {
-            plan.moveFirst();
-            w_.WriteREF({plan.text("Qualifier"), plan.text("Identifier")});
+        if (!rendPlan.isNull()) {
+            const bool payersRow = rendPlan.toLongLong() == 0;
+            const QVariant planID = claim.value("PayerID");
+            const QVariant providerID = claim.value("RenderingProviderID");
+            const QString key = payersRow ? QStringLiteral("payer %1 provider %2")
+                                                .arg(planID.toString(), providerID.toString())
+                                          : QStringLiteral("plan %1").arg(rendPlan.toString());
+            auto it = renderingPlans_.find(key);
+            if (it == renderingPlans_.end()) {
+                db::Recordset rows =
+                    payersRow
+                        ? connection.query(
+                              QStringLiteral(
+                                  "SELECT ri.Qualifier, ri.Identifier FROM PayerInfo cp "
+                                  "JOIN PayerInfo ri ON ri.ProviderID = ? AND ri.PayerID = "
+                                  "cp.PayerID WHERE cp.PayerInfoID = ? ORDER BY ri.PayerInfoID"),
+                              {providerID, planID})
+                        : connection.query(QStringLiteral("SELECT Qualifier, Identifier FROM "
+                                                          "PayerInfo WHERE PayerInfoID = ?"),
+                                           {rendPlan});
+                rows.moveFirst();
+                it = renderingPlans_.insert(key, rows);
+            }
+            const db::Recordset& plan = *it;
+            if (!plan.isEmpty())
+                w_.WriteREF({plan.text("Qualifier"), plan.text("Identifier")});
         }
         w_.WriteREF({ref01, ref02});
     }

@@ -34,4 +34,6 @@ private:
     BuildState& s_;
     // The referring provider's row by the claim's ReferringProviderID, read once per build.
     QHash<QString, db::Recordset> referring_;
+    // The rendering provider's identifier rows at the payer, by plan and provider.
+    QHash<QString, db::Recordset> renderingPlans_;
 };
