@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QObject>
 #include <QString>
 
@@ -7,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-// Tests reach a window's controls as the user and the Parts name them: by object name.
+// Tests reach a window's controls by the object names the window gives them.
 namespace testsupport {
 
 // The control named `name` below `root`, of the type asked for. A missing one ends the test
@@ -15,10 +17,15 @@ namespace testsupport {
 template <class Control> Control* control(const QObject* root, const QString& name)
 {
     Control* found = root ? root->findChild<Control*>(name) : nullptr;
-    if (!found)
-        throw std::logic_error("no " + std::string(Control::staticMetaObject.className()) +
-                               " named \"" + name.toStdString() + "\" in " +
-                               (root ? root->objectName().toStdString() : std::string("null")));
+    if (!found) {
+        const std::string what =
+            "no " + std::string(Control::staticMetaObject.className()) + " named \"" +
+            name.toStdString() + "\" in " +
+            (root ? root->objectName().toStdString() : std::string("no window"));
+        // Said at once, also when the call runs inside a dialog's event loop.
+        ADD_FAILURE() << what;
+        throw std::logic_error(what);
+    }
     return found;
 }
 

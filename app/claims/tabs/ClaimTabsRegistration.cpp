@@ -8,9 +8,6 @@
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/claims/tabs/mLoadData.h"
-#include "ui/controls/ucValuedCombo.h"
-
-#include <QLineEdit>
 
 namespace {
 
@@ -22,30 +19,12 @@ app::ClaimPickerContext pickerContext()
     ctx.primaryPayerId = ctx.insuredMemberId = QStringLiteral("0");
     ctx.secondaryPayerId = ctx.tertiaryPayerId = QStringLiteral("0");
     const app::Forms& forms = app::forms();
-    if (const frmTabClaimInfo* info = forms.claimInfo) {
-        ctx.primaryPlanText = info->cmbPayers->Text();
-        ctx.primaryPayerId = info->txtPayerID->text();
-        ctx.insuredMemberId = info->txtInsuredMemberID->text();
-        ctx.insuredFirstName = info->txtInsuredFirstName->text();
-        ctx.insuredMiddleName = info->txtInsuredMiddle->text();
-        ctx.insuredLastName = info->txtInsuredLastName->text();
-        ctx.patientFirstName = info->txtPatientFirstName->text();
-        ctx.patientLastName = info->txtPatientLastName->text();
-    }
-    if (const frmTabOtherPlans* plans = forms.otherPlans) {
-        ctx.secondaryPlanText = plans->cmbSecondaryPayer->Text();
-        ctx.secondaryPayerId = plans->txtSecondaryPayerID->text();
-        ctx.secondaryInsuredFirstName = plans->txtSecondaryInsuredFirstName->text();
-        ctx.secondaryInsuredLastName = plans->txtSecondaryInsuredLastName->text();
-        ctx.tertiaryPlanText = plans->cmbTerciaryPayer->Text();
-        ctx.tertiaryPayerId = plans->txtTerciaryPayerID->text();
-        ctx.tertiaryInsuredFirstName = plans->txtTerciaryInsuredFirstName->text();
-        ctx.tertiaryInsuredLastName = plans->txtTerciaryInsuredLastName->text();
-    }
-    if (const frmTabOtherInfo* other = forms.otherInfo) {
-        ctx.referringProviderFirstName = other->txtReferringProviderFirstName->text();
-        ctx.referringProviderLastName = other->txtReferringProviderLastName->text();
-    }
+    if (const frmTabClaimInfo* info = forms.claimInfo)
+        info->fillPickerContext(ctx);
+    if (const frmTabOtherPlans* plans = forms.otherPlans)
+        plans->fillPickerContext(ctx);
+    if (const frmTabOtherInfo* other = forms.otherInfo)
+        other->fillPickerContext(ctx);
     return ctx;
 }
 

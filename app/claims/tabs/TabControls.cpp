@@ -6,6 +6,7 @@
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -158,6 +159,14 @@ void lockControl(QWidget* control, bool readOnly)
     } else if (control) {
         control->setEnabled(!readOnly);
     }
+}
+
+bool listsValue(const ucValuedCombo* list, const QString& value)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->comboBox()->itemData(i).toString() == value)
+            return true;
+    return false;
 }
 
 void setChangedText(QLineEdit* box, const QString& text)

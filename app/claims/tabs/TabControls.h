@@ -63,6 +63,9 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption);
 // anything else is disabled.
 void lockControl(QWidget* control, bool readOnly);
 
+// True when a row of the list carries that value.
+bool listsValue(const ucValuedCombo* list, const QString& value);
+
 // A box's text, set only when it differs, so neither cursor nor change handlers move.
 void setChangedText(QLineEdit* box, const QString& text);
 void setChangedText(QPlainTextEdit* box, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
+#include "app/IMasterData.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/Claim.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -33,6 +35,40 @@ constexpr int kPayersWidth = 3375;
 constexpr int kRenderingWidth = 1935;
 constexpr int kPayerInfoRendWidth = 1335;
 constexpr int kPayerInfoRendOpenWidth = 3000;
+
+const QString kPayerPlan = QStringLiteral("<PAYER PLAN>");
+
+// One provider list refilled from its rows, keeping its choice.
+void showProviderRows(ucValuedCombo* list, const QList<ListRow>& rows, const QString& noneText,
+                      const QString& severalText)
+{
+    using mLoadData::toLong;
+    qint32 prior = 0;
+    if (list->Value() && toLong(*list->Value()) > 0)
+        prior = toLong(*list->Value());
+    list->Clear();
+    if (rows.isEmpty()) {
+        list->AddItem(QStringLiteral("0"), noneText);
+        list->setValue(QStringLiteral("0"));
+        return;
+    }
+    bool priorListed = false;
+    for (const ListRow& row : rows)
+        priorListed = priorListed || toLong(row.value) == prior;
+    // A choice that is no longer listed is never swapped for another provider behind the
+    // user's back, even when only one is left: the placeholder shows until the user chooses,
+    // and the claim check still sees that no provider is chosen.
+    const bool lostChoice = prior > 0 && !priorListed;
+    const bool several = rows.size() > 1;
+    if (several || lostChoice)
+        list->AddItem(QStringLiteral("0"), severalText);
+    for (const ListRow& row : rows)
+        list->AddItem(row.value, row.text);
+    qint32 target = several ? 0 : toLong(rows.first().value);
+    if (prior > 0)
+        target = priorListed ? prior : 0;
+    list->setValue(QString::number(target));
+}
 
 // A member's number as the user types it, up to the length the member records keep.
 QLineEdit* memberNumberBox(QWidget* parent, const QString& name)
@@ -172,6 +208,174 @@ void frmTabClaimInfo::collectClaim(claimstore::Claim& claim) const
 void frmTabClaimInfo::showChecked(const claimstore::Claim& claim)
 {
     claimtabs::setChangedText(txtClaimNumber, claim.claimNumber);
+}
+
+void frmTabClaimInfo::fillPickerContext(app::ClaimPickerContext& ctx) const
+{
+    ctx.primaryPlanText = cmbPayers->Text();
+    ctx.primaryPayerId = txtPayerID->text();
+    ctx.insuredMemberId = txtInsuredMemberID->text();
+    ctx.insuredFirstName = txtInsuredFirstName->text();
+    ctx.insuredMiddleName = txtInsuredMiddle->text();
+    ctx.insuredLastName = txtInsuredLastName->text();
+    ctx.patientFirstName = txtPatientFirstName->text();
+    ctx.patientLastName = txtPatientLastName->text();
+}
+
+void frmTabClaimInfo::loadCodeLists()
+{
+    using mLoadData::FillCodeCombo;
+    FillCodeCombo(cmbFilingInds, QStringLiteral("<FILING INDICATOR>"),
+                  QStringLiteral("FilingIndicators"));
+    FillCodeCombo(cmbPatientSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
+    FillCodeCombo(cmbPatientInsuredRelation, QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
+                  QStringLiteral("PatientRelationShipToInsured"));
+    FillCodeCombo(cmbFacilities, QStringLiteral("<FACILITIES>"), QStringLiteral("Facilities"),
+                  true);
+}
+
+frmTabClaimInfo::Choices frmTabClaimInfo::choices() const
+{
+    return {cmbBillingProviders->ValueText(),
+            cmbPayers->ValueText(),
+            cmbPayers->Text(),
+            txtPayerID->text(),
+            cmbRenderingProviders->ValueText(),
+            cmbPayerInfoRend->currentData()};
+}
+
+qint32 frmTabClaimInfo::insuredMemberId() const
+{
+    return mLoadData::toLong(txtInsuredMemberID->text());
+}
+
+void frmTabClaimInfo::showBillingProviders(const QList<ListRow>& providers)
+{
+    showProviderRows(cmbBillingProviders, providers, QStringLiteral("<NO PROVIDERS WERE FOUND>"),
+                     QStringLiteral("<BILLING PROVIDER>"));
+}
+
+void frmTabClaimInfo::showRenderingProviders(const QList<ListRow>& providers)
+{
+    showProviderRows(cmbRenderingProviders, providers,
+                     QStringLiteral("<MISSING RENDERING PROVIDERS>"),
+                     QStringLiteral("<RENDERING PROVIDER>"));
+}
+
+void frmTabClaimInfo::clearPlanRows()
+{
+    cmbPayers->Clear();
+    cmbPayers->AddItem(QStringLiteral("0"), kPayerPlan);
+    cmbPayers->AddItem(QStringLiteral("0"), kConfigureNewPlan);
+}
+
+void frmTabClaimInfo::addPlanRow(const ListRow& plan)
+{
+    cmbPayers->AddItem(plan.value, plan.text);
+}
+
+bool frmTabClaimInfo::listsPlan(const QString& plan) const
+{
+    return listsValue(cmbPayers, plan);
+}
+
+void frmTabClaimInfo::setPrimaryPlan(const QString& plan)
+{
+    cmbPayers->setValue(plan);
+}
+
+void frmTabClaimInfo::showRenderingPlans(const QList<RenderingPlan>& plans, qint32 PayerInfoID)
+{
+    QComboBox* list = cmbPayerInfoRend;
+    int index = 0;
+    {
+        const QSignalBlocker block(list);
+        list->clear();
+        list->addItem(QStringLiteral("<PAYER INFO>"), 0);
+        for (const RenderingPlan& plan : plans) {
+            if (plan.payerInfoId == PayerInfoID)
+                index = list->count();
+            list->addItem(plan.planId, plan.payerInfoId);
+        }
+        list->setCurrentIndex(-1);
+    }
+    if (list->count() > 2) {
+        setRenderingListWidth(kRenderingWidth);
+        // Only a claim being loaded keeps its stored plan; otherwise the user picks.
+        if (!app::currentClaim().blnLoading)
+            index = 0;
+    } else {
+        setRenderingListWidth(kPayersWidth);
+    }
+    list->setCurrentIndex(index); // raises the list's click handler
+}
+
+void frmTabClaimInfo::keepRenderingPlan(const QVariant& plan)
+{
+    const int row = cmbPayerInfoRend->findData(plan);
+    if (row > 0)
+        cmbPayerInfoRend->setCurrentIndex(row);
+}
+
+void frmTabClaimInfo::clearInsuredNumber()
+{
+    txtInsuredID->clear();
+}
+
+void frmTabClaimInfo::showNoInsured()
+{
+    txtInsuredMemberID->setText(QStringLiteral("00"));
+    // The number box's own handler empties what the number named.
+    mLoadData::tabsState().blnFillingMember = false;
+    txtInsuredID->clear();
+}
+
+void frmTabClaimInfo::showInsured(const MemberRow& member)
+{
+    auto& state = mLoadData::tabsState();
+    const QString id = QString::number(member.memberId);
+    txtInsuredMemberID->setText(id);
+    txtInsuredID->setText(member.number);
+    txtInsuredFirstName->setText(member.firstName);
+    txtInsuredLastName->setText(member.lastName);
+    txtInsuredMiddle->setText(member.middleName);
+    // A new tick copies the insured into the patient by itself (nested loader).
+    chkIsPatient->setChecked(true);
+    // A nested loader clears the flag at its end; what follows is still this loader's.
+    state.blnFillingMember = true;
+    lockPatientID(true);
+    txtPatientMemberID->setText(id);
+    txtPatientID->setText(member.number);
+    txtPatientFirstName->setText(member.firstName);
+    txtPatientLastName->setText(member.lastName);
+    txtPatientMiddle->setText(member.middleName);
+    txtPatientBirthDate->setText(member.birthDate);
+    cmbPatientSex->setValue(member.sex);
+    cmbPatientInsuredRelation->setValue(QStringLiteral("18"));
+}
+
+void frmTabClaimInfo::showNoPatient()
+{
+    txtPatientMemberID->setText(QStringLiteral("0"));
+}
+
+void frmTabClaimInfo::showInsuredAsPatient()
+{
+    chkIsPatient->setChecked(true);
+}
+
+void frmTabClaimInfo::showPatient(const MemberRow& member)
+{
+    chkIsPatient->setChecked(false);
+    mLoadData::tabsState().blnFillingMember = true;
+    txtPatientMemberID->setText(QString::number(member.memberId));
+    txtPatientID->setText(member.number);
+    txtPatientFirstName->setText(member.firstName);
+    txtPatientLastName->setText(member.lastName);
+    txtPatientMiddle->setText(member.middleName);
+    txtPatientBirthDate->setText(member.birthDate);
+    cmbPatientSex->setValue(member.sex);
+    cmbPatientInsuredRelation->setValue(member.relation);
 }
 
 void frmTabClaimInfo::buildHeader()

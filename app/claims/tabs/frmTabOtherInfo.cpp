@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
+#include "app/IMasterData.h"
 #include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/ClaimLinesApi.h"
@@ -195,6 +196,43 @@ void frmTabOtherInfo::showChecked(const claimstore::Claim& claim)
     setChangedText(txtMonthsRemaining, claim.entered.orthMonthRemaining);
     setChangedText(txtAutoAccidentState, claim.condRelAutoAccidentState);
     setChangedText(txtAutoAccidentDate, claim.entered.condRelAutoAccidentDate);
+}
+
+void frmTabOtherInfo::fillPickerContext(app::ClaimPickerContext& ctx) const
+{
+    ctx.referringProviderFirstName = txtReferringProviderFirstName->text();
+    ctx.referringProviderLastName = txtReferringProviderLastName->text();
+}
+
+void frmTabOtherInfo::loadCodeLists()
+{
+    using mLoadData::FillCodeCombo;
+    FillCodeCombo(cmbReferringProviderType, QStringLiteral("<REFERRING PROV TYPE>"),
+                  QStringLiteral("EntityTypes"));
+    // The box only shows what the look-up chose, so its entries must show whole: the
+    // name boxes beside it give way instead.
+    cmbReferringProviderType->setMinimumWidth(
+        cmbReferringProviderType->comboBox()->sizeHint().width());
+    FillCodeCombo(cmbOtherFacilityType, QStringLiteral("<FACILITY TYPE>"),
+                  QStringLiteral("OtherFacilityTypes"));
+}
+
+void frmTabOtherInfo::showNoReferrer()
+{
+    txtReferrerID->setText(QStringLiteral("00"));
+    // The number box's own handler empties what the number named.
+    mLoadData::tabsState().blnFillingReferrer = false;
+    txtReferringProviderID->clear();
+}
+
+void frmTabOtherInfo::showReferrer(const ReferrerRow& referrer)
+{
+    txtReferrerID->setText(QString::number(referrer.providerId));
+    txtReferringProviderID->setText(referrer.etin);
+    txtReferringProviderFirstName->setText(referrer.firstName);
+    txtReferringProviderLastName->setText(referrer.lastName);
+    txtReferringProviderMiddle->setText(referrer.middleName);
+    cmbReferringProviderType->setValue(referrer.entityType);
 }
 
 void frmTabOtherInfo::buildFacility()

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/claims/tabs/ClaimTabPage.h"
+#include "app/claims/tabs/TabRows.h"
 
+namespace app {
+struct ClaimPickerContext;
+}
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -12,8 +16,9 @@ class QToolButton;
 class ucValuedCombo;
 
 // The other information tab ("Other Info"): rendering facility, referring provider and
-// referral, kind of transmission, orthodontics, condition causes and remarks. Other parts
-// read and write its controls by object name.
+// referral, kind of transmission, orthodontics, condition causes and remarks. Its controls
+// are its own; tests find them by object name, the loaders of mLoadData go through the
+// methods below.
 class frmTabOtherInfo : public ClaimTabPage
 {
     Q_OBJECT
@@ -23,6 +28,18 @@ public:
 
     void showChecked(const claimstore::Claim& claim) override;
 
+    // What the referring-provider picker reads from this tab.
+    void fillPickerContext(app::ClaimPickerContext& context) const;
+    // The lists filled from the code tables.
+    void loadCodeLists();
+    // The referrer loader: the referring provider, or none.
+    void showNoReferrer();
+    void showReferrer(const claimtabs::ReferrerRow& referrer);
+
+    // The key handler of a box with a picker (116 F5 opens it).
+    void box_KeyDown(QLineEdit* box, int keyCode);
+
+private:
     QGroupBox* fraOtherClaimFacility;
     ucValuedCombo* cmbOtherFacilityType;
     QLineEdit* txtOtherFacilityName;
@@ -77,10 +94,6 @@ public:
     QGroupBox* fraRemarks;
     QPlainTextEdit* txtRemarks;
 
-    // The key handler of a box with a picker (116 F5 opens it).
-    void box_KeyDown(QLineEdit* box, int keyCode);
-
-private:
     void showClaim(const claimstore::Claim& claim) override;
     void collectClaim(claimstore::Claim& claim) const override;
     void buildFacility();

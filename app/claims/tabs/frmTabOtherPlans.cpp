@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
+#include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/Claim.h"
 #include "app/claims/tabs/TabControls.h"
@@ -22,38 +23,23 @@ using namespace claimtabs;
 frmTabOtherPlans::frmTabOtherPlans(QWidget* parent)
     : ClaimTabPage(QStringLiteral("frmTabOtherPlans"), tr("Other Plans"), parent)
 {
-
-    QToolButton* secondaryLookUp = nullptr;
-    QToolButton* tertiaryLookUp = nullptr;
-    fraOtherPayersSecondary = buildPlan(
-        QStringLiteral("Secondary"), tr("Secondary Plan:"), cmbSecondaryPayer, txtSecondaryPayerID,
-        txtSecondaryInsuredMemberID, txtSecondaryInsuredID, secondaryLookUp,
-        txtSecondaryInsuredLastName, txtSecondaryInsuredFirstName, txtSecondaryInsuredMiddle);
-    imgLookUpSecondaryInsuredID = secondaryLookUp;
-    fraOtherPayersTerciary = buildPlan(
-        QStringLiteral("Terciary"), tr("Tertiary Plan:"), cmbTerciaryPayer, txtTerciaryPayerID,
-        txtTerciaryInsuredMemberID, txtTerciaryInsuredID, tertiaryLookUp,
-        txtTerciaryInsuredLastName, txtTerciaryInsuredFirstName, txtTerciaryInsuredMiddle);
-    imgLookUpTerciaryInsuredID = tertiaryLookUp;
-    fraOtherPayersSecondary->setObjectName(QStringLiteral("fraOtherPayersSecondary"));
-    fraOtherPayersTerciary->setObjectName(QStringLiteral("fraOtherPayersTerciary"));
+    auto& tabs = mLoadData::tabsState();
+    secondary_ = buildPlan(QStringLiteral("Secondary"), tr("Secondary Plan:"));
+    secondary_.curPlan = &tabs.strCurSecondaryPlan;
+    secondary_.memberType = 3;
+    tertiary_ = buildPlan(QStringLiteral("Terciary"), tr("Tertiary Plan:"));
+    tertiary_.curPlan = &tabs.strCurTertiaryPlan;
+    tertiary_.memberType = 4;
 
     auto* group = new QVBoxLayout(fraGroup);
     group->setContentsMargins(0, 0, 0, 0);
-    group->addWidget(fraOtherPayersSecondary);
-    group->addWidget(fraOtherPayersTerciary);
+    group->addWidget(secondary_.frame);
+    group->addWidget(tertiary_.frame);
 
-    auto& tabs = mLoadData::tabsState();
-    connectPlan({cmbSecondaryPayer, txtSecondaryPayerID, txtSecondaryInsuredMemberID,
-                 txtSecondaryInsuredID, txtSecondaryInsuredLastName, txtSecondaryInsuredFirstName,
-                 txtSecondaryInsuredMiddle, &tabs.strCurSecondaryPlan, 3},
-                imgLookUpSecondaryInsuredID);
-    connectPlan({cmbTerciaryPayer, txtTerciaryPayerID, txtTerciaryInsuredMemberID,
-                 txtTerciaryInsuredID, txtTerciaryInsuredLastName, txtTerciaryInsuredFirstName,
-                 txtTerciaryInsuredMiddle, &tabs.strCurTertiaryPlan, 4},
-                imgLookUpTerciaryInsuredID);
-    setLockable({cmbSecondaryPayer, txtSecondaryInsuredID, imgLookUpSecondaryInsuredID,
-                 cmbTerciaryPayer, txtTerciaryInsuredID, imgLookUpTerciaryInsuredID});
+    connectPlan(secondary_);
+    connectPlan(tertiary_);
+    setLockable({secondary_.payer, secondary_.insuredID, secondary_.lookUp, tertiary_.payer,
+                 tertiary_.insuredID, tertiary_.lookUp});
     app::forms().otherPlans = this;
 }
 
@@ -69,60 +55,126 @@ void frmTabOtherPlans::showClaim(const claimstore::Claim& claim)
     const auto plan = [](const std::optional<qint32>& id) {
         return id ? QString::number(*id) : QString("");
     };
-    cmbSecondaryPayer->setValue(plan(claim.secondaryPayerId));
-    mLoadData::LoadSecondaryInsured(claim.secondaryInsuredId,
-                                    idOfText(txtSecondaryPayerID->text()));
-    cmbTerciaryPayer->setValue(plan(claim.terciaryPayerId));
-    mLoadData::LoadTertiaryInsured(claim.terciaryInsuredId, idOfText(txtTerciaryPayerID->text()));
+    secondary_.payer->setValue(plan(claim.secondaryPayerId));
+    mLoadData::LoadSecondaryInsured(claim.secondaryInsuredId, idOfText(secondary_.payerID->text()));
+    tertiary_.payer->setValue(plan(claim.terciaryPayerId));
+    mLoadData::LoadTertiaryInsured(claim.terciaryInsuredId, idOfText(tertiary_.payerID->text()));
 }
 
 void frmTabOtherPlans::collectClaim(claimstore::Claim& claim) const
 {
     using claimstore::idOfText;
-    claim.secondaryPayerId = idOfText(cmbSecondaryPayer->ValueText());
-    claim.secondaryInsuredId = idOfText(txtSecondaryInsuredMemberID->text());
-    claim.terciaryPayerId = idOfText(cmbTerciaryPayer->ValueText());
-    claim.terciaryInsuredId = idOfText(txtTerciaryInsuredMemberID->text());
+    claim.secondaryPayerId = idOfText(secondary_.payer->ValueText());
+    claim.secondaryInsuredId = idOfText(secondary_.memberID->text());
+    claim.terciaryPayerId = idOfText(tertiary_.payer->ValueText());
+    claim.terciaryInsuredId = idOfText(tertiary_.memberID->text());
 }
 
-QGroupBox* frmTabOtherPlans::buildPlan(const QString& suffix, const QString& caption,
-                                       ucValuedCombo*& payer, QLineEdit*& payerID,
-                                       QLineEdit*& memberID, QLineEdit*& insuredID,
-                                       QToolButton*& lookUp, QLineEdit*& lastName,
-                                       QLineEdit*& firstName, QLineEdit*& middle)
+void frmTabOtherPlans::fillPickerContext(app::ClaimPickerContext& ctx) const
 {
-    auto* f = frame(fraGroup, QString(), caption);
-    payer = valuedCombo(f, QStringLiteral("cmb%1Payer").arg(suffix));
-    payerID = hiddenBox(f, QStringLiteral("txt%1PayerID").arg(suffix));
-    memberID = hiddenBox(f, QStringLiteral("txt%1InsuredMemberID").arg(suffix));
-    insuredID = textBox(f, QStringLiteral("txt%1InsuredID").arg(suffix));
-    lookUp = lookUpPicture(f, QStringLiteral("imgLookUp%1InsuredID").arg(suffix));
-    lastName = textBox(f, QStringLiteral("txt%1InsuredLastName").arg(suffix));
-    firstName = textBox(f, QStringLiteral("txt%1InsuredFirstName").arg(suffix));
-    middle = textBox(f, QStringLiteral("txt%1InsuredMiddle").arg(suffix));
+    ctx.secondaryPlanText = secondary_.payer->Text();
+    ctx.secondaryPayerId = secondary_.payerID->text();
+    ctx.secondaryInsuredFirstName = secondary_.firstName->text();
+    ctx.secondaryInsuredLastName = secondary_.lastName->text();
+    ctx.tertiaryPlanText = tertiary_.payer->Text();
+    ctx.tertiaryPayerId = tertiary_.payerID->text();
+    ctx.tertiaryInsuredFirstName = tertiary_.firstName->text();
+    ctx.tertiaryInsuredLastName = tertiary_.lastName->text();
+}
+
+const frmTabOtherPlans::Plan& frmTabOtherPlans::planOf(OtherPlan which) const
+{
+    return which == OtherPlan::Secondary ? secondary_ : tertiary_;
+}
+
+void frmTabOtherPlans::clearPlanRows()
+{
+    for (const Plan* p : {&secondary_, &tertiary_}) {
+        p->payer->Clear();
+        p->payer->AddItem(QStringLiteral("0"), QStringLiteral("<PAYER PLAN>"));
+    }
+}
+
+void frmTabOtherPlans::addPlanRow(const ListRow& plan)
+{
+    secondary_.payer->AddItem(plan.value, plan.text);
+    tertiary_.payer->AddItem(plan.value, plan.text);
+}
+
+bool frmTabOtherPlans::listsPlan(OtherPlan which, const QString& plan) const
+{
+    return listsValue(planOf(which).payer, plan);
+}
+
+void frmTabOtherPlans::setPlan(OtherPlan which, const QString& plan)
+{
+    planOf(which).payer->setValue(plan);
+}
+
+QString frmTabOtherPlans::plan(OtherPlan which) const
+{
+    return planOf(which).payer->ValueText();
+}
+
+QString frmTabOtherPlans::payerId(OtherPlan which) const
+{
+    return planOf(which).payerID->text();
+}
+
+void frmTabOtherPlans::showNoInsured(OtherPlan which)
+{
+    const Plan& p = planOf(which);
+    p.memberID->setText(QStringLiteral("00"));
+    // The number box's own handler empties what the number named.
+    mLoadData::tabsState().blnFillingMember = false;
+    p.insuredID->clear();
+}
+
+void frmTabOtherPlans::showInsured(OtherPlan which, const MemberRow& member)
+{
+    const Plan& p = planOf(which);
+    p.memberID->setText(QString::number(member.memberId));
+    p.insuredID->setText(member.number);
+    p.firstName->setText(member.firstName);
+    p.lastName->setText(member.lastName);
+    p.middle->setText(member.middleName);
+}
+
+frmTabOtherPlans::Plan frmTabOtherPlans::buildPlan(const QString& suffix, const QString& caption)
+{
+    Plan p{};
+    auto* f = p.frame = frame(fraGroup, QStringLiteral("fraOtherPayers%1").arg(suffix), caption);
+    p.payer = valuedCombo(f, QStringLiteral("cmb%1Payer").arg(suffix));
+    p.payerID = hiddenBox(f, QStringLiteral("txt%1PayerID").arg(suffix));
+    p.memberID = hiddenBox(f, QStringLiteral("txt%1InsuredMemberID").arg(suffix));
+    p.insuredID = textBox(f, QStringLiteral("txt%1InsuredID").arg(suffix));
+    p.lookUp = lookUpPicture(f, QStringLiteral("imgLookUp%1InsuredID").arg(suffix));
+    p.lastName = textBox(f, QStringLiteral("txt%1InsuredLastName").arg(suffix));
+    p.firstName = textBox(f, QStringLiteral("txt%1InsuredFirstName").arg(suffix));
+    p.middle = textBox(f, QStringLiteral("txt%1InsuredMiddle").arg(suffix));
     // The names come from the member record only.
-    for (auto* box : {lastName, firstName, middle})
+    for (auto* box : {p.lastName, p.firstName, p.middle})
         box->setReadOnly(true);
 
     auto* g = new QGridLayout(f);
     g->addWidget(label(f, QStringLiteral("lbl%1Payer").arg(suffix), tr("Identification:")), 0, 0);
-    g->addWidget(payer, 0, 1, 1, 3);
+    g->addWidget(p.payer, 0, 1, 1, 3);
     g->addWidget(label(f, QStringLiteral("lbl%1InsuredID").arg(suffix), tr("Insured ID Number:")),
                  1, 0);
     auto* number = new QHBoxLayout;
-    number->addWidget(insuredID);
-    number->addWidget(lookUp);
+    number->addWidget(p.insuredID);
+    number->addWidget(p.lookUp);
     g->addLayout(number, 1, 1, 1, 3);
     g->addWidget(label(f, QStringLiteral("lbl%1InsuredName").arg(suffix),
                        tr("Name (Last/Org, First, Middle):")),
                  2, 0);
-    g->addWidget(lastName, 2, 1);
-    g->addWidget(firstName, 2, 2);
-    g->addWidget(middle, 2, 3);
-    return f;
+    g->addWidget(p.lastName, 2, 1);
+    g->addWidget(p.firstName, 2, 2);
+    g->addWidget(p.middle, 2, 3);
+    return p;
 }
 
-void frmTabOtherPlans::connectPlan(const Plan& plan, QToolButton* lookUp)
+void frmTabOtherPlans::connectPlan(const Plan& plan)
 {
     connect(plan.payer, &ucValuedCombo::ValueChanged, this, [this, plan](const QString& v) {
         guardHandler(this, [&] { payer_ValueChanged(plan, v); });
@@ -131,7 +183,7 @@ void frmTabOtherPlans::connectPlan(const Plan& plan, QToolButton* lookUp)
             [this, plan](const QString&) { guardHandler(this, [&] { insuredID_Change(plan); }); });
     onKeyDown(plan.insuredID,
               [this, plan](int key) { guardHandler(this, [&] { insuredID_KeyDown(plan, key); }); });
-    connect(lookUp, &QToolButton::clicked, this,
+    connect(plan.lookUp, &QToolButton::clicked, this,
             [this, plan](bool) { guardHandler(this, [&] { insuredID_KeyDown(plan, kKeyF5); }); });
 }
 

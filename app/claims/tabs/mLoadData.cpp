@@ -14,22 +14,18 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <optional>
+
+using namespace claimtabs;
 
 namespace mLoadData {
 
 namespace {
 
-const QString kPayerPlan = QStringLiteral("<PAYER PLAN>");
 const QString kConfigureNewPlan = QStringLiteral("<CONFIGURE NEW PLAN>");
 const QString kNotFound = QStringLiteral(" information not found in database.");
-constexpr int kPayersWidth = 3375;
-constexpr int kRenderingWidth = 1935;
 
 db::Connection& connection()
 {
@@ -52,14 +48,6 @@ public:
 private:
     bool& flag_;
 };
-
-bool lists(const ucValuedCombo* combo, const QString& value)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->comboBox()->itemData(i).toString() == value)
-            return true;
-    return false;
-}
 
 void warnNotFound(const QString& what, qint32 id)
 {
@@ -84,40 +72,18 @@ db::Recordset readMember(qint32 memberId, qint32 payerId)
         {memberId, payerId});
 }
 
-// One provider list refilled (step 1 to 5 of the refill), keeping its choice.
-void refillProviderList(ucValuedCombo* list, const char* kindColumn, const QString& noneText,
-                        const QString& severalText)
+// The active providers of one kind, by name, for a provider list's refill.
+QList<ListRow> providerRows(const char* kindColumn)
 {
-    qint32 prior = 0;
-    if (list->Value() && toLong(*list->Value()) > 0)
-        prior = toLong(*list->Value());
-    list->Clear();
     const auto rows = connection().query(
         QStringLiteral("SELECT ProviderID, Name FROM MasterProviders WHERE %1 <> 0 AND "
                        "Active <> 0 ORDER BY Name ASC")
             .arg(QLatin1String(kindColumn)));
-    if (rows.isEmpty()) {
-        list->AddItem(QStringLiteral("0"), noneText);
-        list->setValue(QStringLiteral("0"));
-        return;
-    }
-    bool priorListed = false;
+    QList<ListRow> list;
     for (int i = 0; i < rows.recordCount(); ++i)
-        priorListed = priorListed || rows.at(i, QStringLiteral("ProviderID")).toInt() == prior;
-    // A choice that is no longer listed is never swapped for another provider behind the
-    // user's back, even when only one is left: the placeholder shows until the user chooses,
-    // and the claim check still sees that no provider is chosen.
-    const bool lostChoice = prior > 0 && !priorListed;
-    const bool several = rows.recordCount() > 1;
-    if (several || lostChoice)
-        list->AddItem(QStringLiteral("0"), severalText);
-    for (int i = 0; i < rows.recordCount(); ++i)
-        list->AddItem(QString::number(rows.at(i, QStringLiteral("ProviderID")).toInt()),
-                      rows.textAt(i, QStringLiteral("Name")));
-    qint32 target = several ? 0 : rows.at(0, QStringLiteral("ProviderID")).toInt();
-    if (prior > 0)
-        target = priorListed ? prior : 0;
-    list->setValue(QString::number(target));
+        list.append({QString::number(rows.at(i, QStringLiteral("ProviderID")).toInt()),
+                     rows.textAt(i, QStringLiteral("Name"))});
+    return list;
 }
 
 // Steps 1 to 5 of the plan-list refill: the dictionary and the rows of the three lists.
@@ -125,18 +91,11 @@ void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
 {
     auto& state = tabsState();
     state.oPlanPayers.clear();
-    const qint32 billing = info ? toLong(info->cmbBillingProviders->ValueText()) : 0;
-    if (info) {
-        info->cmbPayers->Clear();
-        info->cmbPayers->AddItem(QStringLiteral("0"), kPayerPlan);
-        info->cmbPayers->AddItem(QStringLiteral("0"), kConfigureNewPlan);
-    }
-    if (plans) {
-        for (auto* c : {plans->cmbSecondaryPayer, plans->cmbTerciaryPayer}) {
-            c->Clear();
-            c->AddItem(QStringLiteral("0"), kPayerPlan);
-        }
-    }
+    const qint32 billing = info ? toLong(info->choices().billingProvider) : 0;
+    if (info)
+        info->clearPlanRows();
+    if (plans)
+        plans->clearPlanRows();
     // Each plan is listed with its payer: plans of different payers often share a name.
     const auto rows = connection().query(
         QStringLiteral("SELECT P.PayerInfoID, P.PayerID, P.PlanID, E.AccountName FROM PayerInfo P "
@@ -151,11 +110,9 @@ void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
                                                    rows.textAt(i, QStringLiteral("PlanID"));
         state.oPlanPayers.insert(id, rows.textAt(i, QStringLiteral("PayerID")));
         if (info)
-            info->cmbPayers->AddItem(id, plan);
-        if (plans) {
-            plans->cmbSecondaryPayer->AddItem(id, plan);
-            plans->cmbTerciaryPayer->AddItem(id, plan);
-        }
+            info->addPlanRow({id, plan});
+        if (plans)
+            plans->addPlanRow({id, plan});
     }
     if (info)
         info->fitPlanList();
@@ -187,16 +144,26 @@ void applyValueList(const QString& columnPrefix, const grid::ValueList& list)
     }
 }
 
-// The member loaders of the other plans tab share their steps.
-void loadOtherInsured(QLineEdit* memberIdBox, QLineEdit* numberBox, QLineEdit* firstName,
-                      QLineEdit* lastName, QLineEdit* middle, qint32 memberId, qint32 payerId)
+MemberRow memberOf(const db::Recordset& row, qint32 memberId)
 {
-    auto& state = tabsState();
-    FillingFlag filling(state.blnFillingMember);
+    return {memberId,
+            row.text(QStringLiteral("MemberNo")),
+            row.text(QStringLiteral("FirstName")),
+            row.text(QStringLiteral("LastName")),
+            row.text(QStringLiteral("MiddleName")),
+            mdy(row.value(QStringLiteral("BirthDate"))),
+            row.text(QStringLiteral("Sex")),
+            row.text(QStringLiteral("RelCond"))};
+}
+
+// The member loaders of the other plans tab share their steps.
+void loadOtherInsured(frmTabOtherPlans* plans, OtherPlan plan, qint32 memberId, qint32 payerId)
+{
+    if (!plans)
+        return;
+    FillingFlag filling(tabsState().blnFillingMember);
     if (memberId < 1) {
-        memberIdBox->setText(QStringLiteral("00"));
-        state.blnFillingMember = false;
-        numberBox->clear();
+        plans->showNoInsured(plan);
         return;
     }
     const auto row = readMember(memberId, payerId);
@@ -204,11 +171,7 @@ void loadOtherInsured(QLineEdit* memberIdBox, QLineEdit* numberBox, QLineEdit* f
         warnNotFound(QStringLiteral("Insured ID#: "), memberId);
         return;
     }
-    memberIdBox->setText(QString::number(memberId));
-    numberBox->setText(row.text(QStringLiteral("MemberNo")));
-    firstName->setText(row.text(QStringLiteral("FirstName")));
-    lastName->setText(row.text(QStringLiteral("LastName")));
-    middle->setText(row.text(QStringLiteral("MiddleName")));
+    plans->showInsured(plan, memberOf(row, memberId));
 }
 
 } // namespace
@@ -232,30 +195,10 @@ void LoadLookupData()
 {
     app::FlagScope loading(app::currentClaim().blnLoading);
     LoadProviderCombos();
-    auto* info = app::forms().claimInfo;
-    auto* other = app::forms().otherInfo;
-    if (info)
-        FillCodeCombo(info->cmbFilingInds, QStringLiteral("<FILING INDICATOR>"),
-                      QStringLiteral("FilingIndicators"));
-    if (info)
-        FillCodeCombo(info->cmbPatientSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
-    if (other) {
-        ucValuedCombo* type = other->cmbReferringProviderType;
-        FillCodeCombo(type, QStringLiteral("<REFERRING PROV TYPE>"), QStringLiteral("EntityTypes"));
-        // The box only shows what the look-up chose, so its entries must show whole: the
-        // name boxes beside it give way instead.
-        type->setMinimumWidth(type->comboBox()->sizeHint().width());
-    }
-    if (info)
-        FillCodeCombo(info->cmbPatientInsuredRelation,
-                      QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
-                      QStringLiteral("PatientRelationShipToInsured"));
-    if (other)
-        FillCodeCombo(other->cmbOtherFacilityType, QStringLiteral("<FACILITY TYPE>"),
-                      QStringLiteral("OtherFacilityTypes"));
-    if (info)
-        FillCodeCombo(info->cmbFacilities, QStringLiteral("<FACILITIES>"),
-                      QStringLiteral("Facilities"), true);
+    if (auto* info = app::forms().claimInfo)
+        info->loadCodeLists();
+    if (auto* other = app::forms().otherInfo)
+        other->loadCodeLists();
     LoadOralCavityLists();
     LoadToothSurfaceLists();
 }
@@ -275,21 +218,19 @@ void LoadPayerPlanCombos()
 {
     auto* info = app::forms().claimInfo;
     auto* plans = app::forms().otherPlans;
-    qint32 prior = 0;
-    if (info && info->cmbPayers->Value())
-        prior = toLong(*info->cmbPayers->Value());
+    const qint32 prior = info ? toLong(info->choices().primaryPlan) : 0;
     refillPlanRows(info, plans);
     if (info) {
         // A plan no longer listed shows the placeholder, so no plan reads as "0".
         const QString target = QString::number(prior);
-        info->cmbPayers->setValue(lists(info->cmbPayers, target) ? target : QStringLiteral("0"));
+        info->setPrimaryPlan(info->listsPlan(target) ? target : QStringLiteral("0"));
     }
     if (plans) {
-        plans->cmbSecondaryPayer->setValue(QStringLiteral("0"));
-        plans->cmbTerciaryPayer->setValue(QStringLiteral("0"));
+        plans->setPlan(OtherPlan::Secondary, QStringLiteral("0"));
+        plans->setPlan(OtherPlan::Tertiary, QStringLiteral("0"));
     }
     if (info)
-        info->txtInsuredID->clear();
+        info->clearInsuredNumber();
 }
 
 void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix,
@@ -320,58 +261,51 @@ void LoadProviderCombos()
     const bool changedBefore = claim.blnClaimChanged;
 
     // What the claim on the tabs holds now, to keep it across the refill.
-    const QString billingBefore = info->cmbBillingProviders->ValueText();
-    QString primary = info->cmbPayers->ValueText();
-    if (info->cmbPayers->Text() == kConfigureNewPlan)
+    const frmTabClaimInfo::Choices before = info->choices();
+    const QString& billingBefore = before.billingProvider;
+    QString primary = before.primaryPlan;
+    if (before.primaryPlanText == kConfigureNewPlan)
         primary = claim.strCurPayerPlan; // the configuration row left the plan in use
-    const QString primaryPayer = info->txtPayerID->text();
-    const QString renderingBefore = info->cmbRenderingProviders->ValueText();
-    const QVariant renderingPlan = info->cmbPayerInfoRend->currentData();
-    const QString secondary = plans ? plans->cmbSecondaryPayer->ValueText() : QString();
-    const QString secondaryPayer = plans ? plans->txtSecondaryPayerID->text() : QString();
-    const QString tertiary = plans ? plans->cmbTerciaryPayer->ValueText() : QString();
-    const QString tertiaryPayer = plans ? plans->txtTerciaryPayerID->text() : QString();
+    const QString& primaryPayer = before.primaryPayerId;
+    const QString& renderingBefore = before.renderingProvider;
+    const QVariant& renderingPlan = before.renderingPlan;
+    const QString secondary = plans ? plans->plan(OtherPlan::Secondary) : QString();
+    const QString secondaryPayer = plans ? plans->payerId(OtherPlan::Secondary) : QString();
+    const QString tertiary = plans ? plans->plan(OtherPlan::Tertiary) : QString();
+    const QString tertiaryPayer = plans ? plans->payerId(OtherPlan::Tertiary) : QString();
 
-    refillProviderList(info->cmbBillingProviders, "IsBilling",
-                       QStringLiteral("<NO PROVIDERS WERE FOUND>"),
-                       QStringLiteral("<BILLING PROVIDER>"));
-    refillProviderList(info->cmbRenderingProviders, "IsRendering",
-                       QStringLiteral("<MISSING RENDERING PROVIDERS>"),
-                       QStringLiteral("<RENDERING PROVIDER>"));
+    info->showBillingProviders(providerRows("IsBilling"));
+    info->showRenderingProviders(providerRows("IsRendering"));
 
-    if (info->cmbBillingProviders->ValueText() != billingBefore || billingBefore == "0" ||
+    if (info->choices().billingProvider != billingBefore || billingBefore == "0" ||
         billingBefore.isEmpty()) {
         LoadPayerPlanCombos();
     } else {
         // The same billing provider: its plans are listed again and the claim keeps each
         // plan that is still listed with the same payer, with its insured and patient.
         refillPlanRows(info, plans);
-        auto keep = [](ucValuedCombo* list, const QString& plan, const QString& payer) {
-            return toLong(plan) > 0 && lists(list, plan) &&
-                   QString::number(PayerIdOfPlan(plan)) == payer;
+        auto keep = [](bool listed, const QString& plan, const QString& payer) {
+            return toLong(plan) > 0 && listed && QString::number(PayerIdOfPlan(plan)) == payer;
         };
-        const bool keepPrimary = keep(info->cmbPayers, primary, primaryPayer);
-        info->cmbPayers->setValue(keepPrimary ? primary : QStringLiteral("0"));
+        const bool keepPrimary = keep(info->listsPlan(primary), primary, primaryPayer);
+        info->setPrimaryPlan(keepPrimary ? primary : QStringLiteral("0"));
         if (plans) {
-            plans->cmbSecondaryPayer->setValue(
-                keep(plans->cmbSecondaryPayer, secondary, secondaryPayer) ? secondary
-                                                                          : QStringLiteral("0"));
-            plans->cmbTerciaryPayer->setValue(keep(plans->cmbTerciaryPayer, tertiary, tertiaryPayer)
-                                                  ? tertiary
-                                                  : QStringLiteral("0"));
+            for (const auto& [which, plan, payer] :
+                 {std::tuple(OtherPlan::Secondary, secondary, secondaryPayer),
+                  std::tuple(OtherPlan::Tertiary, tertiary, tertiaryPayer)})
+                plans->setPlan(which, keep(plans->listsPlan(which, plan), plan, payer)
+                                          ? plan
+                                          : QStringLiteral("0"));
         }
         if (!keepPrimary)
-            info->txtInsuredID->clear();
+            info->clearInsuredNumber();
     }
 
     // The rendering provider's plan stays chosen while it is listed.
-    if (info->cmbRenderingProviders->ValueText() == renderingBefore && renderingPlan.isValid() &&
-        renderingPlan.toInt() != 0) {
-        const int row = info->cmbPayerInfoRend->findData(renderingPlan);
-        if (row > 0)
-            info->cmbPayerInfoRend->setCurrentIndex(row);
-    }
-    state.strCurBillingProvider = info->cmbBillingProviders->ValueText();
+    if (info->choices().renderingProvider == renderingBefore && renderingPlan.isValid() &&
+        renderingPlan.toInt() != 0)
+        info->keepRenderingPlan(renderingPlan);
+    state.strCurBillingProvider = info->choices().billingProvider;
     claim.blnClaimChanged = changedBefore;
 }
 
@@ -415,12 +349,9 @@ void LoadClaimInsured(qint32 MemberID, qint32 PayerID)
     auto* info = app::forms().claimInfo;
     if (!info)
         return;
-    auto& state = tabsState();
-    FillingFlag filling(state.blnFillingMember);
+    FillingFlag filling(tabsState().blnFillingMember);
     if (MemberID < 1) {
-        info->txtInsuredMemberID->setText(QStringLiteral("00"));
-        state.blnFillingMember = false;
-        info->txtInsuredID->clear();
+        info->showNoInsured();
         return;
     }
     const auto row = readMember(MemberID, PayerID);
@@ -428,26 +359,7 @@ void LoadClaimInsured(qint32 MemberID, qint32 PayerID)
         warnNotFound(QStringLiteral("Insured ID#: "), MemberID);
         return;
     }
-    const QString id = QString::number(MemberID);
-    const QString number = row.text(QStringLiteral("MemberNo"));
-    info->txtInsuredMemberID->setText(id);
-    info->txtInsuredID->setText(number);
-    info->txtInsuredFirstName->setText(row.text(QStringLiteral("FirstName")));
-    info->txtInsuredLastName->setText(row.text(QStringLiteral("LastName")));
-    info->txtInsuredMiddle->setText(row.text(QStringLiteral("MiddleName")));
-    // A new tick copies the insured into the patient by itself (nested loader).
-    info->chkIsPatient->setChecked(true);
-    // A nested loader clears the flag at its end; what follows is still this loader's.
-    state.blnFillingMember = true;
-    info->lockPatientID(true);
-    info->txtPatientMemberID->setText(id);
-    info->txtPatientID->setText(number);
-    info->txtPatientFirstName->setText(row.text(QStringLiteral("FirstName")));
-    info->txtPatientLastName->setText(row.text(QStringLiteral("LastName")));
-    info->txtPatientMiddle->setText(row.text(QStringLiteral("MiddleName")));
-    info->txtPatientBirthDate->setText(mdy(row.value(QStringLiteral("BirthDate"))));
-    info->cmbPatientSex->setValue(row.text(QStringLiteral("Sex")));
-    info->cmbPatientInsuredRelation->setValue(QStringLiteral("18"));
+    info->showInsured(memberOf(row, MemberID));
 }
 
 void LoadClaimPatient(qint32 MemberID, qint32 PayerID)
@@ -456,13 +368,12 @@ void LoadClaimPatient(qint32 MemberID, qint32 PayerID)
     if (!info)
         return;
     if (MemberID < 1) {
-        info->txtPatientMemberID->setText(QStringLiteral("0"));
+        info->showNoPatient();
         return;
     }
-    auto& state = tabsState();
-    FillingFlag filling(state.blnFillingMember);
-    if (MemberID == toLong(info->txtInsuredMemberID->text())) {
-        info->chkIsPatient->setChecked(true);
+    FillingFlag filling(tabsState().blnFillingMember);
+    if (MemberID == info->insuredMemberId()) {
+        info->showInsuredAsPatient();
         return;
     }
     const auto row = readMember(MemberID, PayerID);
@@ -470,32 +381,17 @@ void LoadClaimPatient(qint32 MemberID, qint32 PayerID)
         warnNotFound(QStringLiteral("Patient ID#: "), MemberID);
         return;
     }
-    info->chkIsPatient->setChecked(false);
-    state.blnFillingMember = true;
-    info->txtPatientMemberID->setText(QString::number(MemberID));
-    info->txtPatientID->setText(row.text(QStringLiteral("MemberNo")));
-    info->txtPatientFirstName->setText(row.text(QStringLiteral("FirstName")));
-    info->txtPatientLastName->setText(row.text(QStringLiteral("LastName")));
-    info->txtPatientMiddle->setText(row.text(QStringLiteral("MiddleName")));
-    info->txtPatientBirthDate->setText(mdy(row.value(QStringLiteral("BirthDate"))));
-    info->cmbPatientSex->setValue(row.text(QStringLiteral("Sex")));
-    info->cmbPatientInsuredRelation->setValue(row.text(QStringLiteral("RelCond")));
+    info->showPatient(memberOf(row, MemberID));
 }
 
 void LoadSecondaryInsured(qint32 MemberID, qint32 PayerID)
 {
-    if (auto* p = app::forms().otherPlans)
-        loadOtherInsured(p->txtSecondaryInsuredMemberID, p->txtSecondaryInsuredID,
-                         p->txtSecondaryInsuredFirstName, p->txtSecondaryInsuredLastName,
-                         p->txtSecondaryInsuredMiddle, MemberID, PayerID);
+    loadOtherInsured(app::forms().otherPlans, OtherPlan::Secondary, MemberID, PayerID);
 }
 
 void LoadTertiaryInsured(qint32 MemberID, qint32 PayerID)
 {
-    if (auto* p = app::forms().otherPlans)
-        loadOtherInsured(p->txtTerciaryInsuredMemberID, p->txtTerciaryInsuredID,
-                         p->txtTerciaryInsuredFirstName, p->txtTerciaryInsuredLastName,
-                         p->txtTerciaryInsuredMiddle, MemberID, PayerID);
+    loadOtherInsured(app::forms().otherPlans, OtherPlan::Tertiary, MemberID, PayerID);
 }
 
 void LoadClaimReferrer(qint32 ProviderID)
@@ -503,12 +399,9 @@ void LoadClaimReferrer(qint32 ProviderID)
     auto* other = app::forms().otherInfo;
     if (!other)
         return;
-    auto& state = tabsState();
-    FillingFlag filling(state.blnFillingReferrer);
+    FillingFlag filling(tabsState().blnFillingReferrer);
     if (ProviderID < 1) {
-        other->txtReferrerID->setText(QStringLiteral("00"));
-        state.blnFillingReferrer = false;
-        other->txtReferringProviderID->clear();
+        other->showNoReferrer();
         return;
     }
     const auto row = connection().query(
@@ -519,12 +412,10 @@ void LoadClaimReferrer(qint32 ProviderID)
         warnNotFound(QStringLiteral("ProviderID ID#: "), ProviderID);
         return;
     }
-    other->txtReferrerID->setText(QString::number(ProviderID));
-    other->txtReferringProviderID->setText(row.text(QStringLiteral("ETIN")));
-    other->txtReferringProviderFirstName->setText(row.text(QStringLiteral("FirstName")));
-    other->txtReferringProviderLastName->setText(row.text(QStringLiteral("LastName")));
-    other->txtReferringProviderMiddle->setText(row.text(QStringLiteral("MiddleName")));
-    other->cmbReferringProviderType->setValue(row.text(QStringLiteral("EntityTypeID")));
+    other->showReferrer(
+        {ProviderID, row.text(QStringLiteral("ETIN")), row.text(QStringLiteral("FirstName")),
+         row.text(QStringLiteral("LastName")), row.text(QStringLiteral("MiddleName")),
+         row.text(QStringLiteral("EntityTypeID"))});
 }
 
 void LoadRenderingPayerInfo(qint32 ProviderID, qint32 PayerInfoID)
@@ -532,34 +423,16 @@ void LoadRenderingPayerInfo(qint32 ProviderID, qint32 PayerInfoID)
     auto* info = app::forms().claimInfo;
     if (!info)
         return;
-    QComboBox* list = info->cmbPayerInfoRend;
-    int index = 0;
-    {
-        const QSignalBlocker block(list);
-        list->clear();
-        list->addItem(QStringLiteral("<PAYER INFO>"), 0);
-        const auto rows = connection().query(
-            QStringLiteral("SELECT PayerInfoID, PlanID FROM PayerInfo WHERE ProviderID = ? AND "
-                           "PayerID = (SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?) "
-                           "ORDER BY PayerInfoID"),
-            {ProviderID, PayerInfoID});
-        for (int i = 0; i < rows.recordCount(); ++i) {
-            const qint32 id = rows.at(i, QStringLiteral("PayerInfoID")).toInt();
-            if (id == PayerInfoID)
-                index = list->count();
-            list->addItem(rows.textAt(i, QStringLiteral("PlanID")), id);
-        }
-        list->setCurrentIndex(-1);
-    }
-    if (list->count() > 2) {
-        info->setRenderingListWidth(kRenderingWidth);
-        // Only a claim being loaded keeps its stored plan; otherwise the user picks.
-        if (!app::currentClaim().blnLoading)
-            index = 0;
-    } else {
-        info->setRenderingListWidth(kPayersWidth);
-    }
-    list->setCurrentIndex(index); // raises the list's click handler
+    const auto rows = connection().query(
+        QStringLiteral("SELECT PayerInfoID, PlanID FROM PayerInfo WHERE ProviderID = ? AND "
+                       "PayerID = (SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?) "
+                       "ORDER BY PayerInfoID"),
+        {ProviderID, PayerInfoID});
+    QList<RenderingPlan> plans;
+    for (int i = 0; i < rows.recordCount(); ++i)
+        plans.append({rows.at(i, QStringLiteral("PayerInfoID")).toInt(),
+                      rows.textAt(i, QStringLiteral("PlanID"))});
+    info->showRenderingPlans(plans, PayerInfoID);
 }
 
 } // namespace mLoadData

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/claims/tabs/TabRows.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QHash>

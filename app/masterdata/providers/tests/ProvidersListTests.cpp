@@ -10,6 +10,7 @@
 #include "app/masterdata/providers/frmProvidersList.h"
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/Controls.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 
 using namespace providers;
+using testsupport::control;
 
 namespace {
 
@@ -108,8 +110,8 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
     app::mainViews().prepareEligibilityPanel = [&] { ++prepared; };
     frmTabClaimInfo info;
     mLoadData::LoadLookupData();
-    info.cmbBillingProviders->setValue("1");
-    info.cmbPayers->setValue(QString::number(first));
+    control<ucValuedCombo>(&info, "cmbBillingProviders")->setValue("1");
+    control<ucValuedCombo>(&info, "cmbPayers")->setValue(QString::number(first));
     app::currentClaim().blnClaimChanged = true;
 
     onShow["frmProvidersList"] = [](QDialog& d) {
@@ -128,16 +130,19 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
         ed.btnOk->click();
     };
     ASSERT_TRUE(app::mainViews().showProvidersList);
-    const int configure = info.cmbPayers->comboBox()->findText("<CONFIGURE NEW PLAN>");
+    const int configure =
+        control<ucValuedCombo>(&info, "cmbPayers")->comboBox()->findText("<CONFIGURE NEW PLAN>");
     ASSERT_GE(configure, 0);
-    info.cmbPayers->comboBox()->setCurrentIndex(configure);
+    control<ucValuedCombo>(&info, "cmbPayers")->comboBox()->setCurrentIndex(configure);
 
     EXPECT_EQ(shown, QStringList({"frmProvidersList", "frmAdminProviders"}));
     EXPECT_EQ(prepared, 1);
     const QVariant added = scalar("SELECT PayerInfoID FROM PayerInfo WHERE PlanID = 'NEW PLAN'");
     ASSERT_TRUE(added.isValid());
-    EXPECT_GE(info.cmbPayers->comboBox()->findData(added.toString()), 0);
-    EXPECT_EQ(info.cmbPayers->ValueText(), QString::number(first)); // the claim keeps its plan
+    EXPECT_GE(control<ucValuedCombo>(&info, "cmbPayers")->comboBox()->findData(added.toString()),
+              0);
+    EXPECT_EQ(control<ucValuedCombo>(&info, "cmbPayers")->ValueText(),
+              QString::number(first)); // the claim keeps its plan
     app::mainViews().prepareEligibilityPanel = nullptr;
     app::currentClaim().reset();
     mLoadData::tabsState().reset();
