@@ -504,7 +504,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     ASSERT_NE(detail, nullptr);
     // One service line typed into the grid: date, a procedure code of the data set, fee
     // and quantity.
-    grid::DataGrid* lines = detail->jsDetail;
+    grid::DataGrid* lines = control<grid::DataGrid>(detail, "jsDetail");
     const QString serviceDate = QDate::currentDate().addDays(-1).toString("MM/dd/yyyy");
     ASSERT_TRUE(lines->editCell(0, 2, serviceDate));
     ASSERT_TRUE(lines->editCell(0, 14, "D1110"));

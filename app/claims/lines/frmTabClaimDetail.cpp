@@ -10,6 +10,7 @@
 #include "app/claims/lines/mMissingTeeth.h"
 #include "app/claims/lines/mProcedureRates.h"
 #include "app/claims/store/Claim.h"
+#include "app/claims/store/ServiceLine.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mGlobals.h"
@@ -514,31 +515,80 @@ void frmTabClaimDetail::placeHeaderLabels()
 
 void frmTabClaimDetail::LoadClaimLines()
 {
-    const db::Recordset rs =
-        connection().query(QStringLiteral("SELECT * FROM ClaimsDetails WHERE ClaimID = ? ORDER BY "
-                                          "LineID"),
-                           {context_.claim.lngCurClaimID});
-    const auto& columns = jsDetail->model()->columns();
+    showLines(claimstore::readServiceLines(connection(), context_.claim.lngCurClaimID));
+}
+
+void frmTabClaimDetail::showLines(const claimstore::ServiceLines& lines)
+{
+    const auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    const auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    const auto money = [](const std::optional<db::Money>& m) {
+        return m ? m->toVariant() : QVariant();
+    };
     std::vector<QVariantList> rows;
-    rows.reserve(rs.recordCount());
-    for (int r = 0; r < rs.recordCount(); ++r) {
+    rows.reserve(lines.size());
+    for (const auto& line : lines) {
         QVariantList values;
-        for (int c = 0; c < columns.size(); ++c) {
-            QVariant v = rs.at(r, columns[c].key);
-            if ((c == col::kServiceDate || c == col::kPriorPlacementDate) && holdsValue(v)) {
-                const QDate d = db::toDate(v);
-                v = d.isValid() ? QVariant(d) : QVariant();
-            } else if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) {
-                v = QVariant();
-            }
-            values.append(v);
-        }
+        values.reserve(col::kCount);
+        values << static_cast<qint64>(line.claimId) << static_cast<qint64>(line.lineId)
+               << date(line.serviceDate);
+        for (const QString& area : line.oralCavityAreas)
+            values << text(area);
+        values << text(line.toothNumber);
+        for (const QString& surface : line.toothSurfaces)
+            values << text(surface);
+        values << text(line.procedureCode);
+        for (const QString& modifier : line.procedureModifiers)
+            values << text(modifier);
+        values << text(line.replacement) << date(line.priorPlacementDate)
+               << (line.quantity ? QVariant(*line.quantity) : QVariant()) << money(line.rate)
+               << money(line.charges)
+               << (line.rateId ? QVariant(static_cast<qint64>(*line.rateId)) : QVariant());
         rows.push_back(std::move(values));
     }
     jsDetail->setRows(std::move(rows));
     blnCancelGridUpdate = false;
     jsDetail->setColumnDecimals(col::kRate, qBound(0, lngNumOfDecimal, 4));
     RecalcTotalCharge();
+}
+
+claimstore::ServiceLine frmTabClaimDetail::lineOfRow(int row) const
+{
+    const auto value = [&](int c) { return jsDetail->value(row, c); };
+    const auto text = [&](int c) {
+        const QVariant v = value(c);
+        return holdsValue(v) ? v.toString() : QString("");
+    };
+    const auto number = [&](int c) -> std::optional<QVariant> {
+        const QVariant v = value(c);
+        if (!holdsValue(v) || !isNumber(v))
+            return std::nullopt;
+        return v;
+    };
+    claimstore::ServiceLine line;
+    // Numbered as the claim file numbers them: 1..n in the grid's order.
+    line.claimId = context_.claim.lngCurClaimID;
+    line.lineId = row + 1;
+    line.serviceDate = dateOf(value(col::kServiceDate));
+    for (int i = 0; i < col::kAreaCount; ++i)
+        line.oralCavityAreas[i] = text(col::kOralCavityArea1 + i);
+    line.toothNumber = text(col::kToothNumber);
+    for (int i = 0; i < col::kSurfaceCount; ++i)
+        line.toothSurfaces[i] = text(col::kToothSurface1 + i);
+    line.procedureCode = text(col::kProcedureCode);
+    for (int i = 0; i < col::kModifierCount; ++i)
+        line.procedureModifiers[i] = text(col::kProcedureModifier1 + i);
+    line.replacement = text(col::kReplacement);
+    line.priorPlacementDate = dateOf(value(col::kPriorPlacementDate));
+    if (const auto q = number(col::kQuantity))
+        line.quantity = q->toDouble();
+    if (const auto r = number(col::kRate))
+        line.rate = db::Money::fromVariant(*r);
+    if (const auto c = number(col::kCharges))
+        line.charges = db::Money::fromVariant(*c);
+    if (const auto id = number(col::kRateID))
+        line.rateId = static_cast<qint32>(id->toLongLong());
+    return line;
 }
 
 void frmTabClaimDetail::ClearClaimLines()
@@ -566,58 +616,9 @@ void frmTabClaimDetail::renumberLines()
     }
 }
 
-void frmTabClaimDetail::WriteClaimLines(db::Connection& conn)
+void frmTabClaimDetail::linesSaved(bool ratesLearned)
 {
     renumberLines();
-    const grid::PendingChanges pending = jsDetail->pendingChanges();
-    const QString remove =
-        QStringLiteral("DELETE FROM ClaimsDetails WHERE ClaimID = ? AND LineID = ?");
-    const auto removeRow = [&](const QVariantList& original) {
-        if (holdsValue(original.value(col::kClaimID)) && holdsValue(original.value(col::kLineID)))
-            conn.execute(remove, {original.value(col::kClaimID), original.value(col::kLineID)});
-    };
-    const auto& columns = jsDetail->model()->columns();
-    QStringList names, marks;
-    for (const auto& c : columns) {
-        names << c.key;
-        marks << QStringLiteral("?");
-    }
-    const QString insert = QStringLiteral("INSERT INTO ClaimsDetails (") + names.join(", ") +
-                           QStringLiteral(") VALUES (") + marks.join(", ") + QLatin1Char(')');
-    const auto insertRow = [&](const QVariantList& values) {
-        QVariantList params;
-        for (int c = 0; c < columns.size(); ++c) {
-            const QVariant v = values.value(c);
-            switch (columns[c].kind) {
-            case grid::ColumnKind::Date:
-                params << db::dateValue(dateOf(v));
-                break;
-            case grid::ColumnKind::Text:
-                // Every text of a line is a code, and codes are kept in capitals.
-                params << db::textValue(holdsValue(v) ? v.toString().trimmed().toUpper()
-                                                      : QString(""));
-                break;
-            default:
-                params << (holdsValue(v) && isNumber(v) ? v : db::nullValue());
-                break;
-            }
-        }
-        conn.execute(insert, params);
-    };
-    // Every changed row is written anew: the old keys go first, so lines that moved up
-    // to close a gap never meet a number still in use.
-    for (const auto& row : pending.deleted)
-        removeRow(row);
-    for (const auto& row : pending.changed)
-        removeRow(row.original);
-    for (const auto& row : pending.changed)
-        insertRow(row.current);
-    for (const auto& row : pending.added)
-        insertRow(row);
-}
-
-void frmTabClaimDetail::ClaimLinesSaved(bool ratesLearned)
-{
     if (ratesLearned)
         for (int r = 0; r < jsDetail->rowCount(); ++r)
             if (jsDetail->value(r, col::kRateID).isValid())
@@ -644,6 +645,8 @@ void frmTabClaimDetail::show(const claimstore::Claim& claim)
     txtOtherFee->setText(claimstore::amountText(claim.otherFee));
     SetPermanentMissingTeeth(claim.permanentMissingTeeth);
     SetPrimaryMissingTeeth(claim.primaryMissingTeeth);
+    if (claim.lines)
+        showLines(*claim.lines);
 }
 
 void frmTabClaimDetail::collect(claimstore::Claim& claim) const
@@ -656,6 +659,11 @@ void frmTabClaimDetail::collect(claimstore::Claim& claim) const
     claim.entered.amountPaid = txtAmountPaid->text();
     claim.entered.otherFee = txtOtherFee->text();
     claim.entered.lines = jsDetail->rowCount();
+    claimstore::ServiceLines lines;
+    lines.reserve(jsDetail->rowCount());
+    for (int r = 0; r < jsDetail->rowCount(); ++r)
+        lines.push_back(lineOfRow(r));
+    claim.lines = std::move(lines);
 }
 
 void frmTabClaimDetail::showChecked(const claimstore::Claim& claim)

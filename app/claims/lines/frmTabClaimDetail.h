@@ -3,12 +3,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace app {
 class AppContext;
 }
 namespace claimstore {
 struct Claim;
-}
+struct ServiceLine;
+using ServiceLines = std::vector<ServiceLine>;
+} // namespace claimstore
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -24,7 +28,7 @@ struct RowUpdate;
 
 // The claim detail tab ("Claim Detail"): missing teeth, the service-line grid "jsDetail"
 // of up to 50 lines with its cell and row checks, and the amounts. Line edits stay in the
-// grid until the claim save writes them (writeClaimLines) inside its transaction. Grid
+// grid until the claim save writes the lines it collected inside its transaction. Grid
 // columns are the 0-based indexes of LineColumns.h.
 class frmTabClaimDetail : public QWidget
 {
@@ -33,8 +37,9 @@ public:
     explicit frmTabClaimDetail(app::AppContext& context, QWidget* parent = nullptr);
     ~frmTabClaimDetail() override;
 
-    // The claim's values into the controls, and the controls' values into the claim; the
-    // fill reloads the lists and records that depend on each value, in order.
+    // The claim's values into the controls, its lines (when it carries them) into the grid
+    // with the total after them; and the controls' values and the grid's lines, numbered
+    // 1..n, into the claim.
     using QWidget::show;
     void show(const claimstore::Claim& claim);
     void collect(claimstore::Claim& claim) const;
@@ -46,32 +51,14 @@ public:
     bool hasLines() const;
     // Every pending line change is dropped.
     void cancelLineChanges();
+    // The claim was saved with the collected lines: they are numbered as written, nothing
+    // is pending any more, and with ratesLearned their rate ids are gone, as the learning
+    // emptied them in the database.
+    void linesSaved(bool ratesLearned);
 
     static constexpr int kMaxLines = 50;
     static constexpr int kPermanentTeeth = 32;
     static constexpr int kPrimaryTeeth = 20;
-
-    QGroupBox* fraPermanent;
-    QCheckBox* chkPermanentMissingTeeth[kPermanentTeeth];
-    QGroupBox* fraPrimary;
-    QCheckBox* chkPrimaryMissingTeeth[kPrimaryTeeth];
-    QWidget* fraGridHeader; // the band of header labels above the grid
-    QLabel* lblServiceDate;
-    QLabel* lblOralArea;
-    QLabel* lblTooth;
-    QLabel* lblToothSurface;
-    QLabel* lblProcedure;
-    QLabel* lblModifiers;
-    QLabel* lblPlacementStatus;
-    QLabel* lblQuantity;
-    QLabel* lblRate;
-    QLabel* lblCharges;
-    grid::DataGrid* jsDetail;
-    QGroupBox* fraAmounts;
-    QLineEdit* txtTotalCharge;
-    QLineEdit* txtOtherFee;
-    QLineEdit* txtAmountPaid;
-    QLineEdit* txtBalanceDue;
 
     // True when the row check refused the last row write.
     bool blnCancelGridUpdate = false;
@@ -81,11 +68,6 @@ public:
     void ClearClaimLines();
     // Writes the row in edit into the grid's rows; false when its row check refused it.
     bool CommitClaimLines();
-    // Writes the pending line changes on the caller's connection, inside its transaction,
-    // with the lines numbered 1..n. MvError on failure; nothing is accepted meanwhile.
-    void WriteClaimLines(db::Connection& conn);
-    // The caller's transaction committed: nothing pending; rate ids gone when learned.
-    void ClaimLinesSaved(bool ratesLearned);
     void RecalcTotalCharge();
 
     QString PermanentMissingTeeth() const;
@@ -110,6 +92,9 @@ public:
     void txtAmountPaid_LostFocus();
     void txtOtherFee_LostFocus();
 
+    // The service-line grid, for the other tabs' value lists and service dates.
+    grid::DataGrid* grid() const { return jsDetail; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +113,8 @@ private:
     void connectHandlers();
     void placeHeaderLabels();
 
+    void showLines(const claimstore::ServiceLines& lines);
+    claimstore::ServiceLine lineOfRow(int row) const;
     void CheckLineCell(grid::CellUpdate& u);
     void CheckLineRow(grid::RowUpdate& u);
     void OnLineCellUpdated(int row, int column);
@@ -137,6 +124,28 @@ private:
     void renumberLines();
     bool amountCheck(QLineEdit* box);
     int targetRow() const;
+
+    QGroupBox* fraPermanent;
+    QCheckBox* chkPermanentMissingTeeth[kPermanentTeeth];
+    QGroupBox* fraPrimary;
+    QCheckBox* chkPrimaryMissingTeeth[kPrimaryTeeth];
+    QWidget* fraGridHeader; // the band of header labels above the grid
+    QLabel* lblServiceDate;
+    QLabel* lblOralArea;
+    QLabel* lblTooth;
+    QLabel* lblToothSurface;
+    QLabel* lblProcedure;
+    QLabel* lblModifiers;
+    QLabel* lblPlacementStatus;
+    QLabel* lblQuantity;
+    QLabel* lblRate;
+    QLabel* lblCharges;
+    grid::DataGrid* jsDetail;
+    QGroupBox* fraAmounts;
+    QLineEdit* txtTotalCharge;
+    QLineEdit* txtOtherFee;
+    QLineEdit* txtAmountPaid;
+    QLineEdit* txtBalanceDue;
 
     app::AppContext& context_;
     bool blnApplyingRate = false;

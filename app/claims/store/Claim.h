@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/claims/store/ServiceLine.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -20,8 +21,8 @@ class Recordset;
 namespace claimstore {
 
 // A claim as the claim screens edit it: the columns of its Claims row that the tabs show
-// and the save writes. Ids are 0 when none is chosen; texts are as the user typed them,
-// the save writes them in capitals.
+// and the save writes, and its service lines. Ids are 0 when none is chosen; texts are as
+// the user typed them, the save writes them in capitals.
 struct Claim
 {
     qint32 claimId = 0;
@@ -82,6 +83,9 @@ struct Claim
     db::Money otherFee;
     QString permanentMissingTeeth; // tooth indexes, "0,15,31"
     QString primaryMissingTeeth;
+    // The service lines, in order; nullopt when they were neither read nor collected, and
+    // then a save leaves the stored ones as they are.
+    std::optional<ServiceLines> lines;
 
     // What the tabs hold as typed where a value above is read from text, and the state of
     // lists and lines, for the claim check; the store never reads them.

@@ -12,7 +12,9 @@ std::optional<Claim> readClaim(db::Connection& c, qint32 claimId)
         c.query(QStringLiteral("SELECT * FROM Claims WHERE ClaimID = ?"), {claimId});
     if (rs.isEmpty())
         return std::nullopt;
-    return claimFromRow(rs);
+    Claim claim = claimFromRow(rs);
+    claim.lines = readServiceLines(c, claimId);
+    return claim;
 }
 
 std::optional<QString> claimStatus(db::Connection& c, qint32 claimId)
@@ -51,8 +53,8 @@ SaveResult saveClaimRecord(db::Connection& c, const Claim& claim, const SaveStep
         result.outcome = SaveOutcome::ReadOnly;
         return result;
     }
-    if (steps.writeLines)
-        steps.writeLines(c);
+    if (claim.lines)
+        writeServiceLines(c, claimId, *claim.lines);
     params << claimId;
     c.execute(QStringLiteral("UPDATE Claims SET ") + assignments +
                   QStringLiteral(" WHERE ClaimID = ?"),

@@ -17,16 +17,14 @@ class Recordset;
 // lines, the learned rates and the batch stamp in one transaction.
 namespace claimstore {
 
-// The stored claim; nullopt when there is none.
+// The stored claim with its lines; nullopt when there is none.
 std::optional<Claim> readClaim(db::Connection& c, qint32 claimId);
 // The stored status; nullopt when the claim does not exist.
 std::optional<QString> claimStatus(db::Connection& c, qint32 claimId);
 
-// What the save runs inside its transaction besides the claim row.
+// What the save runs inside its transaction besides the claim and its lines.
 struct SaveSteps
 {
-    // The pending line changes; throws to stop the save.
-    std::function<void(db::Connection&)> writeLines;
     // The fee schedule learns from the written lines; false when it did not (it reports
     // and undoes that itself), which does not stop the save.
     std::function<bool(db::Connection&)> learnRates;
@@ -44,9 +42,10 @@ struct SaveResult
     bool ratesLearned = false;
 };
 
-// Writes the lines, then the claim's row (the columns of savedClaimColumns(), its status
-// date `now`), then lets the schedule learn, then stamps the claim's batch, all or
-// nothing. Any failure rolls everything back and reaches the caller as MvError.
+// Writes the claim's lines (when it carries them), then its row (the columns of
+// savedClaimColumns(), its status date `now`), then lets the schedule learn, then stamps
+// the claim's batch, all or nothing. Any failure rolls everything back and reaches the
+// caller as MvError.
 SaveResult saveClaimRecord(db::Connection& c, const Claim& claim, const SaveSteps& steps,
                            const QDateTime& now);
 

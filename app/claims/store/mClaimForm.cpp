@@ -17,6 +17,7 @@
 
 #include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
+#include "app/claims/lines/mProcedureRates.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
@@ -140,15 +141,11 @@ bool SaveClaimRecord()
         }
         const claimstore::Claim edited = ClaimFromTabs();
         claimstore::SaveSteps steps;
-        const auto& lines = claimlines::linesServices();
-        if (lines.writeClaimLines)
-            steps.writeLines = lines.writeClaimLines;
         const qint32 claimId = claim.lngCurClaimID;
         const qint32 payerId = payerOfPlan(claim.strCurPayerPlan);
-        if (lines.learnProcedureRates)
-            steps.learnRates = [&lines, claimId, payerId](db::Connection& c) {
-                return lines.learnProcedureRates(c, claimId, payerId);
-            };
+        steps.learnRates = [claimId, payerId](db::Connection& c) {
+            return mProcedureRates::LearnProcedureRates(c, claimId, payerId);
+        };
         const claimstore::SaveResult result =
             claimstore::saveClaimRecord(shared(), edited, steps, edited.statusDate);
         switch (result.outcome) {
@@ -164,8 +161,8 @@ bool SaveClaimRecord()
         case claimstore::SaveOutcome::Saved:
             break;
         }
-        if (lines.claimLinesSaved)
-            lines.claimLinesSaved(result.ratesLearned);
+        if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
+            detail->linesSaved(result.ratesLearned);
         return true;
     } catch (const MvError& e) {
         showError(e.description());

@@ -66,43 +66,43 @@ class AmountBoxes : public LinesTest
 
 TEST_F(AmountBoxes, AmountPaidChecks)
 {
-    tab->txtTotalCharge->setText("100.00");
-    tab->txtOtherFee->setText("5");
+    control<QLineEdit>(tab, "txtTotalCharge")->setText("100.00");
+    control<QLineEdit>(tab, "txtOtherFee")->setText("5");
 
     clearMessages();
-    tab->txtAmountPaid->setText("abc");
+    control<QLineEdit>(tab, "txtAmountPaid")->setText("abc");
     tab->txtAmountPaid_LostFocus();
     EXPECT_EQ(messages(), QStringList{"Please type a valid number in this field."});
-    EXPECT_EQ(tab->txtAmountPaid->text(), "0");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtAmountPaid")->text(), "0");
 
     clearMessages();
-    tab->txtAmountPaid->setText("-4");
-    tab->txtBalanceDue->setText("unchanged");
+    control<QLineEdit>(tab, "txtAmountPaid")->setText("-4");
+    control<QLineEdit>(tab, "txtBalanceDue")->setText("unchanged");
     tab->txtAmountPaid_LostFocus();
     EXPECT_EQ(messages(), QStringList{"Please type a positive number in this field."});
-    EXPECT_EQ(tab->txtAmountPaid->text(), "-4");
-    EXPECT_EQ(tab->txtBalanceDue->text(), "unchanged");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtAmountPaid")->text(), "-4");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtBalanceDue")->text(), "unchanged");
 
     clearMessages();
-    tab->txtAmountPaid->setText("12.5");
+    control<QLineEdit>(tab, "txtAmountPaid")->setText("12.5");
     tab->txtAmountPaid_LostFocus();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(tab->txtAmountPaid->text(), "12.50");
-    EXPECT_EQ(tab->txtOtherFee->text(), "5.00");
-    EXPECT_EQ(tab->txtBalanceDue->text(), "92.50");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtAmountPaid")->text(), "12.50");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtOtherFee")->text(), "5.00");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtBalanceDue")->text(), "92.50");
 
     // Paid above the total and fees leaves a negative balance.
-    tab->txtAmountPaid->setText("200");
+    control<QLineEdit>(tab, "txtAmountPaid")->setText("200");
     tab->txtAmountPaid_LostFocus();
-    EXPECT_EQ(tab->txtBalanceDue->text(), "-95.00");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtBalanceDue")->text(), "-95.00");
 }
 
 TEST_F(AmountBoxes, NegativeOtherFeeKeepsItsText)
 {
-    tab->txtOtherFee->setText("-1");
+    control<QLineEdit>(tab, "txtOtherFee")->setText("-1");
     tab->txtOtherFee_LostFocus();
     EXPECT_EQ(messages(), QStringList{"Please type a positive number in this field."});
-    EXPECT_EQ(tab->txtOtherFee->text(), "-1");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtOtherFee")->text(), "-1");
 }
 
 TEST_F(AmountBoxes, TotalOfLinesHasNoBinaryFractions)
@@ -110,8 +110,8 @@ TEST_F(AmountBoxes, TotalOfLinesHasNoBinaryFractions)
     // Ten lines of 0.10 add up to exactly 1.00, and a changed total recomputes the balance.
     for (int i = 1; i <= 10; ++i)
         addLine(claimId, i, "D0120", 1, 10);
-    tab->txtAmountPaid->setText("0.3");
+    control<QLineEdit>(tab, "txtAmountPaid")->setText("0.3");
     tab->LoadClaimLines();
-    EXPECT_EQ(tab->txtTotalCharge->text(), "1.00");
-    EXPECT_EQ(tab->txtBalanceDue->text(), "0.70");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "1.00");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtBalanceDue")->text(), "0.70");
 }

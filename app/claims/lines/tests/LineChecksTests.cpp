@@ -3,6 +3,7 @@
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/LineColumns.h"
+#include "app/claims/store/Claim.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 
@@ -24,7 +25,7 @@ const QString kNotExpected = "Service Date is NOT expected to be sent \r\nwhen s
 class LineChecks : public LinesTest
 {
 protected:
-    grid::DataGrid* g() { return tab->jsDetail; }
+    grid::DataGrid* g() { return control<grid::DataGrid>(tab, "jsDetail"); }
 };
 
 TEST_F(LineChecks, CellChecks)
@@ -256,9 +257,9 @@ TEST_F(LineChecks, LinesAreNumberedWithoutGaps)
     EXPECT_EQ(g()->value(row, col::kLineID).toInt(), 3);
 
     conn().beginTransaction();
-    tab->WriteClaimLines(conn());
+    writeLines();
     conn().commit();
-    tab->ClaimLinesSaved(false);
+    tab->linesSaved(false);
     EXPECT_FALSE(g()->hasPendingChanges());
     const db::Recordset rs = conn().query(
         "SELECT LineID, ProcedureCode FROM ClaimsDetails WHERE ClaimID = ? ORDER BY LineID",
@@ -278,15 +279,15 @@ TEST_F(LineChecks, StoredLinesCloseTheGapOfADeletedLine)
     const qint32 other = addClaim(10);
     addLine(other, 1, "D0120", 1, 1000);
     tab->LoadClaimLines();
-    EXPECT_EQ(tab->txtTotalCharge->text(), "60.00");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "60.00");
 
     ASSERT_TRUE(g()->setCurrentCell(1, col::kProcedureCode));
     ASSERT_TRUE(g()->deleteCurrentRow());
-    EXPECT_EQ(tab->txtTotalCharge->text(), "40.00");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "40.00");
     conn().beginTransaction();
-    tab->WriteClaimLines(conn());
+    writeLines();
     conn().commit();
-    tab->ClaimLinesSaved(false);
+    tab->linesSaved(false);
 
     tab->LoadClaimLines();
     ASSERT_EQ(g()->rowCount(), 2);
@@ -297,6 +298,44 @@ TEST_F(LineChecks, StoredLinesCloseTheGapOfADeletedLine)
         conn().scalar("SELECT COUNT(*) FROM ClaimsDetails WHERE ClaimID = ?", {other}).toInt(), 1);
 }
 
+TEST_F(LineChecks, TheClaimsLinesAreShownAndCollected)
+{
+    claimstore::Claim shown;
+    shown.claimId = claimId;
+    claimstore::ServiceLine line;
+    line.claimId = claimId;
+    line.lineId = 1;
+    line.serviceDate = QDate(2026, 11, 2);
+    line.procedureCode = "D2740";
+    line.toothNumber = "3";
+    line.quantity = 2;
+    line.rate = db::Money::fromCents(1500);
+    line.charges = db::Money::fromCents(3000);
+    line.rateId = 4;
+    shown.lines = claimstore::ServiceLines{line};
+    tab->show(shown);
+    ASSERT_EQ(g()->rowCount(), 1);
+    EXPECT_EQ(g()->value(0, col::kProcedureCode).toString(), "D2740");
+    EXPECT_EQ(g()->value(0, col::kServiceDate).toDate(), QDate(2026, 11, 2));
+    EXPECT_TRUE(g()->value(0, col::kOralCavityArea1).isNull());
+    EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "30.00");
+
+    // What the tab shows comes back as it was; a new line follows, numbered after it.
+    claimstore::Claim back;
+    back.claimId = claimId;
+    tab->collect(back);
+    ASSERT_TRUE(back.lines);
+    ASSERT_EQ(back.lines->size(), 1u);
+    EXPECT_EQ((*back.lines)[0], line);
+    enterLine("D0120");
+    ASSERT_TRUE(tab->CommitClaimLines());
+    tab->collect(back);
+    ASSERT_EQ(back.lines->size(), 2u);
+    EXPECT_EQ((*back.lines)[1].lineId, 2);
+    EXPECT_EQ((*back.lines)[1].procedureCode, "D0120");
+    EXPECT_EQ(back.entered.lines, 2);
+}
+
 TEST_F(LineChecks, AFailedWriteKeepsTheChangesPending)
 {
     enterLine("D0120");
@@ -304,7 +343,7 @@ TEST_F(LineChecks, AFailedWriteKeepsTheChangesPending)
     conn().execute("CREATE TRIGGER NoLines BEFORE INSERT ON ClaimsDetails BEGIN SELECT "
                    "RAISE(ABORT, 'refused'); END");
     conn().beginTransaction();
-    EXPECT_THROW(tab->WriteClaimLines(conn()), MvError);
+    EXPECT_THROW(writeLines(), MvError);
     conn().rollback();
     EXPECT_TRUE(g()->hasPendingChanges());
 }
@@ -370,7 +409,7 @@ TEST_F(LineChecks, CodesAreStoredInCapitals)
     type(0, col::kProcedureModifier1 + 1, "cd");
     ASSERT_TRUE(tab->CommitClaimLines());
     conn().beginTransaction();
-    tab->WriteClaimLines(conn());
+    writeLines();
     conn().commit();
     const db::Recordset rs = conn().query("SELECT ProcedureCode, ProcedureModifier1, "
                                           "ProcedureModifier2 FROM ClaimsDetails WHERE ClaimID = ?",

@@ -2,6 +2,7 @@
 
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/store/Claim.h"
 #include "app/shell/mGlobals.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
@@ -108,15 +109,23 @@ void LinesTest::addLine(qint32 claim, int lineId, const QString& code, double qu
                     static_cast<qint64>(rateCents * 100 * quantity)});
 }
 
+void LinesTest::writeLines()
+{
+    claimstore::Claim claim;
+    claim.claimId = claimId;
+    tab->collect(claim);
+    claimstore::writeServiceLines(conn(), claimId, *claim.lines);
+}
+
 bool LinesTest::type(int row, int column, const QVariant& value)
 {
-    auto* g = tab->jsDetail;
+    auto* g = control<grid::DataGrid>(tab, "jsDetail");
     return g->editCell(row < 0 ? g->rowCount() : row, column, value);
 }
 
 int LinesTest::enterLine(const QString& code, const QString& rate, const QString& quantity)
 {
-    auto* g = tab->jsDetail;
+    auto* g = control<grid::DataGrid>(tab, "jsDetail");
     const int row = g->rowCount();
     type(row, 2, QStringLiteral("11/02/2026"));
     type(row, 14, code);

@@ -3,6 +3,7 @@
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/Controls.h"
 #include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 #include "platform/com/MvError.h"
@@ -20,6 +21,8 @@
 // A fresh database with a few procedure codes, modifiers and plans, one claim on plan 10
 // (payer 500) as the current claim, and the claim detail tab bound to its lines. Boxes
 // are recorded and answered from `boxes->answers`.
+using testsupport::control;
+
 class LinesTest : public ::testing::Test
 {
 protected:
@@ -37,6 +40,8 @@ protected:
 
     // Types a value into a cell as the user would; `row` -1 is the new line.
     bool type(int row, int column, const QVariant& value);
+    // What the claim save writes of the tab's lines, inside the caller's transaction.
+    void writeLines();
     // A complete valid line in the new row; returns its row.
     int enterLine(const QString& code = "D0120", const QString& rate = "50",
                   const QString& quantity = "1");

@@ -33,21 +33,21 @@ class MissingTeethBoxes : public LinesTest
 TEST_F(MissingTeethBoxes, BoxesToListAndBack)
 {
     EXPECT_EQ(tab->PermanentMissingTeeth(), "");
-    tab->chkPermanentMissingTeeth[0]->setChecked(true);
-    tab->chkPermanentMissingTeeth[15]->setChecked(true);
-    tab->chkPermanentMissingTeeth[31]->setChecked(true);
-    tab->chkPrimaryMissingTeeth[0]->setChecked(true);
-    tab->chkPrimaryMissingTeeth[19]->setChecked(true);
+    control<QCheckBox>(tab, "chkPermanentMissingTeeth(0)")->setChecked(true);
+    control<QCheckBox>(tab, "chkPermanentMissingTeeth(15)")->setChecked(true);
+    control<QCheckBox>(tab, "chkPermanentMissingTeeth(31)")->setChecked(true);
+    control<QCheckBox>(tab, "chkPrimaryMissingTeeth(0)")->setChecked(true);
+    control<QCheckBox>(tab, "chkPrimaryMissingTeeth(19)")->setChecked(true);
     EXPECT_EQ(tab->PermanentMissingTeeth(), "0,15,31");
     EXPECT_EQ(tab->PrimaryMissingTeeth(), "0,19");
-    EXPECT_EQ(tab->chkPermanentMissingTeeth[31]->text(), "32.");
-    EXPECT_EQ(tab->chkPrimaryMissingTeeth[19]->text(), "T.");
+    EXPECT_EQ(control<QCheckBox>(tab, "chkPermanentMissingTeeth(31)")->text(), "32.");
+    EXPECT_EQ(control<QCheckBox>(tab, "chkPrimaryMissingTeeth(19)")->text(), "T.");
 
     tab->SetPermanentMissingTeeth("4,8");
     tab->SetPrimaryMissingTeeth("");
     EXPECT_EQ(tab->PermanentMissingTeeth(), "4,8");
-    EXPECT_TRUE(tab->chkPermanentMissingTeeth[4]->isChecked());
-    EXPECT_FALSE(tab->chkPermanentMissingTeeth[0]->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(tab, "chkPermanentMissingTeeth(4)")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(tab, "chkPermanentMissingTeeth(0)")->isChecked());
     EXPECT_EQ(tab->PrimaryMissingTeeth(), "");
 }
 
@@ -59,6 +59,6 @@ TEST_F(MissingTeethBoxes, TickingMarksTheClaimChangedUnlessLoading)
         tab->SetPermanentMissingTeeth("1");
     }
     EXPECT_FALSE(claim.blnClaimChanged);
-    tab->chkPrimaryMissingTeeth[3]->setChecked(true);
+    control<QCheckBox>(tab, "chkPrimaryMissingTeeth(3)")->setChecked(true);
     EXPECT_TRUE(claim.blnClaimChanged);
 }

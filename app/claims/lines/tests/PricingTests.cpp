@@ -15,16 +15,16 @@ using namespace claimlines;
 class Pricing : public LinesTest
 {
 protected:
-    grid::DataGrid* g() { return tab->jsDetail; }
+    grid::DataGrid* g() { return control<grid::DataGrid>(tab, "jsDetail"); }
     qint64 cell(int row, int column) { return g()->value(row, column).toLongLong(); }
     // What the claim save does with the lines.
     void save()
     {
         conn().beginTransaction();
-        tab->WriteClaimLines(conn());
+        writeLines();
         const bool learned = mProcedureRates::LearnProcedureRates(conn(), claimId, 500);
         conn().commit();
-        tab->ClaimLinesSaved(learned);
+        tab->linesSaved(learned);
     }
 };
 
@@ -37,7 +37,8 @@ TEST_F(Pricing, StoredPriceFillsANewLine)
     EXPECT_EQ(cell(0, col::kRate), 550000);
     EXPECT_EQ(cell(0, col::kCharges), 550000);
     EXPECT_EQ(cell(0, col::kRateID), rate);
-    EXPECT_EQ(tab->txtTotalCharge->text(), "55.00") << "the total follows at once";
+    EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "55.00")
+        << "the total follows at once";
 }
 
 TEST_F(Pricing, DifferingTypedRateAsksAndNoKeepsItForThisLineOnly)
@@ -62,7 +63,7 @@ TEST_F(Pricing, DifferingTypedRateAsksAndNoKeepsItForThisLineOnly)
     EXPECT_EQ(shownWhileAsked, (std::vector<std::pair<qint64, qint64>>{{600000, 1200000}}));
     EXPECT_EQ(cell(0, col::kRate), 600000);
     EXPECT_EQ(cell(0, col::kCharges), 1200000);
-    EXPECT_EQ(tab->txtTotalCharge->text(), "120.00");
+    EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "120.00");
 
     // The save keeps the stored price and learns no other row from the line.
     ASSERT_TRUE(tab->CommitClaimLines());
@@ -185,13 +186,15 @@ TEST_F(Pricing, InstalledServicesReachTheTab)
     EXPECT_EQ(claimDetailTab(), tab.get());
     addLine(claimId, 1, "D0120", 2, 1250);
     views.loadClaimLines();
-    EXPECT_EQ(tab->txtTotalCharge->text(), "25.00");
-    auto& s = linesServices();
-    s.setPermanentMissingTeeth("2,3");
-    EXPECT_EQ(s.permanentMissingTeeth(), "2,3");
-    s.lockClaimDetail(true);
+    EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "25.00");
+    // The other tabs reach the grid; the claim form the tab itself.
+    EXPECT_EQ(linesServices().grid(), g());
+    frmTabClaimDetail* hosted = claimDetailTab();
+    hosted->SetPermanentMissingTeeth("2,3");
+    EXPECT_EQ(hosted->PermanentMissingTeeth(), "2,3");
+    hosted->LockClaimDetail(true);
     EXPECT_FALSE(type(0, col::kProcedureCode, "D1110"));
-    s.lockClaimDetail(false);
+    hosted->LockClaimDetail(false);
     EXPECT_TRUE(type(0, col::kProcedureCode, "D1110"));
     EXPECT_TRUE(views.commitClaimLines());
     linesServices() = LinesServices();

@@ -19,7 +19,7 @@ protected:
         row = enterLine("D2740");
         ASSERT_TRUE(tab->CommitClaimLines());
     }
-    grid::DataGrid* g() { return tab->jsDetail; }
+    grid::DataGrid* g() { return control<grid::DataGrid>(tab, "jsDetail"); }
     void setLine(const QVariant& status, const QVariant& date)
     {
         g()->setValue(row, col::kReplacement, status);
@@ -128,9 +128,9 @@ TEST_F(PriorPlacement, StoredWithTheLine)
     });
     ASSERT_TRUE(tab->CommitClaimLines());
     conn().beginTransaction();
-    tab->WriteClaimLines(conn());
+    writeLines();
     conn().commit();
-    tab->ClaimLinesSaved(false);
+    tab->linesSaved(false);
     tab->LoadClaimLines();
     EXPECT_EQ(g()->value(0, col::kReplacement).toString(), "R");
     EXPECT_EQ(g()->value(0, col::kPriorPlacementDate).toDate(), QDate(2010, 7, 4));

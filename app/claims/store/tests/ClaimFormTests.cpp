@@ -160,12 +160,12 @@ protected:
         control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue(QStringLiteral("11"));
         mLoadData::LoadSecondaryInsured(2, 200);
 
-        detail->txtAmountPaid->setText("12.50");
-        detail->txtOtherFee->setText("3");
-        detail->chkPermanentMissingTeeth[0]->setChecked(true);
-        detail->chkPermanentMissingTeeth[15]->setChecked(true);
-        detail->chkPermanentMissingTeeth[31]->setChecked(true);
-        detail->chkPrimaryMissingTeeth[19]->setChecked(true);
+        control<QLineEdit>(detail, "txtAmountPaid")->setText("12.50");
+        control<QLineEdit>(detail, "txtOtherFee")->setText("3");
+        control<QCheckBox>(detail, "chkPermanentMissingTeeth(0)")->setChecked(true);
+        control<QCheckBox>(detail, "chkPermanentMissingTeeth(15)")->setChecked(true);
+        control<QCheckBox>(detail, "chkPermanentMissingTeeth(31)")->setChecked(true);
+        control<QCheckBox>(detail, "chkPrimaryMissingTeeth(19)")->setChecked(true);
     }
 
     // A service line as the grid holds it, added as a pending change.
@@ -173,7 +173,7 @@ protected:
     {
         QVariantList row(25);
         row[0] = app::currentClaim().lngCurClaimID;
-        row[1] = detail->jsDetail->rowCount() + 1;
+        row[1] = control<grid::DataGrid>(detail, "jsDetail")->rowCount() + 1;
         row[2] = date;
         row[3] = QStringLiteral("01");
         row[8] = QStringLiteral("3");
@@ -182,7 +182,7 @@ protected:
         row[21] = quantity;
         row[22] = db::Money::fromCents(rateCents).toVariant();
         row[23] = db::Money::fromCents(rateCents * quantity).toVariant();
-        detail->jsDetail->model()->addRow(row);
+        control<grid::DataGrid>(detail, "jsDetail")->model()->addRow(row);
         detail->RecalcTotalCharge();
     }
 
@@ -356,14 +356,20 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
     EXPECT_FALSE(control<QCheckBox>(other, "chkPatientConditionRelation3")->isChecked());
     EXPECT_FALSE(control<QCheckBox>(other, "chkPatientConditionRelation4")->isChecked());
     for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(detail->chkPermanentMissingTeeth[i]->isChecked(), i == 0 || i == 15 || i == 31)
+        EXPECT_EQ(control<QCheckBox>(detail, QStringLiteral("chkPermanentMissingTeeth(%1)").arg(i))
+                      ->isChecked(),
+                  i == 0 || i == 15 || i == 31)
             << i;
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(detail->chkPrimaryMissingTeeth[i]->isChecked(), i == 19) << i;
-    ASSERT_EQ(detail->jsDetail->rowCount(), 2);
-    EXPECT_EQ(detail->jsDetail->value(0, 14).toString(), "D0120");
-    EXPECT_EQ(detail->jsDetail->value(1, 2).toDate(), QDate(2026, 3, 5));
-    EXPECT_EQ(db::Money::fromVariant(detail->jsDetail->value(1, 23)), db::Money::fromCents(8000));
+        EXPECT_EQ(control<QCheckBox>(detail, QStringLiteral("chkPrimaryMissingTeeth(%1)").arg(i))
+                      ->isChecked(),
+                  i == 19)
+            << i;
+    ASSERT_EQ(control<grid::DataGrid>(detail, "jsDetail")->rowCount(), 2);
+    EXPECT_EQ(control<grid::DataGrid>(detail, "jsDetail")->value(0, 14).toString(), "D0120");
+    EXPECT_EQ(control<grid::DataGrid>(detail, "jsDetail")->value(1, 2).toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(db::Money::fromVariant(control<grid::DataGrid>(detail, "jsDetail")->value(1, 23)),
+              db::Money::fromCents(8000));
 }
 
 // The amount boxes are shown and read in the regional form, so a claim saved and loaded
@@ -384,11 +390,11 @@ TEST_F(ClaimFormTest, AmountBoxesKeepTheirValuesInEveryLocale)
         buildTabs();
         const qint32 id = newClaim(QStringLiteral("B") + QString::fromLatin1(name).left(2));
         ASSERT_GT(id, 0) << name;
-        detail->txtAmountPaid->setText(paid.toRegionalString(2, locale));
-        detail->txtOtherFee->setText(fee.toRegionalString(2, locale));
+        control<QLineEdit>(detail, "txtAmountPaid")->setText(paid.toRegionalString(2, locale));
+        control<QLineEdit>(detail, "txtOtherFee")->setText(fee.toRegionalString(2, locale));
         addLine("D0120", QDate(2026, 3, 4), 123456, 1);
         const QString total = db::Money::fromCents(123456).toRegionalString(2, locale);
-        EXPECT_EQ(detail->txtTotalCharge->text(), total) << name;
+        EXPECT_EQ(control<QLineEdit>(detail, "txtTotalCharge")->text(), total) << name;
 
         for (int round = 0; round < 2; ++round) {
             ASSERT_TRUE(mClaimForm::SaveClaimRecord())
@@ -403,9 +409,13 @@ TEST_F(ClaimFormTest, AmountBoxesKeepTheirValuesInEveryLocale)
             app::currentClaim().blnClaimChanged = false;
             buildTabs();
             showClaimView();
-            EXPECT_EQ(detail->txtAmountPaid->text(), paid.toRegionalString(2, locale)) << name;
-            EXPECT_EQ(detail->txtOtherFee->text(), fee.toRegionalString(2, locale)) << name;
-            EXPECT_EQ(detail->txtTotalCharge->text(), total) << name;
+            EXPECT_EQ(control<QLineEdit>(detail, "txtAmountPaid")->text(),
+                      paid.toRegionalString(2, locale))
+                << name;
+            EXPECT_EQ(control<QLineEdit>(detail, "txtOtherFee")->text(),
+                      fee.toRegionalString(2, locale))
+                << name;
+            EXPECT_EQ(control<QLineEdit>(detail, "txtTotalCharge")->text(), total) << name;
         }
     }
 }
@@ -452,8 +462,10 @@ TEST_F(ClaimFormTest, ReadOnlyLockFollowsTheStoredStatus)
             << c.status;
         EXPECT_EQ(control<ucValuedCombo>(plans, "cmbTerciaryPayer")->Locked(), c.readOnly)
             << c.status;
-        EXPECT_EQ(detail->txtAmountPaid->isReadOnly(), c.readOnly) << c.status;
-        EXPECT_EQ(detail->chkPrimaryMissingTeeth[3]->isEnabled(), !c.readOnly) << c.status;
+        EXPECT_EQ(control<QLineEdit>(detail, "txtAmountPaid")->isReadOnly(), c.readOnly)
+            << c.status;
+        EXPECT_EQ(control<QCheckBox>(detail, "chkPrimaryMissingTeeth(3)")->isEnabled(), !c.readOnly)
+            << c.status;
     }
     // A claim that is not there is not read-only.
     app::currentClaim().lngCurClaimID = 9999;
@@ -475,7 +487,8 @@ TEST_F(ClaimFormTest, ClaimSentMeanwhileIsNeverWrittenBack)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimsDetails").toInt(), 0);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
-    EXPECT_TRUE(detail->jsDetail->hasPendingChanges()); // the user's lines are kept
+    EXPECT_TRUE(control<grid::DataGrid>(detail, "jsDetail")
+                    ->hasPendingChanges()); // the user's lines are kept
 }
 
 TEST_F(ClaimFormTest, SaveFailingHalfWayLeavesTheStoredClaimAsItWas)
@@ -498,7 +511,7 @@ TEST_F(ClaimFormTest, SaveFailingHalfWayLeavesTheStoredClaimAsItWas)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ProcedureRates").toInt(), 0);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("disk full"));
-    EXPECT_TRUE(detail->jsDetail->hasPendingChanges());
+    EXPECT_TRUE(control<grid::DataGrid>(detail, "jsDetail")->hasPendingChanges());
 
     // Once the fault is gone the same edits save.
     exec("DROP TRIGGER refuse");
@@ -878,33 +891,48 @@ const ValidationCase kValidationCases[] = {
      },
      "Please select a valid Tertiary Plan.", "cmbTerciaryPayer", 3},
     {"amountPaidText",
-     [](ClaimFormTest& t) { static_cast<T&>(t).claimDetail()->txtAmountPaid->setText("abc"); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).claimDetail(), "txtAmountPaid")->setText("abc");
+     },
      "Field: Amount Paid, invalid number.", "txtAmountPaid", 1},
     {"amountPaidNegative",
-     [](ClaimFormTest& t) { static_cast<T&>(t).claimDetail()->txtAmountPaid->setText("-1"); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).claimDetail(), "txtAmountPaid")->setText("-1");
+     },
      "Please type a positive number in Amount Paid.", "txtAmountPaid", 1},
     {"otherFeeNegative",
-     [](ClaimFormTest& t) { static_cast<T&>(t).claimDetail()->txtOtherFee->setText("-2"); },
+     [](ClaimFormTest& t) {
+         control<QLineEdit>(static_cast<T&>(t).claimDetail(), "txtOtherFee")->setText("-2");
+     },
      "Please type a positive number in Other Fee(s).", "txtOtherFee", 1},
-    {"noServiceLine", [](ClaimFormTest& t) { static_cast<T&>(t).claimDetail()->jsDetail->clear(); },
+    {"noServiceLine",
+     [](ClaimFormTest& t) {
+         control<grid::DataGrid>(static_cast<T&>(t).claimDetail(), "jsDetail")->clear();
+     },
      "Please enter at least one service line for this claim.", "jsDetail", 1},
     {"thirtySixMissingTeeth",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
-         for (auto* box : v.claimDetail()->chkPermanentMissingTeeth)
+         for (auto* box :
+              control<QGroupBox>(v.claimDetail(), "fraPermanent")->findChildren<QCheckBox*>())
              box->setChecked(true);
          for (int i = 0; i < 3; ++i) // and tooth T, marked by the claim
-             v.claimDetail()->chkPrimaryMissingTeeth[i]->setChecked(true);
+             control<QCheckBox>(v.claimDetail(),
+                                QStringLiteral("chkPrimaryMissingTeeth(%1)").arg(i))
+                 ->setChecked(true);
      },
      "36 missing teeth are marked; the dental claim carries at most 35. Please unmark some.",
      "chkPermanentMissingTeeth(0)", 1},
     {"thirtyFiveMissingTeeth",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
-         for (auto* box : v.claimDetail()->chkPermanentMissingTeeth)
+         for (auto* box :
+              control<QGroupBox>(v.claimDetail(), "fraPermanent")->findChildren<QCheckBox*>())
              box->setChecked(true);
          for (int i = 0; i < 2; ++i)
-             v.claimDetail()->chkPrimaryMissingTeeth[i]->setChecked(true);
+             control<QCheckBox>(v.claimDetail(),
+                                QStringLiteral("chkPrimaryMissingTeeth(%1)").arg(i))
+                 ->setChecked(true);
      },
      "", "", 0},
     // A relationship outside the dental claim's list is shown as none, and refused.

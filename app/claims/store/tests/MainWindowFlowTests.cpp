@@ -93,7 +93,7 @@ protected:
         row[21] = 1;
         row[22] = db::Money::fromCents(5500).toVariant();
         row[23] = db::Money::fromCents(5500).toVariant();
-        detail->jsDetail->model()->addRow(row);
+        control<grid::DataGrid>(detail, "jsDetail")->model()->addRow(row);
         detail->RecalcTotalCharge();
         app::currentClaim().blnClaimChanged = true;
     }
@@ -243,7 +243,7 @@ TEST_F(MainWindowFlowTest, RateQuestionRaisedBySaveLetsTheSaveGoOn)
     window->show();
     window->HandleMainCommand(app::cmd::kNewClaim);
     completeClaim();
-    grid::DataGrid* lines = claimlines::claimDetailTab()->jsDetail;
+    grid::DataGrid* lines = control<grid::DataGrid>(claimlines::claimDetailTab(), "jsDetail");
     window->SelectClaimTab(1);
     ASSERT_TRUE(lines->setCurrentCell(0, 22));
     lines->view()->edit(lines->view()->currentIndex());
