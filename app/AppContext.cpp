@@ -1,7 +1,6 @@
 #include "app/AppContext.h"
 
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mGlobals.h"
@@ -11,8 +10,7 @@
 namespace app {
 
 AppContext::AppContext()
-    : connection(oConnection), claim(currentClaim()), views(mainViews()),
-      masterData(app::masterData())
+    : connection(oConnection), claim(currentClaim()), masterData(app::masterData())
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PartInterfaces.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -38,13 +40,12 @@ private:
 db::Connection& openSharedConnection(int errorNumber, const QString& source);
 
 struct CurrentClaim;
-struct MainViews;
 struct MasterDataHooks;
 
 // What the composition root hands every part of the program when it installs it: the
-// shared connection, the message-box and dialog services, the current claim, and the two
-// registries through which the parts offer each other their windows and routines. One
-// context exists per program; it outlives every window.
+// shared connection, the message-box and dialog services, the current claim, and what the
+// parts offer each other and the main window (app/PartInterfaces.h). One context exists per
+// program; it outlives every window.
 class AppContext
 {
 public:
@@ -56,8 +57,16 @@ public:
     std::unique_ptr<db::Connection>& connection;
     // Which claim is on the claim tabs.
     CurrentClaim& claim;
-    // What the parts hand the main window, and what the pickers and claim tabs share.
-    MainViews& views;
+    // What the parts offer; each part's install fills the ones it offers.
+    ClaimForm claimForm;
+    Tracking tracking;
+    BatchCommands batches;
+    Transfers transfers;
+    Pickers pickers;
+    MasterDataWindows masterDataWindows;
+    EligibilityView eligibility;
+    WebPages web;
+    // What the pickers and claim tabs share.
     MasterDataHooks& masterData;
 
     // Every message box goes through this service (tests replace it).

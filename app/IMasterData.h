@@ -7,7 +7,7 @@
 
 // What the master-data pickers and the claim tabs offer each other without linking each
 // other. The claim tabs fill `claim`; the members library fills the entry points through
-// installMembers(); the providers library fills the referring-provider editor. An empty
+// members::install(); the providers library fills the referring-provider editor. An empty
 // slot means "not in this build". Everything runs on the user-interface thread.
 namespace app {
 
@@ -52,7 +52,7 @@ struct MasterDataHooks
 {
     ClaimTabHooks claim;
 
-    // Filled by the members library (installMembers()).
+    // Filled by the members library (members::install()).
     // frmMembers, modal: 1 insured, 2 patient, 3 secondary, 4 tertiary insured (of the
     // claim), 5 insured of the member being edited, 6 browse.
     std::function<void(qint32 memberType, const QString& memberNo)> membersLookUp;
@@ -71,7 +71,7 @@ struct MasterDataHooks
     std::function<void(qint32 providerId)> editReferringProvider;
 };
 
-// Header-only, like app::mainViews().
+// Header-only.
 inline MasterDataHooks& masterData()
 {
     static MasterDataHooks hooks;

@@ -1,15 +1,15 @@
 #include "app/eligibility/EligibilityInstall.h"
 
 #include "app/AppContext.h"
-#include "app/MainViews.h"
 #include "app/eligibility/EligibilityPanel.h"
 
 namespace eligibility {
 
-void registerEligibilityViews(app::MainViews& views)
+void install(app::AppContext& context)
 {
-    views.eligibilityPanel = [](QWidget* parent) -> QWidget* {
-        return new EligibilityPanel(parent);
+    app::EligibilityView& views = context.eligibility;
+    views.eligibilityPanel = [&context](QWidget* parent) -> QWidget* {
+        return new EligibilityPanel(context, parent);
     };
     views.prepareEligibilityPanel = [] {
         if (EligibilityPanel* panel = EligibilityPanel::instance())
@@ -23,11 +23,6 @@ void registerEligibilityViews(app::MainViews& views)
         if (EligibilityPanel* panel = EligibilityPanel::instance())
             panel->ToggleAdvancedOptions();
     };
-}
-
-void install(app::AppContext& context)
-{
-    registerEligibilityViews(context.views);
 }
 
 } // namespace eligibility

@@ -1,7 +1,7 @@
 #include "app/eligibility/EligibilityPanel.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/store/mFieldValidators.h"
 #include "app/eligibility/EligibilityRequest.h"
 #include "app/eligibility/X12Codes.h"
@@ -162,7 +162,8 @@ QString cleaned(const QString& text)
 
 } // namespace
 
-EligibilityPanel::EligibilityPanel(QWidget* parent) : QWidget(parent)
+EligibilityPanel::EligibilityPanel(app::AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("EligibilityPanel"));
     buildRequestFrame();
@@ -659,7 +660,7 @@ void EligibilityPanel::CheckEligibility()
         btnCheckEligibility->setEnabled(true);
         if (positive) {
             btnAddToMembers->setEnabled(true);
-            if (const auto& infoBar = app::mainViews().showInfoBar)
+            if (const auto& infoBar = context_.web.showInfoBar)
                 infoBar();
         }
     } catch (const std::exception& e) {
@@ -766,7 +767,7 @@ bool EligibilityPanel::RequestEligibility()
             if (sent && !errorFlag)
                 break;
             if (CWebTransport::IsRefusedAccount(data)) {
-                const auto& confirm = app::mainViews().confirmAccountPassword;
+                const auto& confirm = context_.web.confirmAccountPassword;
                 if (confirm && confirm(window()))
                     continue;
                 warnBox(0, QStringLiteral("Server authentication"),

@@ -14,15 +14,18 @@ class ucValuedCombo;
 namespace grid {
 class DataGrid;
 }
+namespace app {
+class AppContext;
+}
 
 // The eligibility view of the main window (fraEligibility): the request frame with its
 // basic strip and advanced options, the response frame and the benefits grid. One panel
-// per run, made by the main window through app::mainViews().eligibilityPanel.
+// per run, made by the main window through context.eligibility.eligibilityPanel.
 class EligibilityPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit EligibilityPanel(QWidget* parent = nullptr);
+    explicit EligibilityPanel(app::AppContext& context, QWidget* parent = nullptr);
     ~EligibilityPanel() override;
 
     // The panel of this run, or nullptr.
@@ -115,4 +118,6 @@ private:
     QWidget* answerArea_ = nullptr;
     int requestHeight_ = kClosedHeight;
     bool cleaningMemberNo_ = false;
+
+    app::AppContext& context_;
 };

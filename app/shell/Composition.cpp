@@ -17,6 +17,7 @@
 #include "app/masterdata/payers/PayersInstall.h"
 #include "app/masterdata/providers/ProvidersInstall.h"
 #include "app/masterdata/rates/RatesInstall.h"
+#include "app/shell/StartupActions.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/main/MainWindowInstall.h"
 #include "app/shell/sync/mSync.h"
@@ -56,6 +57,8 @@ void composeProgram(app::AppContext& context)
     memberfile::install(context);
     eligibility::install(context);
 
-    // Transfers: synchronisation, the update check and the scheduled runs.
+    // Transfers: synchronisation, the update check and the scheduled runs, which the first
+    // run's start-up checks call too.
     mSync::install(context);
+    setStartupActions(std::make_shared<DefaultStartupActions>(&context.transfers));
 }

@@ -1,6 +1,6 @@
 #include "app/shell/StartupActions.h"
 
-#include "app/MainViews.h"
+#include "app/PartInterfaces.h"
 
 #include "app/shell/AppControl.h"
 #include "app/shell/MessageBoxService.h"
@@ -66,16 +66,16 @@ bool guardedUpdateCheck(const std::function<bool()>& check)
 
 bool DefaultStartupActions::UpdChk(bool showNotUpdFoundMessage)
 {
-    if (const auto& installed = app::mainViews().updChk)
-        return installed(showNotUpdFoundMessage);
+    if (transfers_ && transfers_->updChk)
+        return transfers_->updChk(showNotUpdFoundMessage);
     return guardedUpdateCheck(
         [&] { return reportUpdates(*createUpdateManager(), showNotUpdFoundMessage); });
 }
 
 bool DefaultStartupActions::Sync(bool syncAll, QWidget* parent)
 {
-    if (const auto& installed = app::mainViews().sync)
-        return installed(syncAll, parent);
+    if (transfers_ && transfers_->sync)
+        return transfers_->sync(syncAll, parent);
     mCommon::ShowErrorMessage(0, QStringLiteral("Syncrhonizing"),
                               QStringLiteral("Synchronization with the clearinghouse is not "
                                              "available in this version yet."),

@@ -7,6 +7,9 @@
 
 class IUpdateManager;
 class QWidget;
+namespace app {
+struct Transfers;
+}
 
 // The main window's update check and synchronisation as the first run calls them. The
 // main window's module installs its own; tests install fakes.
@@ -21,14 +24,21 @@ public:
     virtual bool Sync(bool syncAll, QWidget* parent) = 0;
 };
 
-// The main window's routines when their module has filled app::mainViews(); until then
-// the update check over the update manager, and a synchronisation that reports that it is
-// not available yet.
+// The transfers' routines when their part offers them; otherwise the update check over the
+// update manager, and a synchronisation that reports that it is not available.
 class DefaultStartupActions : public IStartupActions
 {
 public:
+    explicit DefaultStartupActions(const app::Transfers* transfers = nullptr)
+        : transfers_(transfers)
+    {
+    }
+
     bool UpdChk(bool showNotUpdFoundMessage) override;
     bool Sync(bool syncAll, QWidget* parent) override;
+
+private:
+    const app::Transfers* transfers_;
 };
 
 // Tells the user what the update manager found. False when a critical update that is not

@@ -4,7 +4,6 @@
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/ClaimStoreInstall.h"

@@ -10,8 +10,8 @@ namespace grid {
 class DataGrid;
 }
 
-// How the claim load and save and the other claim tabs reach the service lines. Header-only,
-// like app::mainViews(). Everything runs on the user-interface thread.
+// How the claim load and save and the other claim tabs reach the service lines. Header-only.
+// Everything runs on the user-interface thread.
 namespace claimlines {
 
 // Filled by install(); empty until then. The slots reach the claim detail tab that the

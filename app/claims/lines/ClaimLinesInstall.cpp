@@ -1,7 +1,6 @@
 #include "app/claims/lines/ClaimLinesInstall.h"
 
 #include "app/AppContext.h"
-#include "app/MainViews.h"
 #include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "platform/com/HandlerGuard.h"
@@ -18,7 +17,7 @@ void install(app::AppContext& context)
     const auto made = std::make_shared<QPointer<frmTabClaimDetail>>();
     const auto tab = [made]() -> frmTabClaimDetail* { return *made; };
 
-    app::MainViews& views = context.views;
+    app::ClaimForm& views = context.claimForm;
     views.claimDetailTab = [&context, made](QWidget* parent) -> QWidget* {
         auto* created = new frmTabClaimDetail(context, parent);
         *made = created;

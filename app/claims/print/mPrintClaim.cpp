@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
+#include "app/PartInterfaces.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/print/frmPrintCompsInfo.h"
 #include "app/shell/MessageBoxService.h"
@@ -168,12 +168,12 @@ bool MarkPaperClaimPrinted(qint32 claimId)
     return true;
 }
 
-void PrintClaim(qint32 lngClaimID)
+void PrintClaim(const app::Tracking& tracking, qint32 lngClaimID)
 {
     app::IMainWindow* main = app::mainWindow();
     qint32 claimId = lngClaimID;
     if (main && main->CurItemType == app::kViewTracking) {
-        const auto& tracked = app::mainViews().trackedClaimId;
+        const auto& tracked = tracking.trackedClaimId;
         claimId = tracked ? tracked() : 0;
     }
     if (claimId == 0) {

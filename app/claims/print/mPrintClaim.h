@@ -7,6 +7,9 @@
 class QDialog;
 class QPrinter;
 class QWidget;
+namespace app {
+struct Tracking;
+}
 
 // Printing a claim on the dental claim form: the Print command, the tracking view's
 // "Print Claim" and the question after a save all end here.
@@ -17,9 +20,9 @@ inline constexpr int kPrintCancelled = 32755;
 
 // Prints the claim on the form chosen in the options (the data on a preprinted form with
 // the user's margins, or the whole form), on the printer the user picks. In the tracking
-// view the claim of the grid's current row is printed instead. A claim of a paper-claims
-// payer in K, S or M is marked printed (M). Shows every failure itself.
-void PrintClaim(qint32 lngClaimID);
+// view the claim of the tracking grid's current row is printed instead. A claim of a
+// paper-claims payer in K, S or M is marked printed (M). Shows every failure itself.
+void PrintClaim(const app::Tracking& tracking, qint32 lngClaimID);
 
 // Lets the user choose the printer and its settings, which stay the program's current
 // printer for the rest of the run; MvError kPrintCancelled when the user cancels.

@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -64,7 +63,7 @@ QDate parseDay(const QString& text)
 }
 
 // The update check after at most one successful run a day.
-void checkForUpdateOncePerDay()
+void checkForUpdateOncePerDay(app::AppContext& context)
 {
     mFormsDentSettings::OpenSettings();
     const QDate last = parseDay(mFormsDentSettings::GetLastUpdateCheck());
@@ -72,8 +71,8 @@ void checkForUpdateOncePerDay()
     if (!last.isValid() || today > last) {
         if (app::mainWindow())
             app::mainWindow()->UpdChk(false);
-        else if (app::mainViews().updChk)
-            app::mainViews().updChk(false);
+        else if (context.transfers.updChk)
+            context.transfers.updChk(false);
         // A failed update check closes the shared settings object; the day is still kept.
         mFormsDentSettings::OpenSettings();
         mFormsDentSettings::SetLastUpdateCheck(
@@ -84,7 +83,7 @@ void checkForUpdateOncePerDay()
 }
 
 // Steps 4 to 9: one transmission of the batches that are ready now.
-bool transmit(bool blnSync)
+bool transmit(app::AppContext& context, bool blnSync)
 {
     const auto ready = connection().query(
         QStringLiteral("SELECT DISTINCT BatchID, BatchNumber FROM Claims WHERE BatchID <> 0 AND "
@@ -104,17 +103,17 @@ bool transmit(bool blnSync)
 
     if (app::mainWindow())
         app::mainWindow()->SetItemType(app::kViewTracking);
-    checkForUpdateOncePerDay();
+    checkForUpdateOncePerDay(context);
     if (app::mainWindow())
         app::mainWindow()->ShowInfoBar();
-    else if (app::mainViews().showInfoBar)
-        app::mainViews().showInfoBar();
+    else if (context.web.showInfoBar)
+        context.web.showInfoBar();
     return true;
 }
 
 } // namespace
 
-bool SendReceiveBatches(bool blnSync)
+bool SendReceiveBatches(app::AppContext& context, bool blnSync)
 {
     try {
         auto& claim = app::currentClaim();
@@ -160,10 +159,10 @@ bool SendReceiveBatches(bool blnSync)
 
     for (;;) {
         try {
-            return transmit(blnSync);
+            return transmit(context, blnSync);
         } catch (const MvError& e) {
             if (e.number() == 401 && e.source() == QLatin1String("MvBrkComService")) {
-                const auto& confirm = app::mainViews().confirmAccountPassword;
+                const auto& confirm = context.web.confirmAccountPassword;
                 if (confirm && confirm(owner()))
                     continue;
                 mCommon::ShowErrorMessage(0, QStringLiteral("Server authentication"),
@@ -262,25 +261,16 @@ bool AskSendPendingClaims(qint32 sendRecvOption, bool& syncDue)
     return false;
 }
 
-void install()
+void install(app::AppContext& context)
 {
-    install(app::mainViews());
-}
-
-void install(app::MainViews& views)
-{
+    app::Transfers& views = context.transfers;
     // The send/receive run creates the transmission library's class by name.
     vasquil::registerClasses();
-    views.sendReceiveBatches = [](bool sync) { return SendReceiveBatches(sync); };
+    views.sendReceiveBatches = [&context](bool sync) { return SendReceiveBatches(context, sync); };
     views.isScheduleDue = [](qint32 option) { return IsScheduleDue(option); };
     views.askSendPendingClaims = [](qint32 option, bool& due) {
         return AskSendPendingClaims(option, due);
     };
-}
-
-void install(app::AppContext& context)
-{
-    install(context.views);
 }
 
 } // namespace mSendReceive

@@ -5,11 +5,10 @@
 #include <QtGlobal>
 
 // The main program's side of a transmission: the Send/Receive command and the two tests
-// that decide the scheduled runs, which install() hands the main window
-// (sendReceiveBatches, isScheduleDue, askSendPendingClaims).
+// that decide the scheduled runs, which install() offers (context.transfers:
+// sendReceiveBatches, isScheduleDue, askSendPendingClaims).
 namespace app {
 class AppContext;
-struct MainViews;
 } // namespace app
 
 namespace mSendReceive {
@@ -18,7 +17,7 @@ namespace mSendReceive {
 // unfinished claims, queues every ready batch and sends and receives; a refused account
 // password leads to the password confirmation and a new run. True when the transmission
 // completed. Never raises: failures are shown in the standard error box.
-bool SendReceiveBatches(bool blnSync);
+bool SendReceiveBatches(app::AppContext& context, bool blnSync);
 
 // Whether the synchronisation option is due now (0 never, 1 always, 2 another day,
 // 3 and 4 at least 2 or 4 clock-hour boundaries since sLastSyncDate).
@@ -32,8 +31,7 @@ bool ScheduleDueAt(qint32 syncOption, const QString& lastSyncDate, const QDateTi
 // No clears syncDue.
 bool AskSendPendingClaims(qint32 sendRecvOption, bool& syncDue);
 
-void install(); // on app::mainViews()
-void install(app::MainViews& views);
-void install(app::AppContext& context); // the composition root's call
+// Offers the three to context.transfers.
+void install(app::AppContext& context);
 
 } // namespace mSendReceive

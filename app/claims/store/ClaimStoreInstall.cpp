@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/store/frmNewBatch.h"
 #include "app/claims/store/mBatches.h"
 #include "app/claims/store/mClaimForm.h"
@@ -48,26 +47,26 @@ frmNewBatch* newBatchWindow()
     return window();
 }
 
-void installClaimStore(app::MainViews& views)
+void install(app::AppContext& context)
 {
-    views.rollUpBatchStatuses = [] { mBatches::RollUpBatchStatuses(); };
-    views.loadClaim = [] { mClaimForm::LoadClaim(); };
-    views.lockClaimTabs = [] { mClaimForm::LockClaimTabs(); };
-    views.confirmDiscardClaim = [] { return !mClaimForm::ConfirmDiscardClaim(); };
-    views.validateClaim = [] { return mFormValidation::ValidateClaim(); };
-    views.saveClaimRecord = [] { return mClaimForm::SaveClaimRecord(); };
+    context.batches.rollUpBatchStatuses = [] { mBatches::RollUpBatchStatuses(); };
+    context.claimForm.loadClaim = [] { mClaimForm::LoadClaim(); };
+    context.claimForm.lockClaimTabs = [] { mClaimForm::LockClaimTabs(); };
+    context.claimForm.confirmDiscardClaim = [] { return !mClaimForm::ConfirmDiscardClaim(); };
+    context.claimForm.validateClaim = [] { return mFormValidation::ValidateClaim(); };
+    context.claimForm.saveClaimRecord = [] { return mClaimForm::SaveClaimRecord(); };
 
-    views.generateBatchNumber = [] { return mBatches::GenerateBatchNumber(); };
+    context.batches.generateBatchNumber = [] { return mBatches::GenerateBatchNumber(); };
     // The command asks about unsaved changes first: the new claim would replace them.
-    views.createBatch = [](const QString& batchNumber, bool withFirstClaim) {
+    context.batches.createBatch = [](const QString& batchNumber, bool withFirstClaim) {
         if (withFirstClaim && !mBatches::ConfirmLeaveUnsavedClaim())
             return;
         mBatches::CreateBatch(batchNumber, withFirstClaim);
     };
-    views.loadNewBatchWindow = [](bool autoGenBatchNo) {
+    context.batches.loadNewBatchWindow = [](bool autoGenBatchNo) {
         loadWindow().chkAutoGenBatchNo->setChecked(autoGenBatchNo);
     };
-    views.showNewBatchWindow = [] {
+    context.batches.showNewBatchWindow = [] {
         if (!mBatches::ConfirmLeaveUnsavedClaim())
             return;
         frmNewBatch& dlg = loadWindow();
@@ -80,27 +79,19 @@ void installClaimStore(app::MainViews& views)
         window() = nullptr;
         delete guard.data();
     };
-    views.newBatchWindowVisible = [] { return window() && window()->isVisible(); };
-    views.openBatchHasRoom = [] { return mBatches::OpenBatchHasRoom(); };
-    views.createClaim = [] { mBatches::CreateClaim(); };
-    views.leaveNewClaim = [] { return mBatches::LeaveNewClaim(); };
-    views.markClaimForResend = [](qint32 claimId) { mBatches::MarkClaimForResend(claimId); };
+    context.batches.newBatchWindowVisible = [] { return window() && window()->isVisible(); };
+    context.batches.openBatchHasRoom = [] { return mBatches::OpenBatchHasRoom(); };
+    context.batches.createClaim = [] { mBatches::CreateClaim(); };
+    context.batches.leaveNewClaim = [] { return mBatches::LeaveNewClaim(); };
+    context.batches.markClaimForResend = [](qint32 claimId) {
+        mBatches::MarkClaimForResend(claimId);
+    };
 
-    views.validateTextField = [](QLineEdit* box, const QString& fieldName, int kind, int maxLength,
-                                 bool required, int claimTab) {
+    context.claimForm.validateTextField = [](QLineEdit* box, const QString& fieldName, int kind,
+                                             int maxLength, bool required, int claimTab) {
         return mFormValidation::ValidateTextField(box, fieldName, kind, maxLength, required,
                                                   claimTab);
     };
-}
-
-void installClaimStore()
-{
-    installClaimStore(app::mainViews());
-}
-
-void install(app::AppContext& context)
-{
-    installClaimStore(context.views);
 }
 
 } // namespace claimstore

@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
@@ -34,9 +33,13 @@ namespace claimtabs {
 
 void install(app::AppContext& context)
 {
-    auto& views = context.views;
-    views.claimInfoTab = [](QWidget* parent) { return new frmTabClaimInfo(parent); };
-    views.otherInfoTab = [](QWidget* parent) { return new frmTabOtherInfo(parent); };
+    app::ClaimForm& views = context.claimForm;
+    views.claimInfoTab = [&context](QWidget* parent) {
+        return new frmTabClaimInfo(context, parent);
+    };
+    views.otherInfoTab = [&context](QWidget* parent) {
+        return new frmTabOtherInfo(context, parent);
+    };
     views.otherPlansTab = [](QWidget* parent) { return new frmTabOtherPlans(parent); };
     views.loadLookupData = [] { mLoadData::LoadLookupData(); };
 

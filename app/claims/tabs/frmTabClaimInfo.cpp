@@ -1,9 +1,9 @@
 #include "app/claims/tabs/frmTabClaimInfo.h"
 
+#include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/Claim.h"
 #include "app/claims/tabs/TabControls.h"
@@ -121,8 +121,8 @@ QGridLayout* memberGrid(QGroupBox* frame, const Caption& numberLabel,
 }
 } // namespace
 
-frmTabClaimInfo::frmTabClaimInfo(QWidget* parent)
-    : ClaimTabPage(QStringLiteral("frmTabClaimInfo"), tr("Claim Info"), parent)
+frmTabClaimInfo::frmTabClaimInfo(app::AppContext& context, QWidget* parent)
+    : ClaimTabPage(QStringLiteral("frmTabClaimInfo"), tr("Claim Info"), parent), context_(context)
 {
 
     buildHeader();
@@ -584,7 +584,7 @@ void frmTabClaimInfo::cmbPayers_ValueChanged(const QString& value)
     markClaimChanged();
     auto& claim = app::currentClaim();
     if (cmbPayers->Text() == kConfigureNewPlan) {
-        if (const auto& show = app::mainViews().showProvidersList)
+        if (const auto& show = context_.masterDataWindows.showProvidersList)
             show();
         // Closing the list without a refill must not leave the claim on the
         // configuration row: the plan in use comes back.

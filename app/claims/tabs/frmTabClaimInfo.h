@@ -7,8 +7,9 @@
 #include <QVariant>
 
 namespace app {
+class AppContext;
 struct ClaimPickerContext;
-}
+} // namespace app
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,7 +24,7 @@ class frmTabClaimInfo : public ClaimTabPage
 {
     Q_OBJECT
 public:
-    explicit frmTabClaimInfo(QWidget* parent = nullptr);
+    explicit frmTabClaimInfo(app::AppContext& context, QWidget* parent = nullptr);
     ~frmTabClaimInfo() override;
 
     void showChecked(const claimstore::Claim& claim) override;
@@ -143,4 +144,6 @@ private:
 
     int renderingWidth_ = 1935;
     int payerInfoRendWidth_ = 1335;
+
+    app::AppContext& context_;
 };

@@ -1,9 +1,9 @@
 #include "app/claims/tabs/frmTabOtherInfo.h"
 
+#include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/store/Claim.h"
@@ -42,8 +42,8 @@ QHBoxLayout* boxWithPicture(QLineEdit* box, QToolButton* picture)
 
 } // namespace
 
-frmTabOtherInfo::frmTabOtherInfo(QWidget* parent)
-    : ClaimTabPage(QStringLiteral("frmTabOtherInfo"), tr("Other Info"), parent)
+frmTabOtherInfo::frmTabOtherInfo(app::AppContext& context, QWidget* parent)
+    : ClaimTabPage(QStringLiteral("frmTabOtherInfo"), tr("Other Info"), parent), context_(context)
 {
 
     buildFacility();
@@ -476,7 +476,7 @@ void frmTabOtherInfo::box_KeyDown(QLineEdit* box, int keyCode)
 void frmTabOtherInfo::openPicker(QLineEdit* box)
 {
     if (box == txtReferringProviderID) {
-        if (const auto& pick = app::mainViews().pickReferringProvider; pick && app::mainWindow())
+        if (const auto& pick = context_.pickers.pickReferringProvider; pick && app::mainWindow())
             pick(box->text());
         return;
     }

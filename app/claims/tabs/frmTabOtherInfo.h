@@ -4,8 +4,9 @@
 #include "app/claims/tabs/TabRows.h"
 
 namespace app {
+class AppContext;
 struct ClaimPickerContext;
-}
+} // namespace app
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -23,7 +24,7 @@ class frmTabOtherInfo : public ClaimTabPage
 {
     Q_OBJECT
 public:
-    explicit frmTabOtherInfo(QWidget* parent = nullptr);
+    explicit frmTabOtherInfo(app::AppContext& context, QWidget* parent = nullptr);
     ~frmTabOtherInfo() override;
 
     void showChecked(const claimstore::Claim& claim) override;
@@ -107,4 +108,6 @@ private:
     void chkOrthodontics_Click(bool ticked);
     void ShowAccidentFields();
     void openPicker(QLineEdit* box);
+
+    app::AppContext& context_;
 };

@@ -1,7 +1,6 @@
 #include "app/claims/tracking/TrackingRegistration.h"
 
 #include "app/AppContext.h"
-#include "app/MainViews.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "platform/grid/DataGrid.h"
 
@@ -22,7 +21,7 @@ void install(app::AppContext& context)
         };
     };
 
-    app::MainViews& views = context.views;
+    app::Tracking& views = context.tracking;
     views.trackingView = [&context, view](QWidget* parent) -> QWidget* {
         auto* created = new TrackingView(context, parent);
         *view = created;

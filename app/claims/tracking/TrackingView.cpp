@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tracking/frmStatusDesc.h"
 #include "app/claims/tracking/frmView.h"
@@ -570,7 +569,7 @@ void TrackingView::markClaimSaved(qint32 claimId)
     if (claimId == 0)
         return;
     // The rule belongs to the claim store; without it in the build there is nothing to do.
-    const auto& resend = context_.views.markClaimForResend;
+    const auto& resend = context_.batches.markClaimForResend;
     if (!resend)
         return;
     resend(claimId);

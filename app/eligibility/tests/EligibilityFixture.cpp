@@ -1,6 +1,5 @@
 #include "app/eligibility/tests/EligibilityFixture.h"
 
-#include "app/MainViews.h"
 #include "app/eligibility/EligibilityPanel.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/MembersInstall.h"
@@ -122,7 +121,7 @@ void PanelTest::SetUp()
             onShow(d);
         d.close();
     });
-    panel = std::make_unique<EligibilityPanel>();
+    panel = std::make_unique<EligibilityPanel>(context);
     panel->resize(1100, 600);
     panel->PrepareEligibilityPanel();
 }
@@ -132,7 +131,6 @@ void PanelTest::TearDown()
     panel.reset();
     members::destroySharedWindows();
     members::setModalRunner(nullptr);
-    app::mainViews().confirmAccountPassword = nullptr;
     mWeb::setTransportTimeouts(0, 0);
     services::resetPasswordHashLimits();
     services::resetAccountKeyFolder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 #include "tools/chsim/ChsimProcess.h"
 
@@ -42,6 +43,7 @@ protected:
     QStringList boxTexts() const;
 
     QTemporaryDir dir;
+    testsupport::TestContext context;
     std::shared_ptr<msgbox::Recorder> boxes;
     std::unique_ptr<database::TestDatabase> db;
     QLocale savedLocale;

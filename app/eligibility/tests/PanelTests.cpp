@@ -1,4 +1,3 @@
-#include "app/MainViews.h"
 #include "app/eligibility/EligibilityInstall.h"
 #include "app/eligibility/EligibilityPanel.h"
 #include "app/eligibility/tests/EligibilityFixture.h"
@@ -152,7 +151,7 @@ TEST_F(PanelTest, OtherAnswersByStatus)
 TEST_F(PanelTest, ARefusedAccountIsAskedAgainWithItsOwnRequest)
 {
     int confirmations = 0;
-    app::mainViews().confirmAccountPassword = [&](QWidget*) {
+    context.web.confirmAccountPassword = [&](QWidget*) {
         ++confirmations;
         return true;
     };
@@ -169,7 +168,7 @@ TEST_F(PanelTest, ARefusedAccountIsAskedAgainWithItsOwnRequest)
 
     // Cancelled: "Invalid password", nothing else.
     boxes->boxes.clear();
-    app::mainViews().confirmAccountPassword = [](QWidget*) { return false; };
+    context.web.confirmAccountPassword = [](QWidget*) { return false; };
     ASSERT_TRUE(sim->setFault("/QlvHIPAAEng/QlvEligibilityChkWS.asp", "401", 0, 1));
     panel->btnCheckEligibility->click();
     ASSERT_EQ(boxes->boxes.size(), 1u);
@@ -296,8 +295,8 @@ TEST_F(PanelTest, AdvancedOptionsOpenInStepsAndCloseAtOnce)
     EXPECT_EQ(panel->lblShowEligAdvOptions->text(), "Show Advanced Options...");
 
     // The main window's slots reach the panel.
-    app::MainViews views;
-    eligibility::registerEligibilityViews(views);
+    eligibility::install(context);
+    const auto& views = context.eligibility;
     views.toggleEligibilityAdvancedOptions();
     EXPECT_TRUE(views.eligibilityAdvancedOptionsOpen());
 }

@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/masterdata/memberfile/frmExportMembersBulk.h"
 #include "app/masterdata/memberfile/frmLoadMembersBulk.h"
 
@@ -24,17 +23,12 @@ void ShowExportMembersBulk()
 
 } // namespace memberfile
 
-void installMemberFile()
-{
-    app::mainViews().showLoadMembersBulk = &memberfile::ShowLoadMembersBulk;
-    app::mainViews().showExportMembersBulk = &memberfile::ShowExportMembersBulk;
-}
-
 namespace memberfile {
 
-void install(app::AppContext& /*context*/)
+void install(app::AppContext& context)
 {
-    installMemberFile();
+    context.masterDataWindows.showLoadMembersBulk = &memberfile::ShowLoadMembersBulk;
+    context.masterDataWindows.showExportMembersBulk = &memberfile::ShowExportMembersBulk;
 }
 
 } // namespace memberfile

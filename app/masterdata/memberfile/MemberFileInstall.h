@@ -4,13 +4,10 @@ namespace app {
 class AppContext;
 }
 
-// Hands the member file import and export windows to the main window (app::mainViews()).
-// Calling it again is harmless.
-void installMemberFile();
-
 namespace memberfile {
 
-// The composition root's call: installMemberFile().
+// Offers the member file import and export windows (context.masterDataWindows). Calling
+// it again is harmless.
 void install(app::AppContext& context);
 // frmLoadMembersBulk and frmExportMembersBulk, modal, over the main window.
 void ShowLoadMembersBulk();

@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/masterdata/members/frmCodeLookUp.h"
 #include "app/masterdata/members/frmMembers.h"
@@ -43,15 +42,18 @@ void destroySharedWindows()
 
 } // namespace members
 
-void installMembers()
-{
-    app::MainViews& views = app::mainViews();
-    views.pickState = [](const QString& code) { return members::StatesLookUp(code); };
-    views.showMembers = &members::MembersLookUp;
-    views.showReferringProviders = [] { members::ReferringProvidersLookUp(QStringLiteral("@")); };
-    views.pickReferringProvider = &members::ReferringProvidersLookUp;
+namespace members {
 
-    app::MasterDataHooks& hooks = app::masterData();
+void install(app::AppContext& context)
+{
+    context.pickers.pickState = [](const QString& code) { return members::StatesLookUp(code); };
+    context.pickers.showMembers = &members::MembersLookUp;
+    context.pickers.showReferringProviders = [] {
+        members::ReferringProvidersLookUp(QStringLiteral("@"));
+    };
+    context.pickers.pickReferringProvider = &members::ReferringProvidersLookUp;
+
+    app::MasterDataHooks& hooks = context.masterData;
     hooks.membersLookUp = &members::MembersLookUp;
     hooks.referringProvidersLookUp = &members::ReferringProvidersLookUp;
     hooks.statesLookUp = [](const QString& code) { return members::StatesLookUp(code); };
@@ -59,13 +61,6 @@ void installMembers()
         return members::ProcCodesLookUp(code, type);
     };
     hooks.referringProviderSaved = &frmProviders::writeSharedFilters;
-}
-
-namespace members {
-
-void install(app::AppContext& /*context*/)
-{
-    installMembers();
 }
 
 } // namespace members

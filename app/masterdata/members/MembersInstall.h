@@ -7,14 +7,10 @@ class AppContext;
 #include <QString>
 #include <QtGlobal>
 
-// Hands the member, referring-provider, state and procedure-code pickers to the rest of
-// the program (app::mainViews() and app::masterData()). Call once at start-up, before the
-// main window is prepared.
-void installMembers();
-
 namespace members {
 
-// The composition root's call: installMembers().
+// Offers the member, referring-provider, state and procedure-code pickers to the rest of
+// the program (context.pickers and context.masterData).
 void install(app::AppContext& context);
 // frmMembers as the main window's MembersLookUp shows it: mode 5 on a new instance, the
 // others on the shared one.

@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/masterdata/payers/frmManualPayers.h"
 
 namespace payers {
@@ -16,16 +15,11 @@ void ShowManualPayers()
 
 } // namespace payers
 
-void installPayers()
-{
-    app::mainViews().showManualPayers = &payers::ShowManualPayers;
-}
-
 namespace payers {
 
-void install(app::AppContext& /*context*/)
+void install(app::AppContext& context)
 {
-    installPayers();
+    context.masterDataWindows.showManualPayers = &payers::ShowManualPayers;
 }
 
 } // namespace payers

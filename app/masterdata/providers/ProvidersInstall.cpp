@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/masterdata/providers/frmAdminRefProv.h"
 #include "app/masterdata/providers/frmProvidersList.h"
 
@@ -17,9 +16,9 @@ QWidget* owner()
 }
 } // namespace
 
-void ShowProvidersList()
+void ShowProvidersList(app::AppContext& context)
 {
-    frmProvidersList list(owner());
+    frmProvidersList list(context, owner());
     list.showModal();
 }
 
@@ -32,17 +31,14 @@ void EditReferringProvider(qint32 providerId)
 
 } // namespace providers
 
-void installProviders()
-{
-    app::mainViews().showProvidersList = &providers::ShowProvidersList;
-    app::masterData().editReferringProvider = &providers::EditReferringProvider;
-}
-
 namespace providers {
 
-void install(app::AppContext& /*context*/)
+void install(app::AppContext& context)
 {
-    installProviders();
+    context.masterDataWindows.showProvidersList = [&context] {
+        providers::ShowProvidersList(context);
+    };
+    context.masterData.editReferringProvider = &providers::EditReferringProvider;
 }
 
 } // namespace providers

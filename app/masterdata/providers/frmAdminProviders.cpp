@@ -2,7 +2,6 @@
 #include "app/masterdata/members/NameAddressRows.h"
 
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/masterdata/members/MemberChecks.h"
 #include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/PayerTypeAhead.h"
@@ -542,8 +541,6 @@ void frmAdminProviders::stateLookUp()
 
 void frmAdminProviders::requestPayer()
 {
-    if (const auto& logon = app::mainViews().logonToWebSite)
-        logon(QStringLiteral("RequestNewPayer.asp"), this);
-    else if (app::IMainWindow* main = app::mainWindow())
+    if (app::IMainWindow* main = app::mainWindow())
         main->LogonToWebSite(QStringLiteral("RequestNewPayer.asp"), this);
 }

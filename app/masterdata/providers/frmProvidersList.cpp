@@ -1,7 +1,7 @@
 #include "app/masterdata/providers/frmProvidersList.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/masterdata/members/MembersEnv.h"
@@ -17,7 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmProvidersList::frmProvidersList(QWidget* parent) : QDialog(parent)
+frmProvidersList::frmProvidersList(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmProvidersList"));
     setWindowTitle(QStringLiteral("Billing and Rendering Providers"));
@@ -118,7 +119,7 @@ void frmProvidersList::closeClicked()
 {
     if (app::currentClaim().blnClaimChanged)
         mLoadData::LoadProviderCombos();
-    if (const auto& prepare = app::mainViews().prepareEligibilityPanel)
+    if (const auto& prepare = context_.eligibility.prepareEligibilityPanel)
         prepare();
     close();
 }

@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/masterdata/rates/frmAdminRates.h"
 
 namespace rates {
@@ -16,16 +15,11 @@ void ShowAdminRates()
 
 } // namespace rates
 
-void installRates()
-{
-    app::mainViews().showAdminRates = &rates::ShowAdminRates;
-}
-
 namespace rates {
 
-void install(app::AppContext& /*context*/)
+void install(app::AppContext& context)
 {
-    installRates();
+    context.masterDataWindows.showAdminRates = &rates::ShowAdminRates;
 }
 
 } // namespace rates

@@ -4,13 +4,10 @@ namespace app {
 class AppContext;
 }
 
-// Hands the procedure rates window to the main window (app::mainViews()). Calling it again is
-// harmless.
-void installRates();
-
 namespace rates {
 
-// The composition root's call: installRates().
+// Offers the procedure rates window (context.masterDataWindows). Calling it again is
+// harmless.
 void install(app::AppContext& context);
 // frmAdminRates, modal, over the main window.
 void ShowAdminRates();

@@ -17,10 +17,12 @@ namespace {
 class FrmMainLoader : public IMainWindowLoader
 {
 public:
+    explicit FrmMainLoader(app::AppContext& context) : context_(context) {}
+
     void LoadMainWindow(const QString& username) override
     {
         if (!window_) {
-            window_ = new frmMain;
+            window_ = new frmMain(context_);
             // The shared connection closes while the driver still exists, so the
             // database file is left checkpointed and unlocked.
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { oConnection.reset(); });
@@ -40,21 +42,17 @@ public:
     }
 
 private:
+    app::AppContext& context_;
     QPointer<frmMain> window_;
 };
 
 } // namespace
 
-void installMainWindowLoader()
-{
-    setMainWindowLoader(std::make_shared<FrmMainLoader>());
-}
-
 namespace mainwindow {
 
-void install(app::AppContext& /*context*/)
+void install(app::AppContext& context)
 {
-    installMainWindowLoader();
+    setMainWindowLoader(std::make_shared<FrmMainLoader>(context));
 }
 
 } // namespace mainwindow

@@ -1,12 +1,9 @@
 #pragma once
 
-// Makes the login load frmMain.
-void installMainWindowLoader();
-
 namespace app {
 class AppContext;
 }
 namespace mainwindow {
-// The composition root's call: installMainWindowLoader().
+// Makes the login load frmMain over the context.
 void install(app::AppContext& context);
 } // namespace mainwindow

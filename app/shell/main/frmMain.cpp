@@ -1,7 +1,7 @@
 #include "app/shell/main/frmMain.h"
 
+#include "app/AppContext.h"
 #include "app/Forms.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/AppControl.h"
 #include "app/shell/MessageBoxService.h"
@@ -108,7 +108,7 @@ QWidget* placeholder(QWidget* parent, const QString& name, const QString& what)
     return w;
 }
 
-QWidget* build(const app::MainViews::WidgetFactory& factory, QWidget* parent, const QString& name,
+QWidget* build(const app::WidgetFactory& factory, QWidget* parent, const QString& name,
                const QString& what)
 {
     QWidget* w = factory ? factory(parent) : nullptr;
@@ -140,7 +140,7 @@ private:
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+frmMain::frmMain(app::AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmMain"));
     buildControls();
@@ -264,15 +264,14 @@ bool frmMain::PrepareForm()
 {
     try {
         // The parts' pages exist before the look-up lists fill them.
-        auto& views = app::mainViews();
         if (!trackingView) {
             trackingView =
-                build(views.trackingView, fraClaimBatches, QStringLiteral("trackingView"),
-                      QStringLiteral("The claims tracking view"));
+                build(context_.tracking.trackingView, fraClaimBatches,
+                      QStringLiteral("trackingView"), QStringLiteral("The claims tracking view"));
             fraClaimBatches->layout()->addWidget(trackingView);
-            eligibilityPanel =
-                build(views.eligibilityPanel, fraEligibility, QStringLiteral("eligibilityPanel"),
-                      QStringLiteral("The eligibility request"));
+            eligibilityPanel = build(context_.eligibility.eligibilityPanel, fraEligibility,
+                                     QStringLiteral("eligibilityPanel"),
+                                     QStringLiteral("The eligibility request"));
             fraEligibility->layout()->addWidget(eligibilityPanel);
             SetUpClaimTabs();
         }
@@ -306,10 +305,10 @@ bool frmMain::PrepareForm()
         }
 
         PrepareEligibilityPanel();
-        if (views.loadLookupData)
-            views.loadLookupData();
-        if (views.rollUpBatchStatuses)
-            views.rollUpBatchStatuses();
+        if (context_.claimForm.loadLookupData)
+            context_.claimForm.loadLookupData();
+        if (context_.batches.rollUpBatchStatuses)
+            context_.batches.rollUpBatchStatuses();
 
         SetUpMainWindow();
         SetItemType(app::kViewTracking);
@@ -328,7 +327,7 @@ bool frmMain::PrepareForm()
 
 void frmMain::PrepareEligibilityPanel()
 {
-    const auto& prepare = app::mainViews().prepareEligibilityPanel;
+    const auto& prepare = context_.eligibility.prepareEligibilityPanel;
     if (!prepare)
         return;
     try {
@@ -344,7 +343,7 @@ void frmMain::PrepareEligibilityPanel()
 
 void frmMain::SetUpMainWindow()
 {
-    if (const auto& clear = app::mainViews().clearExpandedGroups)
+    if (const auto& clear = context_.tracking.clearExpandedGroups)
         clear();
     setWindowTitle(kAppTitle);
     setWindowIcon(QApplication::windowIcon().isNull()
@@ -395,11 +394,11 @@ void frmMain::SetUpStatusBar()
         return pane;
     };
     add(app::pane::kSpacer, QString(), 17, 0);
-    const auto& views = app::mainViews();
-    const QString site =
-        views.websiteAddressOrDefault ? views.websiteAddressOrDefault() : GetWebsiteAddress();
-    const QString hipaa =
-        views.hipaaAddressOrDefault ? views.hipaaAddressOrDefault() : GetHIPAAAddress();
+    const QString site = context_.web.websiteAddressOrDefault
+                             ? context_.web.websiteAddressOrDefault()
+                             : GetWebsiteAddress();
+    const QString hipaa = context_.web.hipaaAddressOrDefault ? context_.web.hipaaAddressOrDefault()
+                                                             : GetHIPAAAddress();
     QLabel* link = add(app::pane::kWebLink, QStringLiteral("Go to ") + site, 300, 0);
     QFont f = link->font();
     f.setUnderline(true);
@@ -447,17 +446,16 @@ void frmMain::SetUpNavigationPanes()
 
 void frmMain::SetUpClaimTabs()
 {
-    auto& views = app::mainViews();
     struct Page
     {
-        const app::MainViews::WidgetFactory& factory;
+        const app::WidgetFactory& factory;
         const char* name;
         const char* caption;
     } pages[] = {
-        {views.claimInfoTab, "frmTabClaimInfo", "Claim Information"},
-        {views.claimDetailTab, "frmTabClaimDetail", "Claim Detail Info"},
-        {views.otherInfoTab, "frmTabOtherInfo", "Other Claim Info"},
-        {views.otherPlansTab, "frmTabOtherPlans", "Other Plans Info"},
+        {context_.claimForm.claimInfoTab, "frmTabClaimInfo", "Claim Information"},
+        {context_.claimForm.claimDetailTab, "frmTabClaimDetail", "Claim Detail Info"},
+        {context_.claimForm.otherInfoTab, "frmTabOtherInfo", "Other Claim Info"},
+        {context_.claimForm.otherPlansTab, "frmTabOtherPlans", "Other Plans Info"},
     };
     for (const auto& page : pages) {
         const QString caption = QString::fromLatin1(page.caption);
@@ -488,7 +486,7 @@ void frmMain::SetItemType(qint32 iItemType)
         return;
     }
     if (CurItemType == app::kViewClaimForm && iItemType != app::kViewClaimForm) {
-        const auto& leave = app::mainViews().leaveNewClaim;
+        const auto& leave = context_.batches.leaveNewClaim;
         if (leave && !leave())
             return; // the user stays with the new claim
     }
@@ -518,18 +516,17 @@ void frmMain::SetItemType(qint32 iItemType)
 
 void frmMain::leaveView(qint32 view)
 {
-    const auto& views = app::mainViews();
     switch (view) {
     case app::kViewClaimForm:
-        if (views.clearClaimLines)
-            views.clearClaimLines();
+        if (context_.claimForm.clearClaimLines)
+            context_.claimForm.clearClaimLines();
         SetCommandEnabled(app::cmd::kSaveClaim, false);
         break;
     case app::kViewTracking:
-        if (views.saveExpandedGroups)
-            views.saveExpandedGroups();
-        if (views.clearTrackingGrid)
-            views.clearTrackingGrid();
+        if (context_.tracking.saveExpandedGroups)
+            context_.tracking.saveExpandedGroups();
+        if (context_.tracking.clearTrackingGrid)
+            context_.tracking.clearTrackingGrid();
         SetStatusPaneText(app::pane::kClaimCount, QString());
         break;
     case app::kViewEligibility:
@@ -542,7 +539,6 @@ void frmMain::leaveView(qint32 view)
 
 void frmMain::enterView(qint32 view)
 {
-    const auto& views = app::mainViews();
     auto& claim = app::currentClaim();
     switch (view) {
     case app::kViewClaimForm: {
@@ -552,15 +548,16 @@ void frmMain::enterView(qint32 view)
         tabMain->setCurrentIndex(0);
         {
             app::FlagScope loading(claim.blnLoading, true);
-            if (!claim.blnSkipClaimReload && !claim.blnClaimChanged && views.loadClaim)
-                views.loadClaim();
-            if (views.loadClaimLines)
-                views.loadClaimLines();
-            if (views.lockClaimTabs)
-                views.lockClaimTabs();
+            if (!claim.blnSkipClaimReload && !claim.blnClaimChanged && context_.claimForm.loadClaim)
+                context_.claimForm.loadClaim();
+            if (context_.claimForm.loadClaimLines)
+                context_.claimForm.loadClaimLines();
+            if (context_.claimForm.lockClaimTabs)
+                context_.claimForm.lockClaimTabs();
         }
         claim.blnLoading = false;
-        const bool newBatchShown = views.newBatchWindowVisible && views.newBatchWindowVisible();
+        const bool newBatchShown =
+            context_.batches.newBatchWindowVisible && context_.batches.newBatchWindowVisible();
         if (isVisible() && !newBatchShown) {
             if (QWidget* page = claimTab(0))
                 if (auto* box = page->findChild<QWidget*>(QStringLiteral("txtClaimNumber")))
@@ -572,10 +569,10 @@ void frmMain::enterView(qint32 view)
         picLabel[1]->show();
         fraClaimBatches->show();
         markNavigation();
-        if (views.loadTrackingGrid)
-            views.loadTrackingGrid();
-        if (views.restoreExpandedGroups)
-            views.restoreExpandedGroups();
+        if (context_.tracking.loadTrackingGrid)
+            context_.tracking.loadTrackingGrid();
+        if (context_.tracking.restoreExpandedGroups)
+            context_.tracking.restoreExpandedGroups();
         if (isVisible()) {
             if (auto* grid = trackingView->findChild<QWidget*>(QStringLiteral("jsBatches")))
                 grid->setFocus();
@@ -587,9 +584,10 @@ void frmMain::enterView(qint32 view)
         PrepareEligibilityPanel();
         picLabel[2]->show();
         fraEligibility->show();
-        if (views.eligibilityAdvancedOptionsOpen && views.toggleEligibilityAdvancedOptions &&
-            views.eligibilityAdvancedOptionsOpen())
-            views.toggleEligibilityAdvancedOptions();
+        if (context_.eligibility.eligibilityAdvancedOptionsOpen &&
+            context_.eligibility.toggleEligibilityAdvancedOptions &&
+            context_.eligibility.eligibilityAdvancedOptionsOpen())
+            context_.eligibility.toggleEligibilityAdvancedOptions();
         markNavigation();
         SetCommandEnabled(app::cmd::kPrintClaim, false);
         if (auto* payers =
@@ -688,53 +686,53 @@ void frmMain::LockLookupFields()
 
 bool frmMain::commandAvailable(int id) const
 {
-    const auto& v = app::mainViews();
     namespace c = app::cmd;
     switch (id) {
     case c::kOpenTrackedClaim:
-        return bool(v.openTrackedClaim);
+        return bool(context_.tracking.openTrackedClaim);
     case c::kDeleteTrackedClaim:
-        return bool(v.deleteTrackedClaim);
+        return bool(context_.tracking.deleteTrackedClaim);
     case c::kPrintTrackedClaim:
     case c::kPrintClaim:
-        return bool(v.printClaim);
+        return bool(context_.batches.printClaim);
     case c::kClaimErrors:
-        return bool(v.showClaimErrors);
+        return bool(context_.tracking.showClaimErrors);
     case c::kMarkClaimSaved:
-        return bool(v.markClaimSaved);
+        return bool(context_.tracking.markClaimSaved);
     case c::kBatchProperties:
-        return bool(v.showBatchProperties);
+        return bool(context_.tracking.showBatchProperties);
     case c::kNewBatch:
-        return v.loadNewBatchWindow && v.showNewBatchWindow && v.createBatch &&
-               v.generateBatchNumber;
+        return context_.batches.loadNewBatchWindow && context_.batches.showNewBatchWindow &&
+               context_.batches.createBatch && context_.batches.generateBatchNumber;
     case c::kNewClaim:
-        return v.openBatchHasRoom && v.createClaim;
+        return context_.batches.openBatchHasRoom && context_.batches.createClaim;
     case c::kSaveClaim:
-        return v.commitClaimLines && v.validateClaim && v.saveClaimRecord;
+        return context_.claimForm.commitClaimLines && context_.claimForm.validateClaim &&
+               context_.claimForm.saveClaimRecord;
     case c::kTrackingViewOptions:
-        return bool(v.showViewOptions);
+        return bool(context_.tracking.showViewOptions);
     case c::kSendReceive:
-        return v.sendReceiveBatches && v.isScheduleDue;
+        return context_.transfers.sendReceiveBatches && context_.transfers.isScheduleDue;
     case c::kSynchronize:
-        return bool(v.sync);
+        return bool(context_.transfers.sync);
     case c::kMembers:
-        return bool(v.showMembers);
+        return bool(context_.pickers.showMembers);
     case c::kProviders:
-        return bool(v.showProvidersList);
+        return bool(context_.masterDataWindows.showProvidersList);
     case c::kReferringProviders:
-        return bool(v.showReferringProviders);
+        return bool(context_.pickers.showReferringProviders);
     case c::kManualPayers:
-        return bool(v.showManualPayers);
+        return bool(context_.masterDataWindows.showManualPayers);
     case c::kProcedureRates:
-        return bool(v.showAdminRates);
+        return bool(context_.masterDataWindows.showAdminRates);
     case c::kImportMembers:
-        return bool(v.showLoadMembersBulk);
+        return bool(context_.masterDataWindows.showLoadMembersBulk);
     case c::kExportMembers:
-        return bool(v.showExportMembersBulk);
+        return bool(context_.masterDataWindows.showExportMembersBulk);
     case c::kUpdateCheck:
-        return bool(v.updChk);
+        return bool(context_.transfers.updChk);
     case c::kWebSite:
-        return bool(v.gotoWebSite);
+        return bool(context_.web.gotoWebSite);
     default:
         return true;
     }
@@ -770,29 +768,28 @@ bool frmMain::IsCommandEnabled(int id) const
 
 void frmMain::HandleMainCommand(int id)
 {
-    const auto& v = app::mainViews();
     namespace c = app::cmd;
     // A disabled command does nothing, also when its shortcut reaches us some other way.
     if (!commandAvailable(id))
         return;
     switch (id) {
     case c::kOpenTrackedClaim:
-        v.openTrackedClaim();
+        context_.tracking.openTrackedClaim();
         break;
     case c::kDeleteTrackedClaim:
-        v.deleteTrackedClaim();
+        context_.tracking.deleteTrackedClaim();
         break;
     case c::kPrintTrackedClaim:
         PrintClaim(0);
         break;
     case c::kClaimErrors:
-        v.showClaimErrors();
+        context_.tracking.showClaimErrors();
         break;
     case c::kMarkClaimSaved:
-        v.markClaimSaved();
+        context_.tracking.markClaimSaved();
         break;
     case c::kBatchProperties:
-        v.showBatchProperties();
+        context_.tracking.showBatchProperties();
         break;
     case c::kNewBatch:
         NewBatch();
@@ -810,7 +807,7 @@ void frmMain::HandleMainCommand(int id)
         close();
         break;
     case c::kTrackingViewOptions: {
-        v.showViewOptions();
+        context_.tracking.showViewOptions();
         {
             SettingsScope settings;
             blnFiltered = !trackingRecCountText().isEmpty();
@@ -828,7 +825,8 @@ void frmMain::HandleMainCommand(int id)
         SetItemType(app::kViewEligibility);
         break;
     case c::kSendReceive:
-        v.sendReceiveBatches(v.isScheduleDue(lngSyncAfterSendRecv));
+        context_.transfers.sendReceiveBatches(
+            context_.transfers.isScheduleDue(lngSyncAfterSendRecv));
         break;
     case c::kSynchronize:
         Sync(true, nullptr);
@@ -837,22 +835,22 @@ void frmMain::HandleMainCommand(int id)
         MembersLookUp(6, QString());
         break;
     case c::kProviders:
-        v.showProvidersList();
+        context_.masterDataWindows.showProvidersList();
         break;
     case c::kReferringProviders:
-        v.showReferringProviders();
+        context_.pickers.showReferringProviders();
         break;
     case c::kManualPayers:
-        v.showManualPayers();
+        context_.masterDataWindows.showManualPayers();
         break;
     case c::kProcedureRates:
-        v.showAdminRates();
+        context_.masterDataWindows.showAdminRates();
         break;
     case c::kImportMembers:
-        v.showLoadMembersBulk();
+        context_.masterDataWindows.showLoadMembersBulk();
         break;
     case c::kExportMembers:
-        v.showExportMembersBulk();
+        context_.masterDataWindows.showExportMembersBulk();
         break;
     case c::kUpdateCheck:
         UpdChk(true);
@@ -870,7 +868,7 @@ void frmMain::HandleMainCommand(int id)
         ConfigureConnectorAccount();
         break;
     case c::kOptions: {
-        frmOptions options(this);
+        frmOptions options(context_, this);
         options.exec();
         break;
     }
@@ -915,7 +913,7 @@ void frmMain::ConfigureConnectorAccount()
 
 void frmMain::StatesLookUp(QLineEdit* oTextState)
 {
-    const auto& pick = app::mainViews().pickState;
+    const auto& pick = context_.pickers.pickState;
     if (!pick)
         notAvailable(QStringLiteral("The state picker"));
     oTextState->setText(pick(oTextState->text()));
@@ -923,7 +921,7 @@ void frmMain::StatesLookUp(QLineEdit* oTextState)
 
 void frmMain::MembersLookUp(qint32 memberType, const QString& memberNo)
 {
-    const auto& show = app::mainViews().showMembers;
+    const auto& show = context_.pickers.showMembers;
     if (!show)
         notAvailable(QStringLiteral("The member picker"));
     show(memberType, memberNo);
@@ -932,7 +930,7 @@ void frmMain::MembersLookUp(qint32 memberType, const QString& memberNo)
 void frmMain::PickDate(QLineEdit* objTextBox)
 {
     if (!objTextBox->text().trimmed().isEmpty()) {
-        const auto& validate = app::mainViews().validateTextField;
+        const auto& validate = context_.claimForm.validateTextField;
         const bool ok = validate ? validate(objTextBox, QStringLiteral("Date"), 3, 10, false, -1)
                                  : frmCalendar::checkDateBox(objTextBox);
         if (!ok)
@@ -947,7 +945,6 @@ void frmMain::PickDate(QLineEdit* objTextBox)
 
 void frmMain::NewBatch()
 {
-    const auto& v = app::mainViews();
     if (!commandAvailable(app::cmd::kNewBatch))
         notAvailable(QStringLiteral("Creating batches"));
     bool autoGen = false;
@@ -955,19 +952,18 @@ void frmMain::NewBatch()
         SettingsScope settings;
         autoGen = GetAutoGenBatchNo();
     }
-    v.loadNewBatchWindow(autoGen);
+    context_.batches.loadNewBatchWindow(autoGen);
     if (autoGen)
-        v.createBatch(v.generateBatchNumber(), true);
+        context_.batches.createBatch(context_.batches.generateBatchNumber(), true);
     else
-        v.showNewBatchWindow();
+        context_.batches.showNewBatchWindow();
 }
 
 void frmMain::NewClaim()
 {
-    const auto& v = app::mainViews();
     if (!commandAvailable(app::cmd::kNewClaim))
         notAvailable(QStringLiteral("Creating claims"));
-    if (v.leaveNewClaim && !v.leaveNewClaim())
+    if (context_.batches.leaveNewClaim && !context_.batches.leaveNewClaim())
         return;
     if (app::currentClaim().blnClaimChanged) {
         const int answer =
@@ -979,14 +975,14 @@ void frmMain::NewClaim()
         if (answer == msgbox::vbYes && !SaveClaim())
             return;
     }
-    if (!v.openBatchHasRoom()) {
+    if (!context_.batches.openBatchHasRoom()) {
         msgbox::MsgBox(QStringLiteral("You have reached the number of allowed claims in batch. "
                                       "Please, create a new batch."),
                        msgbox::vbExclamation, QString(), this);
         return;
     }
     LockLookupFields();
-    v.createClaim();
+    context_.batches.createClaim();
     if (QWidget* page = claimTab(0))
         if (auto* isPatient = page->findChild<QAbstractButton*>(QStringLiteral("chkIsPatient")))
             isPatient->setChecked(true);
@@ -994,19 +990,18 @@ void frmMain::NewClaim()
 
 bool frmMain::SaveClaim()
 {
-    const auto& v = app::mainViews();
     if (!commandAvailable(app::cmd::kSaveClaim))
         notAvailable(QStringLiteral("Saving claims"));
-    if (!v.commitClaimLines() || !v.validateClaim())
+    if (!context_.claimForm.commitClaimLines() || !context_.claimForm.validateClaim())
         return false;
     auto& claim = app::currentClaim();
-    const bool saved = v.saveClaimRecord();
+    const bool saved = context_.claimForm.saveClaimRecord();
     claim.blnClaimChanged = !saved;
     if (!saved)
         return false;
     // The question is offered only where a print routine is installed; a failed print is
     // reported and the save still goes on to the tracking view.
-    if (blnAskPrintAfterSave && v.printClaim) {
+    if (blnAskPrintAfterSave && context_.batches.printClaim) {
         const int answer = msgbox::MsgBox(
             QStringLiteral("Claim saved successfully.\r\nDo you want to print it now?"),
             msgbox::vbYesNo | msgbox::vbInformation, QString(), this);
@@ -1024,7 +1019,7 @@ bool frmMain::SaveClaim()
 
 void frmMain::PrintClaim(qint32 lngClaimID)
 {
-    const auto& print = app::mainViews().printClaim;
+    const auto& print = context_.batches.printClaim;
     if (!print)
         notAvailable(QStringLiteral("Printing claims"));
     print(lngClaimID);
@@ -1032,7 +1027,7 @@ void frmMain::PrintClaim(qint32 lngClaimID)
 
 bool frmMain::Sync(bool blnSyncAll, QWidget* owner)
 {
-    const auto& sync = app::mainViews().sync;
+    const auto& sync = context_.transfers.sync;
     if (!sync)
         notAvailable(QStringLiteral("The synchronisation"));
     return sync(blnSyncAll, owner ? owner : this);
@@ -1040,7 +1035,7 @@ bool frmMain::Sync(bool blnSyncAll, QWidget* owner)
 
 bool frmMain::UpdChk(bool showNotUpdFoundMessage)
 {
-    const auto& check = app::mainViews().updChk;
+    const auto& check = context_.transfers.updChk;
     if (!check)
         notAvailable(QStringLiteral("The update check"));
     return check(showNotUpdFoundMessage);
@@ -1049,13 +1044,13 @@ bool frmMain::UpdChk(bool showNotUpdFoundMessage)
 void frmMain::ShowInfoBar()
 {
     // The info bar is a courtesy: without it the header picture simply stays.
-    if (const auto& show = app::mainViews().showInfoBar)
+    if (const auto& show = context_.web.showInfoBar)
         show();
 }
 
 void frmMain::GotoWebSite()
 {
-    const auto& go = app::mainViews().gotoWebSite;
+    const auto& go = context_.web.gotoWebSite;
     if (!go)
         notAvailable(QStringLiteral("The website link"));
     go();
@@ -1063,7 +1058,7 @@ void frmMain::GotoWebSite()
 
 void frmMain::LogonToWebSite(const QString& strPage, QWidget* oForm)
 {
-    const auto& logon = app::mainViews().logonToWebSite;
+    const auto& logon = context_.web.logonToWebSite;
     if (!logon)
         notAvailable(QStringLiteral("The web log-on"));
     logon(strPage, oForm ? oForm : this);
@@ -1105,7 +1100,7 @@ void frmMain::showEvent(QShowEvent* event)
 
 void frmMain::runStartupSchedule()
 {
-    if (const auto& run = app::mainViews().runScheduledTransfers)
+    if (const auto& run = context_.transfers.runScheduledTransfers)
         run(lngSyncAtStartUp, lngSendRecvAtStartUp);
 }
 
@@ -1129,14 +1124,13 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (exiting_)
         return;
     guardHandler(this, [&] {
-        const auto& v = app::mainViews();
-        if (v.confirmDiscardClaim && !v.confirmDiscardClaim())
+        if (context_.claimForm.confirmDiscardClaim && !context_.claimForm.confirmDiscardClaim())
             return;
         exiting_ = true;
         saveCommandBarLayout();
         guardHandler(this, [&] {
-            if (v.runScheduledTransfers)
-                v.runScheduledTransfers(lngSyncAtExiting, lngSendRecvAtExiting);
+            if (context_.transfers.runScheduledTransfers)
+                context_.transfers.runScheduledTransfers(lngSyncAtExiting, lngSendRecvAtExiting);
         });
         appcontrol::EndProgram();
     });

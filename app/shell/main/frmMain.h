@@ -15,15 +15,19 @@ class QTabWidget;
 class QTextBrowser;
 class frmDockClaims;
 class frmDockEligibility;
+namespace app {
+class AppContext;
+}
 
 // The one main window of the program: three views (claim form, claims tracking,
 // eligibility) under a header band, with menus, tool bars, a status bar and two docked
-// navigation panes. Pages and routines of the other parts arrive through app::mainViews().
+// navigation panes. Pages and routines of the other parts arrive through the context's
+// part interfaces.
 class frmMain : public QMainWindow, public app::IMainWindow
 {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(app::AppContext& context, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // Runs the preparation; MvError (base, "PrepareForm", "Could not load application")
@@ -115,4 +119,6 @@ private:
     bool yielding_ = false;   // a view switch lets queued events run
     qint32 pendingView_ = -1; // a switch asked for meanwhile
     bool exiting_ = false;
+
+    app::AppContext& context_;
 };

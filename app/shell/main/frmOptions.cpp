@@ -1,7 +1,7 @@
 #include "app/shell/main/frmOptions.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
@@ -69,7 +69,8 @@ void warn(QLineEdit* box, const QString& text, int icon)
 
 } // namespace
 
-frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
+frmOptions::frmOptions(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(kCaption);
@@ -115,7 +116,7 @@ void frmOptions::Form_Load()
             pagePrint->optPrintType[printType]->setChecked(true);
         pagePrint->chkPrintAfterSave->setChecked(GetAskPrintAfterSave());
         // Without a print routine there is nothing to offer; the stored choice is kept.
-        pagePrint->chkPrintAfterSave->setVisible(bool(app::mainViews().printClaim));
+        pagePrint->chkPrintAfterSave->setVisible(bool(context_.batches.printClaim));
 
         double top = 0, bottom = 0, left = 0, right = 0;
         ReadAdaMargins(top, bottom, left, right);

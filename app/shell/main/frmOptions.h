@@ -8,6 +8,9 @@ class QTabWidget;
 class frmOptTabIntchgNumbers;
 class frmOptTabPrint;
 class frmOptTabSendRecSync;
+namespace app {
+class AppContext;
+}
 
 // "Application Options": schedules, print options and the next numbers, on three pages.
 // OK checks the two numbers first and stores nothing when either is refused.
@@ -15,7 +18,7 @@ class frmOptions : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmOptions(QWidget* parent = nullptr);
+    explicit frmOptions(app::AppContext& context, QWidget* parent = nullptr);
 
     QTabWidget* tabDetailOtherInfo = nullptr;
     frmOptTabSendRecSync* pageSync = nullptr;
@@ -40,4 +43,6 @@ private:
     bool numberInUse(const QString& column, const QString& value) const;
     // The counter's batch number, or the first after it that no batch has taken.
     QString nextFreeBatchNumber(const QString& next) const;
+
+    app::AppContext& context_;
 };

@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/AppControl.h"
 #include "app/shell/MessageBoxService.h"
@@ -95,7 +94,7 @@ void setInstallerStarter(std::function<bool(const QString&)> starter)
     };
 }
 
-bool Sync(bool blnSyncAll, QWidget* owner)
+bool Sync(app::AppContext& context, bool blnSyncAll, QWidget* owner)
 {
     // The progress handlers yield to the message loop; a second command meanwhile must
     // not start a run over the first one's reply files.
@@ -129,7 +128,7 @@ bool Sync(bool blnSyncAll, QWidget* owner)
         }
         if (!owner && app::mainWindow())
             owner = app::mainWindow()->widget();
-        const auto& ensureInternetConnection = app::mainViews().ensureInternetConnection;
+        const auto& ensureInternetConnection = context.web.ensureInternetConnection;
         if (ensureInternetConnection && !serverOnThisMachine())
             ensureInternetConnection(owner);
 
@@ -230,9 +229,9 @@ bool ScheduleDue(qint32 syncOption, const QString& lastSyncDate, const QDateTime
     return boundaries >= (syncOption == 3 ? 2 : 4);
 }
 
-void RunScheduledTransfers(qint32 syncOption, qint32 sendRecvOption)
+void RunScheduledTransfers(app::AppContext& context, qint32 syncOption, qint32 sendRecvOption)
 {
-    auto& views = app::mainViews();
+    app::Transfers& views = context.transfers;
     bool due = false;
     if (views.isScheduleDue) {
         due = views.isScheduleDue(syncOption);
@@ -255,26 +254,17 @@ void RunScheduledTransfers(qint32 syncOption, qint32 sendRecvOption)
         if (views.sync)
             views.sync(false, nullptr);
         else
-            Sync(false, nullptr);
+            Sync(context, false, nullptr);
     }
-}
-
-void install()
-{
-    install(app::mainViews());
 }
 
 void install(app::AppContext& context)
 {
-    install(context.views);
-}
-
-void install(app::MainViews& views)
-{
-    views.sync = [](bool syncAll, QWidget* owner) { return Sync(syncAll, owner); };
+    app::Transfers& views = context.transfers;
+    views.sync = [&context](bool syncAll, QWidget* owner) { return Sync(context, syncAll, owner); };
     views.updChk = [](bool show) { return UpdChk(show); };
-    views.runScheduledTransfers = [](qint32 syncOption, qint32 sendRecvOption) {
-        RunScheduledTransfers(syncOption, sendRecvOption);
+    views.runScheduledTransfers = [&context](qint32 syncOption, qint32 sendRecvOption) {
+        RunScheduledTransfers(context, syncOption, sendRecvOption);
     };
 }
 

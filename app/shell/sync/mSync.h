@@ -9,10 +9,9 @@
 class QWidget;
 
 // The main window's synchronisation, update check and scheduled transfers, which install()
-// hands the main window (sync, updChk, runScheduledTransfers).
+// offers (context.transfers: sync, updChk, runScheduledTransfers).
 namespace app {
 class AppContext;
-struct MainViews;
 } // namespace app
 
 namespace mSync {
@@ -20,10 +19,10 @@ namespace mSync {
 // A reference-data synchronisation in the shared progress window. True unless an error
 // was raised (shown in the standard error box); a failed or cancelled synchronisation
 // reports itself in the window and still returns true. The connection is checked first
-// through app::mainViews().ensureInternetConnection when the program has one. A full
+// through context.web.ensureInternetConnection when the program has one. A full
 // synchronisation asks for everything again; when it does not complete, the previous sLastSyncDate
 // is put back, so an installation that worked before still starts without the clearinghouse.
-bool Sync(bool blnSyncAll, QWidget* owner);
+bool Sync(app::AppContext& context, bool blnSyncAll, QWidget* owner);
 
 // Asks the update manager for a newer version. False only when an error was raised.
 bool UpdChk(bool ShowNotUpdFoundMessage);
@@ -34,17 +33,15 @@ void oProdUpMng_OnUpdateDownloaded(bool Errors, const QString& UpdateFullPath);
 
 // On the main window's first paint and on exit: offers a send/receive when claims wait,
 // and synchronises when the option says one is due.
-void RunScheduledTransfers(qint32 syncOption, qint32 sendRecvOption);
+void RunScheduledTransfers(app::AppContext& context, qint32 syncOption, qint32 sendRecvOption);
 
 // Whether a synchronisation option is due, given the last synchronisation ("" or a time
 // stamp) and now: 0 never, 1 always, 2 another calendar day, 3 and 4 at least 2 or 4
-// clock-hour boundaries since. Used while no other part gives app::mainViews().isScheduleDue.
+// clock-hour boundaries since. Used while no other part gives context.transfers.isScheduleDue.
 bool ScheduleDue(qint32 syncOption, const QString& lastSyncDate, const QDateTime& now);
 
-// Fills app::mainViews().sync, updChk and runScheduledTransfers.
-void install(); // on app::mainViews()
-void install(app::MainViews& views);
-void install(app::AppContext& context); // the composition root's call
+// Offers sync, updChk and runScheduledTransfers (context.transfers).
+void install(app::AppContext& context);
 
 // The pause after "Synchronization completed." (2000 ms); tests shorten it.
 void setCompletionPauseMs(int ms);

@@ -1,4 +1,4 @@
-#include "app/MainViews.h"
+#include "app/PartInterfaces.h"
 #include "app/shell/AccountFile.h"
 #include "app/shell/StartupActions.h"
 #include "app/shell/StartupChecks.h"
@@ -246,19 +246,18 @@ TEST_F(StartupTest, DefaultSyncSaysItIsNotAvailable)
 TEST_F(StartupTest, DefaultActionsUseTheMainWindowRoutines)
 {
     QStringList calls;
-    app::mainViews().sync = [&](bool all, QWidget*) {
+    app::Transfers transfers;
+    transfers.sync = [&](bool all, QWidget*) {
         calls << QString("sync(%1)").arg(all);
         return true;
     };
-    app::mainViews().updChk = [&](bool show) {
+    transfers.updChk = [&](bool show) {
         calls << QString("updChk(%1)").arg(show);
         return true;
     };
-    DefaultStartupActions real;
+    DefaultStartupActions real(&transfers);
     EXPECT_TRUE(real.UpdChk(false));
     EXPECT_TRUE(real.Sync(true, nullptr));
-    app::mainViews().sync = nullptr;
-    app::mainViews().updChk = nullptr;
     EXPECT_EQ(calls, QStringList({"updChk(0)", "sync(1)"}));
     EXPECT_TRUE(boxes->boxes.empty());
 }

@@ -1,7 +1,6 @@
 #include "app/shell/web/WebInstall.h"
 
 #include "app/AppContext.h"
-#include "app/MainViews.h"
 #include "app/shell/frmLogin.h"
 #include "app/shell/web/InfoBar.h"
 #include "app/shell/web/InternetConnection.h"
@@ -10,13 +9,15 @@
 #include "app/shell/web/frmChangePwd.h"
 #include "app/shell/web/frmForgotPwd.h"
 
-void installWebServices()
+namespace web {
+
+void install(app::AppContext& context)
 {
-    auto& views = app::mainViews();
+    app::WebPages& views = context.web;
     views.showInfoBar = [] { mWeb::ShowInfoBar(); };
-    views.gotoWebSite = [] { mWeb::GotoWebSite(); };
-    views.logonToWebSite = [](const QString& page, QWidget* form) {
-        mWeb::LogonToWebSite(page, form);
+    views.gotoWebSite = [&context] { mWeb::GotoWebSite(context); };
+    views.logonToWebSite = [&context](const QString& page, QWidget* form) {
+        mWeb::LogonToWebSite(context, page, form);
     };
     views.websiteAddressOrDefault = [] { return mWeb::WebsiteAddressOrDefault(); };
     views.hipaaAddressOrDefault = [] { return mWeb::HIPAAAddressOrDefault(); };
@@ -24,14 +25,8 @@ void installWebServices()
     views.ensureInternetConnection = [](QWidget* owner) {
         return mWeb::EnsureInternetConnection(owner);
     };
-    frmLogin::setForgotPasswordAction([](QWidget* owner) { frmForgotPwd::ShowReset(owner); });
-}
-
-namespace web {
-
-void install(app::AppContext& /*context*/)
-{
-    installWebServices();
+    frmLogin::setForgotPasswordAction(
+        [&context](QWidget* owner) { frmForgotPwd::ShowReset(context, owner); });
 }
 
 } // namespace web

@@ -1,7 +1,7 @@
 #include "app/shell/web/WebLogon.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/web/AccountTransport.h"
@@ -41,9 +41,9 @@ private:
     QWidget* form_;
 };
 
-bool confirmPassword(QWidget* owner)
+bool confirmPassword(app::AppContext& context, QWidget* owner)
 {
-    const auto& confirm = app::mainViews().confirmAccountPassword;
+    const auto& confirm = context.web.confirmAccountPassword;
     return confirm ? confirm(owner) : frmChangePwd::Confirm(owner);
 }
 
@@ -54,7 +54,7 @@ void critical(const QString& description, QWidget* parent)
 
 } // namespace
 
-void LogonToWebSite(const QString& page, QWidget* form)
+void LogonToWebSite(app::AppContext& context, const QString& page, QWidget* form)
 {
     WaitCursor wait(form);
     try {
@@ -84,7 +84,7 @@ void LogonToWebSite(const QString& page, QWidget* form)
                 break;
             }
             if (CWebTransport::IsRefusedAccount(data)) {
-                if (confirmPassword(form))
+                if (confirmPassword(context, form))
                     continue;
                 mCommon::ShowErrorMessage(0, QStringLiteral("Server authentication"),
                                           QStringLiteral("Invalid password"), QString(),
@@ -106,11 +106,11 @@ void LogonToWebSite(const QString& page, QWidget* form)
     }
 }
 
-void GotoWebSite()
+void GotoWebSite(app::AppContext& context)
 {
     try {
         app::IMainWindow* main = app::mainWindow();
-        LogonToWebSite(QStringLiteral("homep.asp"), main ? main->widget() : nullptr);
+        LogonToWebSite(context, QStringLiteral("homep.asp"), main ? main->widget() : nullptr);
     } catch (...) {
     }
 }

@@ -3,6 +3,9 @@
 #include <QString>
 
 class QWidget;
+namespace app {
+class AppContext;
+}
 
 namespace mWeb {
 
@@ -10,11 +13,11 @@ inline const QString kAccessTokenPage = QStringLiteral("/QlvHIPAAEng/CreateAcces
 
 // Signs the user in on the clearinghouse's site with a one-time access token and opens
 // `page` ("homep.asp", "RequestNewPayer.asp") in the browser. A refused account password
-// leads to the confirmation window and, once confirmed, to a new token request. `form`
-// shows the wait cursor. Shows its own errors; raises nothing.
-void LogonToWebSite(const QString& page, QWidget* form);
+// leads to the context's password confirmation and, once confirmed, to a new token
+// request. `form` shows the wait cursor. Shows its own errors; raises nothing.
+void LogonToWebSite(app::AppContext& context, const QString& page, QWidget* form);
 
 // The site's home page, signed in; errors are ignored.
-void GotoWebSite();
+void GotoWebSite(app::AppContext& context);
 
 } // namespace mWeb

@@ -1,6 +1,6 @@
 #include "app/shell/web/frmForgotPwd.h"
 
-#include "app/MainViews.h"
+#include "app/AppContext.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/web/WebAddresses.h"
@@ -31,7 +31,8 @@ QLabel* linkLabel(const QString& text, const QString& name, QWidget* parent)
 
 } // namespace
 
-frmForgotPwd::frmForgotPwd(QWidget* parent) : QDialog(parent)
+frmForgotPwd::frmForgotPwd(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmForgotPwd"));
     setWindowTitle(QStringLiteral("Forgot your password?"));
@@ -75,9 +76,9 @@ frmForgotPwd::frmForgotPwd(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmForgotPwd::ShowReset(QWidget* owner)
+void frmForgotPwd::ShowReset(app::AppContext& context, QWidget* owner)
 {
-    frmForgotPwd window(owner);
+    frmForgotPwd window(context, owner);
     window.exec();
 }
 
@@ -109,7 +110,7 @@ void frmForgotPwd::lblStep1_Click()
 void frmForgotPwd::lblStep2_Click()
 {
     try {
-        const auto& confirm = app::mainViews().confirmAccountPassword;
+        const auto& confirm = context_.web.confirmAccountPassword;
         const bool confirmed = confirm ? confirm(this) : frmChangePwd::Confirm(this);
         if (confirmed)
             accept();

@@ -5,6 +5,9 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+namespace app {
+class AppContext;
+}
 
 // "Forgot your password?": the two steps of a reset, as links: the clearinghouse's
 // password page in the browser, then the confirmation window for this program.
@@ -12,10 +15,10 @@ class frmForgotPwd : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmForgotPwd(QWidget* parent = nullptr);
+    explicit frmForgotPwd(app::AppContext& context, QWidget* parent = nullptr);
 
     // Shows the window modally over the login.
-    static void ShowReset(QWidget* owner);
+    static void ShowReset(app::AppContext& context, QWidget* owner);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,4 +32,5 @@ private:
     QLabel* lblStep1;
     QLabel* lblStep2;
     QPushButton* btnCancel;
+    app::AppContext& context_;
 };

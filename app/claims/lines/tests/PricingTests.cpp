@@ -1,6 +1,5 @@
 #include "app/claims/lines/tests/LinesFixture.h"
 
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/ClaimLinesInstall.h"
@@ -175,10 +174,8 @@ TEST_F(Pricing, PredeterminationLinesPriceAsOf1900)
 
 TEST_F(Pricing, InstalledServicesReachTheTab)
 {
-    const app::MainViews saved = context.views;
-    context.views = app::MainViews{};
     install(context);
-    app::MainViews& views = context.views;
+    const app::ClaimForm& views = context.claimForm;
     ASSERT_TRUE(views.claimDetailTab && views.loadClaimLines && views.commitClaimLines);
     // The slots reach the tab the part's factory made, as the main window hosts it.
     tab.reset(static_cast<frmTabClaimDetail*>(views.claimDetailTab(nullptr)));
@@ -198,5 +195,4 @@ TEST_F(Pricing, InstalledServicesReachTheTab)
     EXPECT_TRUE(type(0, col::kProcedureCode, "D1110"));
     EXPECT_TRUE(views.commitClaimLines());
     linesServices() = LinesServices();
-    context.views = saved;
 }

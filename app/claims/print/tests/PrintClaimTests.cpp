@@ -1,5 +1,5 @@
 // The print flow with a fake printer dialog that prints into PDF files.
-#include "app/MainViews.h"
+#include "app/PartInterfaces.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/print/frmPrintCompsInfo.h"
 #include "app/claims/print/mPrintClaim.h"
@@ -76,7 +76,7 @@ protected:
         app::currentClaim().reset();
         main.CurItemType = app::kViewClaimForm;
         app::setMainWindow(&main);
-        app::mainViews().trackedClaimId = [this] { return trackedRow; };
+        tracking.trackedClaimId = [this] { return trackedRow; };
 
         exec("INSERT INTO Entities (EntityID, IdentifierCode, AccountName, Active) VALUES "
              "(-5, 'M', 'PAPER MUTUAL', 1), (300, 'I', 'WIRE DENTAL', 1)");
@@ -87,7 +87,6 @@ protected:
 
     void TearDown() override
     {
-        app::mainViews().trackedClaimId = nullptr;
         app::setMainWindow(nullptr);
         app::currentClaim().reset();
         mPrintClaim::setModalRunner(nullptr);
@@ -158,6 +157,7 @@ protected:
     std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
     std::shared_ptr<FakePrinterDialog> dialog;
     FakeMainWindow& main = context.main;
+    app::Tracking tracking; // what the tracking view offers: its current row
     qint32 trackedRow = 0;
     QStringList shownWindows;
     QString compsCaption;
@@ -188,7 +188,7 @@ TEST_F(PrintClaimTest, GuardsStopBeforeThePrinterDialog)
         boxes->boxes.clear();
         main.CurItemType = c.view;
         trackedRow = c.tracked;
-        mPrintClaim::PrintClaim(c.claim);
+        mPrintClaim::PrintClaim(tracking, c.claim);
         EXPECT_EQ(boxTexts(), QStringList{c.box}) << c.name;
         EXPECT_EQ(boxes->boxes.front().style, msgbox::vbExclamation) << c.name;
         EXPECT_EQ(dialog->shown, 0) << c.name;
@@ -225,7 +225,7 @@ TEST_F(PrintClaimTest, UnsavedEditsAreSavedFirstOrNothingPrints)
             claim.blnClaimChanged = !c.saves;
             return c.saves;
         };
-        mPrintClaim::PrintClaim(id);
+        mPrintClaim::PrintClaim(tracking, id);
         ASSERT_FALSE(boxes->boxes.empty()) << c.name;
         EXPECT_EQ(boxes->boxes.front().style, msgbox::vbYesNo | msgbox::vbQuestion) << c.name;
         EXPECT_EQ(main.saves, c.answer == msgbox::vbYes ? 1 : 0) << c.name;
@@ -238,7 +238,7 @@ TEST_F(PrintClaimTest, UnsavedEditsAreSavedFirstOrNothingPrints)
     // A claim without edits prints at once.
     boxes->boxes.clear();
     claim.blnClaimChanged = false;
-    mPrintClaim::PrintClaim(id);
+    mPrintClaim::PrintClaim(tracking, id);
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_EQ(dialog->shown, 2);
 }
@@ -286,7 +286,7 @@ TEST_F(PrintClaimTest, Outcomes)
         main.lngPrintFormType = c.printType;
         setSetting("PrintBlnkADAFile", c.layoutSetting ? dir.filePath(c.layoutSetting)
                                                        : dir.filePath("prog/PrintBlnkADA.dll"));
-        mPrintClaim::PrintClaim(id);
+        mPrintClaim::PrintClaim(tracking, id);
         EXPECT_EQ(status(id), c.statusAfter) << c.name;
         EXPECT_EQ(statusDate(id).toString() == "2026-12-01 09:00:00", QString(c.statusAfter) != "M")
             << c.name;
@@ -323,7 +323,7 @@ TEST_F(PrintClaimTest, MarginsPlaceThePreprintedFormAndNotTheWholeForm)
     for (const auto& c : cases) {
         setSetting("ADAMargins", c.margins);
         main.lngPrintFormType = c.printType;
-        mPrintClaim::PrintClaim(id);
+        mPrintClaim::PrintClaim(tracking, id);
         const QPointF at = accountPosition(data);
         EXPECT_NEAR(at.x(), c.origin.x(), 0.03) << c.margins << " type " << c.printType;
         EXPECT_NEAR(at.y(), c.origin.y(), 0.03) << c.margins << " type " << c.printType;
@@ -331,10 +331,10 @@ TEST_F(PrintClaimTest, MarginsPlaceThePreprintedFormAndNotTheWholeForm)
     // The text's own top sits a little below its box's; the shift between margins is exact.
     setSetting("ADAMargins", "0.5,0,0.25,0");
     main.lngPrintFormType = 0;
-    mPrintClaim::PrintClaim(id);
+    mPrintClaim::PrintClaim(tracking, id);
     const QPointF a = accountPosition(data);
     setSetting("ADAMargins", "0.75,0,0.5,0");
-    mPrintClaim::PrintClaim(id);
+    mPrintClaim::PrintClaim(tracking, id);
     const QPointF b = accountPosition(data);
     EXPECT_NEAR(b.x() - a.x(), 0.25, 0.001);
     EXPECT_NEAR(b.y() - a.y(), 0.25, 0.001);

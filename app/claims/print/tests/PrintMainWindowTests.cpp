@@ -1,13 +1,13 @@
 // The Print command and the tracking view's "Print Claim" of the real main window reach
 // the print routine the program installs.
 #include "app/AppContext.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/print/ClaimPrintInstall.h"
 #include "app/claims/tracking/TrackingRegistration.h"
 #include "app/claims/tracking/TrackingView.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/main/frmMain.h"
+#include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
@@ -46,14 +46,10 @@ private:
 
 TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
 {
-    app::AppContext context;
+    testsupport::TestContext context;
     claimprint::install(context);
-    ASSERT_TRUE(app::mainViews().printClaim);
-    const auto printClaim = app::mainViews().printClaim;
-    const app::MainViews saved = app::mainViews();
-    app::mainViews() = app::MainViews{};
+    ASSERT_TRUE(context.batches.printClaim);
     tracking::install(context);
-    app::mainViews().printClaim = printClaim;
 
     QTemporaryDir dir;
     for (const char* sub : {"lib", "user", "prog/bin", "qsettings"})
@@ -89,7 +85,7 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
         auto dialog = std::make_shared<RecordingDialog>(dir.filePath("out.pdf"));
         print::setPrinterDialogService(dialog);
         {
-            frmMain window;
+            frmMain window(context);
             window.strUsername = "Anna";
             ASSERT_TRUE(window.PrepareForm());
             window.SetItemType(app::kViewTracking);
@@ -123,7 +119,6 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
         oConnection.reset();
     }
     app::currentClaim().reset();
-    app::mainViews() = saved;
     setExecutableFolder(QString());
     CArdlow::resetDefaultRoots();
 }

@@ -3,7 +3,6 @@
 #include "app/claims/sendrecv/mSendReceive.h"
 
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mGlobals.h"
@@ -86,9 +85,8 @@ protected:
         app::currentClaim().reset();
         window.saveResult = true;
         app::setMainWindow(&window);
-        mSendReceive::install(); // as the composition root does
-        savedViews = app::mainViews();
-        app::mainViews().confirmAccountPassword = [this](QWidget*) {
+        mSendReceive::install(context); // as the composition root does
+        context.web.confirmAccountPassword = [this](QWidget*) {
             ++confirmations;
             return confirmResult;
         };
@@ -96,7 +94,6 @@ protected:
 
     void TearDown() override
     {
-        app::mainViews() = savedViews;
         app::setMainWindow(nullptr);
         app::currentClaim().reset();
         oConnection.reset();
@@ -137,7 +134,6 @@ protected:
     testsupport::TestContext context;
     FakeMainWindow& window = context.main;
     std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
-    app::MainViews savedViews;
     int confirmations = 0;
     bool confirmResult = true;
 };
@@ -146,9 +142,9 @@ protected:
 
 TEST_F(SendReceiveDriver, InstalledIntoTheMainWindowsRoutines)
 {
-    EXPECT_TRUE(savedViews.sendReceiveBatches);
-    EXPECT_TRUE(savedViews.isScheduleDue);
-    EXPECT_TRUE(savedViews.askSendPendingClaims);
+    EXPECT_TRUE(context.transfers.sendReceiveBatches);
+    EXPECT_TRUE(context.transfers.isScheduleDue);
+    EXPECT_TRUE(context.transfers.askSendPendingClaims);
 }
 
 TEST_F(SendReceiveDriver, RefusedPasswordIsConfirmedAndTheRunRepeated)
@@ -159,7 +155,7 @@ TEST_F(SendReceiveDriver, RefusedPasswordIsConfirmedAndTheRunRepeated)
     const int second = newBatch("20261219002");
     saved(second, "20261219002", "CLM2");
 
-    EXPECT_TRUE(mSendReceive::SendReceiveBatches(false));
+    EXPECT_TRUE(mSendReceive::SendReceiveBatches(context, false));
 
     EXPECT_EQ(confirmations, 1);
     EXPECT_TRUE(boxes->boxes.empty());
@@ -170,7 +166,7 @@ TEST_F(SendReceiveDriver, RefusedPasswordIsConfirmedAndTheRunRepeated)
     EXPECT_EQ(window.log, QStringList({"view 2", "update check 0", "info bar"}));
     // Once a day: the next run leaves the update check alone.
     window.log.clear();
-    EXPECT_TRUE(mSendReceive::SendReceiveBatches(false));
+    EXPECT_TRUE(mSendReceive::SendReceiveBatches(context, false));
     EXPECT_EQ(window.log, QStringList({"view 2", "info bar"}));
 }
 
@@ -179,7 +175,7 @@ TEST_F(SendReceiveDriver, CancelledConfirmationSaysInvalidPassword)
     confirmResult = false;
     ASSERT_TRUE(simulator->setFault(kDocumentPage, "401"));
     saved(batchID_, "20261219001", "CLM1");
-    EXPECT_FALSE(mSendReceive::SendReceiveBatches(false));
+    EXPECT_FALSE(mSendReceive::SendReceiveBatches(context, false));
     EXPECT_EQ(confirmations, 1);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Source: Server authentication"));
@@ -196,7 +192,7 @@ TEST_F(SendReceiveDriver, OpenedBatchIsLeftOutWhenTheUserGoesOn)
     saved(second, "20261219002", "CLM3");
     boxes->answers = {msgbox::vbNo};
 
-    EXPECT_TRUE(mSendReceive::SendReceiveBatches(false));
+    EXPECT_TRUE(mSendReceive::SendReceiveBatches(context, false));
 
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].title, "Opened Claims");
@@ -222,7 +218,7 @@ TEST_F(SendReceiveDriver, AnEmptyNewClaimDoesNotHoldItsBatchBack)
                                  {"PatientID", 0}});
     ASSERT_GT(empty, 0);
 
-    EXPECT_TRUE(mSendReceive::SendReceiveBatches(false));
+    EXPECT_TRUE(mSendReceive::SendReceiveBatches(context, false));
 
     EXPECT_TRUE(boxes->boxes.empty()) << boxes->boxes[0].text.toStdString();
     EXPECT_EQ(status("CLM1"), "P");
@@ -247,7 +243,7 @@ TEST_F(SendReceiveDriver, QuestionsThatStopTheRun)
         exec("UPDATE Claims SET Status = ?", {c.opened ? "E" : "S"});
         boxes->boxes.clear();
         boxes->answers = {c.answer};
-        EXPECT_FALSE(mSendReceive::SendReceiveBatches(false));
+        EXPECT_FALSE(mSendReceive::SendReceiveBatches(context, false));
         EXPECT_EQ(boxes->boxes.size(), 1u);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM Outbox").toInt(), 0);
         EXPECT_EQ(posts(), 0);
@@ -260,7 +256,7 @@ TEST_F(SendReceiveDriver, UnsavedClaimIsSavedFirst)
     app::currentClaim().blnClaimChanged = true;
     boxes->answers = {msgbox::vbYes};
     window.saveResult = false;
-    EXPECT_FALSE(mSendReceive::SendReceiveBatches(false));
+    EXPECT_FALSE(mSendReceive::SendReceiveBatches(context, false));
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].text, "Current claim is not saved. Would you like to save it now?");
     EXPECT_EQ(boxes->boxes[0].style, msgbox::vbQuestion | msgbox::vbYesNoCancel);
@@ -277,7 +273,7 @@ TEST_F(SendReceiveDriver, OtherErrorsShowTheirDescription)
     auto settings = CreateObject<CSettings>("Trelkon.CSettings");
     settings->setServerName("clearinghouse.example");
     settings->setLAN(true);
-    EXPECT_FALSE(mSendReceive::SendReceiveBatches(false));
+    EXPECT_FALSE(mSendReceive::SendReceiveBatches(context, false));
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Description: No LAN Internet connection found"));
     EXPECT_EQ(boxes->boxes[0].style & msgbox::vbCritical, msgbox::vbCritical);

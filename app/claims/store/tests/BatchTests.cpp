@@ -1,4 +1,3 @@
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/ClaimStoreInstall.h"
 #include "app/claims/store/frmNewBatch.h"
@@ -362,8 +361,7 @@ class ClaimSlotsTest : public StoreTest
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
-        claimstore::installClaimStore(views);
+        StoreTest::SetUp(); // installs the store as the composition root does
     }
     void TearDown() override
     {
@@ -371,8 +369,6 @@ protected:
         StoreTest::TearDown();
     }
     int batches() { return scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(); }
-
-    app::MainViews views;
 };
 
 TEST_F(ClaimSlotsTest, NewBatchAsksAboutUnsavedChangesFirst)
@@ -400,7 +396,7 @@ TEST_F(ClaimSlotsTest, NewBatchAsksAboutUnsavedChangesFirst)
         // would go without a question).
         app::currentClaim().blnClaimChanged = true;
         app::currentClaim().lngNewClaimID = 0;
-        views.createBatch(QStringLiteral("NB%1").arg(++number), true);
+        context.batches.createBatch(QStringLiteral("NB%1").arg(++number), true);
         ASSERT_EQ(boxes->boxes.size(), 1u);
         EXPECT_EQ(boxes->boxes[0].text, "Do you want to save the current claim?\r\n"
                                         "If you choose NO, all changes will be lost.");
@@ -412,7 +408,7 @@ TEST_F(ClaimSlotsTest, NewBatchAsksAboutUnsavedChangesFirst)
     // Without unsaved changes nothing is asked.
     boxes->boxes.clear();
     app::currentClaim().blnClaimChanged = false;
-    views.createBatch("QUIET", true);
+    context.batches.createBatch("QUIET", true);
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims WHERE BatchNumber = 'QUIET'").toInt(), 1);
 }
@@ -427,8 +423,8 @@ TEST_F(ClaimSlotsTest, NewBatchWindowIsShownForEachUseAndCancelMakesNothing)
         w.btnCancel->click();
         return 0;
     });
-    views.loadNewBatchWindow(false);
-    views.showNewBatchWindow();
+    context.batches.loadNewBatchWindow(false);
+    context.batches.showNewBatchWindow();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(batches(), 0);
     EXPECT_EQ(claimstore::newBatchWindow(), nullptr);
@@ -436,7 +432,7 @@ TEST_F(ClaimSlotsTest, NewBatchWindowIsShownForEachUseAndCancelMakesNothing)
     // Cancel at the unsaved-claim question: the window is not shown.
     app::currentClaim().blnClaimChanged = true;
     boxes->answers = {msgbox::vbCancel};
-    views.showNewBatchWindow();
+    context.batches.showNewBatchWindow();
     EXPECT_EQ(shown, 1);
 }
 
@@ -444,12 +440,12 @@ TEST_F(ClaimSlotsTest, SlotsSpeakTheMainWindowsLanguage)
 {
     app::currentClaim().blnClaimChanged = true;
     boxes->answers = {msgbox::vbCancel};
-    EXPECT_FALSE(views.confirmDiscardClaim()); // false: stay open
+    EXPECT_FALSE(context.claimForm.confirmDiscardClaim()); // false: stay open
     app::currentClaim().blnClaimChanged = false;
-    EXPECT_TRUE(views.confirmDiscardClaim());
+    EXPECT_TRUE(context.claimForm.confirmDiscardClaim());
 
     QLineEdit box;
     box.setText("13/45/2026");
-    EXPECT_FALSE(views.validateTextField(&box, "Date", 3, 10, false, -1));
+    EXPECT_FALSE(context.claimForm.validateTextField(&box, "Date", 3, 10, false, -1));
     EXPECT_EQ(boxes->boxes.back().text, "Field: Date, invalid date.");
 }

@@ -1,5 +1,4 @@
 #include "app/Forms.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/ClaimLinesInstall.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
@@ -65,9 +64,9 @@ protected:
             auto& claim = app::currentClaim();
             app::FlagScope loading(claim.blnLoading, true);
             if (!claim.blnSkipClaimReload && !claim.blnClaimChanged)
-                views.loadClaim();
-            views.loadClaimLines();
-            views.lockClaimTabs();
+                context.claimForm.loadClaim();
+            context.claimForm.loadClaimLines();
+            context.claimForm.lockClaimTabs();
         };
         buildTabs();
     }
@@ -79,9 +78,9 @@ protected:
         mLoadData::tabsState().reset();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        info = new frmTabClaimInfo(window.get());
-        detail = static_cast<frmTabClaimDetail*>(views.claimDetailTab(window.get()));
-        other = new frmTabOtherInfo(window.get());
+        info = new frmTabClaimInfo(context, window.get());
+        detail = static_cast<frmTabClaimDetail*>(context.claimForm.claimDetailTab(window.get()));
+        other = new frmTabOtherInfo(context, window.get());
         plans = new frmTabOtherPlans(window.get());
         for (QWidget* page : {static_cast<QWidget*>(info), static_cast<QWidget*>(detail),
                               static_cast<QWidget*>(other), static_cast<QWidget*>(plans)})
@@ -201,7 +200,6 @@ protected:
         return {};
     }
 
-    app::MainViews& views = context.views;
     std::unique_ptr<QWidget> window;
     frmTabClaimInfo* info = nullptr;
     frmTabClaimDetail* detail = nullptr;

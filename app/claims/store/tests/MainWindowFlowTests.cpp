@@ -1,7 +1,6 @@
 // The claim commands of the real main window with the real claim tabs, service lines and
 // claim store, as the program runs them.
 #include "app/Forms.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
@@ -57,7 +56,7 @@ protected:
         exec("INSERT INTO MemberNoXPayers (PayerID, MemberID, MemberNo) VALUES (100, 1, 'INS001')");
         app::setMainWindow(nullptr);
         oConnection.reset(); // the main window opens its own
-        window = std::make_unique<frmMain>();
+        window = std::make_unique<frmMain>(context);
         window->strUsername = QStringLiteral("Anna");
         ASSERT_TRUE(window->PrepareForm()) << boxTexts().join("|").toStdString();
         boxes->boxes.clear();

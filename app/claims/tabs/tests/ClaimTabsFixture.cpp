@@ -2,7 +2,6 @@
 #include "app/AppContext.h"
 #include "app/claims/tabs/ClaimTabsInstall.h"
 
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
@@ -50,9 +49,9 @@ void ClaimTabsTest::SetUp()
          "(100, 1, 'INS001'), (200, 1, 'INS001B'), (100, 2, 'PAT002')");
 
     app::setMainWindow(&main);
-    info = std::make_unique<frmTabClaimInfo>();
+    info = std::make_unique<frmTabClaimInfo>(context);
     plans = std::make_unique<frmTabOtherPlans>();
-    other = std::make_unique<frmTabOtherInfo>();
+    other = std::make_unique<frmTabOtherInfo>(context);
 }
 
 void ClaimTabsTest::TearDown()
@@ -61,8 +60,6 @@ void ClaimTabsTest::TearDown()
     plans.reset();
     info.reset();
     app::setMainWindow(nullptr);
-    app::mainViews().showProvidersList = nullptr;
-    app::mainViews().pickReferringProvider = nullptr;
     app::currentClaim().reset();
     mLoadData::tabsState().reset();
     setErrorBoxHandler(nullptr);

@@ -1,6 +1,5 @@
 #include "app/claims/tabs/tests/ClaimTabsFixture.h"
 
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
@@ -390,7 +389,7 @@ TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
     mLoadData::LoadSecondaryInsured(1, 200);
     control<QComboBox>(info, "cmbPayerInfoRend")->setCurrentIndex(2); // R PLAN 2
     int shown = 0;
-    app::mainViews().showProvidersList = [&] {
+    context.masterDataWindows.showProvidersList = [&] {
         ++shown;
         // The list's Close: a claim with unsaved changes gets fresh provider lists.
         exec("INSERT INTO PayerInfo (PayerInfoID, ProviderID, PayerID, PlanID) VALUES "
@@ -420,7 +419,7 @@ TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
 TEST_F(ClaimTabsTest, ProviderListClosedWithoutRefillPutsThePlanBack)
 {
     loadClaimWithInsured();
-    app::mainViews().showProvidersList = [] {};
+    context.masterDataWindows.showProvidersList = [] {};
     control<ucValuedCombo>(info, "cmbPayers")->comboBox()->setCurrentIndex(1);
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("10"));
     EXPECT_EQ(app::currentClaim().strCurPayerPlan, QString("10"));
@@ -450,13 +449,13 @@ TEST_F(ClaimTabsTest, CodeTableSuffixMustBeAName)
 
 TEST_F(ClaimTabsTest, TabsAreHandedToTheMainWindow)
 {
-    auto& views = app::mainViews();
+    auto& views = context.claimForm;
     ASSERT_TRUE(views.claimInfoTab && views.otherInfoTab && views.otherPlansTab &&
                 views.loadLookupData);
     QWidget host;
     struct Case
     {
-        const app::MainViews::WidgetFactory& make;
+        const app::WidgetFactory& make;
         const char* name;
     } cases[] = {{views.claimInfoTab, "frmTabClaimInfo"},
                  {views.otherInfoTab, "frmTabOtherInfo"},

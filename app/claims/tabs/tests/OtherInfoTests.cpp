@@ -1,6 +1,5 @@
 #include "app/claims/tabs/tests/ClaimTabsFixture.h"
 
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/mLoadData.h"
@@ -45,7 +44,7 @@ protected:
 
 TEST_F(OtherInfoTest, StartState)
 {
-    frmTabOtherInfo fresh;
+    frmTabOtherInfo fresh(context);
     EXPECT_TRUE(control<QRadioButton>(&fresh, "optTransType(0)")->isChecked());
     EXPECT_EQ(control<QRadioButton>(&fresh, "optTransType(1)")->objectName(),
               QString("optTransType(1)"));
@@ -201,7 +200,7 @@ TEST_F(OtherInfoTest, AccidentFieldsFollowBoxesACAndD)
 TEST_F(OtherInfoTest, PickersOpenOnF5Only)
 {
     QString pickedReferrer;
-    app::mainViews().pickReferringProvider = [&](const QString& id) { pickedReferrer = id; };
+    context.pickers.pickReferringProvider = [&](const QString& id) { pickedReferrer = id; };
     QTest::keyClick(control<QLineEdit>(other, "txtReferralDate"), Qt::Key_F5);
     QTest::keyClick(control<QLineEdit>(other, "txtReferralDate"), Qt::Key_Return);
     control<QToolButton>(other, "imgLookUpAutoAccidentState")->click();

@@ -2,7 +2,6 @@
 // the pickers read the tabs and a choice there lands in the tabs.
 #include "app/AppContext.h"
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/ClaimTabsInstall.h"
 #include "app/claims/tabs/tests/ClaimTabsFixture.h"
@@ -40,11 +39,9 @@ class PickerWiringTest : public ClaimTabsTest
 protected:
     void SetUp() override
     {
-        // The base fixture clears this slot when it ends; every test starts from what
-        // the composition root's calls install.
+        // Every test starts from what the composition root's calls install.
         claimtabs::install(context);
         members::install(context);
-        linkedReferrerPick = app::mainViews().pickReferringProvider;
         ClaimTabsTest::SetUp();
         // Both members of the base fixture are active; 2 is the dependant of 1. 3 is
         // another insured, at both payers.
@@ -88,10 +85,8 @@ protected:
         members::destroySharedWindows();
         members::setModalRunner(nullptr);
         ClaimTabsTest::TearDown();
-        app::mainViews().pickReferringProvider = linkedReferrerPick;
     }
 
-    std::function<void(const QString&)> linkedReferrerPick;
     QString choose; // the number of the row to take; none: cancel
     Seen seen;
 };
@@ -106,7 +101,7 @@ TEST_F(PickerWiringTest, LinkingFillsEveryClaimSlot)
     EXPECT_TRUE(hooks.claim.loadTertiaryInsured);
     EXPECT_TRUE(hooks.claim.loadClaimReferrer);
     EXPECT_TRUE(hooks.membersLookUp);
-    EXPECT_TRUE(linkedReferrerPick);
+    EXPECT_TRUE(context.pickers.pickReferringProvider);
 }
 
 TEST_F(PickerWiringTest, ContextWithoutTabsHasNoPayerAndNoInsured)

@@ -1,4 +1,3 @@
-#include "app/MainViews.h"
 #include "app/claims/tracking/mTracking.h"
 #include "app/claims/tracking/tests/TrackingFixture.h"
 #include "platform/com/MvError.h"
@@ -193,10 +192,10 @@ TEST_F(TrackingTest, DeleteKeepsABatchThatStillHasClaims)
     EXPECT_FALSE(DeleteClaim(conn, second).deleted); // already gone
 }
 
-// Through the registry, as the view runs it: the claim store's rule.
+// Through the batch commands, as the view runs it: the claim store's rule.
 TEST_F(TrackingTest, MarkForResend)
 {
-    ASSERT_TRUE(app::mainViews().markClaimForResend);
+    ASSERT_TRUE(context.batches.markClaimForResend);
     conn.execute("INSERT INTO PayerInfo (PayerInfoID, PayerID) VALUES (1, -4), (2, 17)");
     const struct Case
     {
@@ -210,7 +209,7 @@ TEST_F(TrackingTest, MarkForResend)
             addBatch(QStringLiteral("M") + c.status + QString::number(c.plan), "P");
         const qint32 claim = addClaim(batch, "C1", c.status, {}, 0, c.plan);
         const qint32 sibling = addClaim(batch, "C2", "P", {}, 0, c.plan);
-        app::mainViews().markClaimForResend(claim);
+        context.batches.markClaimForResend(claim);
         EXPECT_EQ(claimStatus(claim), c.after) << c.status << c.plan;
         EXPECT_EQ(claimStatus(sibling), "P");
         EXPECT_EQ(batchStatus(batch), "S");

@@ -1,6 +1,5 @@
 #include "app/claims/tracking/tests/TrackingFixture.h"
 
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/mBatches.h"
 #include "app/claims/tracking/TrackingView.h"
@@ -29,7 +28,7 @@ void TrackingTest::SetUp()
     context.dialogs.set([](QDialog&) {});
     TrackingView::setResendPause(0);
     // As the store installs it, on the test's connection.
-    context.views.markClaimForResend = [this](qint32 claimId) {
+    context.batches.markClaimForResend = [this](qint32 claimId) {
         mBatches::MarkClaimForResend(conn, claimId, QDateTime::currentDateTime());
     };
     app::currentClaim().reset();
@@ -40,7 +39,6 @@ void TrackingTest::TearDown()
 {
     app::setMainWindow(nullptr);
     app::currentClaim().reset();
-    context.views.markClaimForResend = nullptr;
     TrackingView::setPopupRunner(nullptr);
     TrackingView::setResendPause(500);
     msgbox::setService(nullptr);

@@ -1,5 +1,4 @@
 // The view inside the real main window, reached only through the view registry.
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tracking/TrackingRegistration.h"
 #include "app/claims/tracking/TrackingView.h"
@@ -31,17 +30,15 @@ protected:
                                 dir.filePath("prog/Dental.xcb")));
         strAppVersion = "1.0.0";
         strConnectionString = db->connectionString();
-        saved = app::mainViews();
-        app::mainViews() = app::MainViews{};
+        // Only the tracking view is installed: the window hosts it alone.
+        context.batches.markClaimForResend = nullptr;
         tracking::install(context);
     }
     void TearDown() override
     {
-        app::mainViews() = saved;
         setExecutableFolder(QString());
         TrackingTest::TearDown();
     }
-    app::MainViews saved;
 };
 
 TEST_F(HostedTrackingTest, MainWindowShowsAndRefreshesTheView)
@@ -49,7 +46,7 @@ TEST_F(HostedTrackingTest, MainWindowShowsAndRefreshesTheView)
     const qint32 batch = addBatch("20261201001", "N");
     addClaim(batch, "C1", "O");
     addClaim(batch, "C2", "S");
-    frmMain window;
+    frmMain window(context);
     ASSERT_TRUE(window.PrepareForm());
     auto* grid = window.findChild<grid::DataGrid*>("jsBatches");
     ASSERT_NE(grid, nullptr);

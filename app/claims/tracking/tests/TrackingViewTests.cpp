@@ -1,5 +1,4 @@
 #include "app/AppContext.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tracking/TrackingRegistration.h"
 #include "app/claims/tracking/TrackingView.h"
@@ -430,10 +429,8 @@ TEST_F(TrackingViewTest, FailedLoadKeepsTheRowsAndSaysWhy)
 TEST_F(TrackingViewTest, RegistersItsSlots)
 {
     // The composition root's call fills the context's slots.
-    const app::MainViews saved = context.views;
-    context.views = app::MainViews{};
     tracking::install(context);
-    app::MainViews& views = context.views;
+    const app::Tracking& views = context.tracking;
     ASSERT_TRUE(views.trackingView);
     ASSERT_TRUE(views.loadTrackingGrid && views.openTrackedClaim && views.showViewOptions);
     addClaim(addBatch("B", "N"), "C", "O");
@@ -443,7 +440,6 @@ TEST_F(TrackingViewTest, RegistersItsSlots)
     // The slots work on the view the factory made.
     views.loadTrackingGrid();
     EXPECT_EQ(hostedGrid->rowCount(), 1);
-    context.views = saved;
 }
 
 TEST_F(TrackingViewTest, AClaimWhoseDocumentIsStillQueuedSaysSo)

@@ -1,9 +1,9 @@
-#include "app/MainViews.h"
 #include "app/masterdata/memberfile/MemberFileInstall.h"
 #include "app/masterdata/memberfile/MemberImport.h"
 #include "app/masterdata/memberfile/frmExportMembersBulk.h"
 #include "app/masterdata/memberfile/frmLoadMembersBulk.h"
 #include "app/masterdata/memberfile/tests/MemberFileFixture.h"
+#include "app/testsupport/TestContext.h"
 #include "platform/db/Connection.h"
 #include "ui/zentiq/ucSearchCombo.h"
 
@@ -42,8 +42,9 @@ QStringList sampleLines()
 
 TEST_F(MemberFileWindowTest, LoadWindowLoadsShowsTheSummaryAndOpensTheErrors)
 {
-    installMemberFile();
-    ASSERT_TRUE(static_cast<bool>(app::mainViews().showLoadMembersBulk));
+    testsupport::TestContext context;
+    memberfile::install(context);
+    ASSERT_TRUE(static_cast<bool>(context.masterDataWindows.showLoadMembersBulk));
     writeLines(file, sampleLines());
     QList<QUrl> opened;
     onShow["frmLoadMembersBulk"] = [&](QDialog& d) {
@@ -69,7 +70,7 @@ TEST_F(MemberFileWindowTest, LoadWindowLoadsShowsTheSummaryAndOpensTheErrors)
         ASSERT_TRUE(w.btnViewErrors->isEnabled());
         w.btnViewErrors->click();
     };
-    app::mainViews().showLoadMembersBulk();
+    context.masterDataWindows.showLoadMembersBulk();
 
     ASSERT_EQ(shown, QStringList{"frmLoadMembersBulk"});
     ASSERT_EQ(boxes->boxes.size(), 1u);
@@ -138,7 +139,8 @@ TEST_F(MemberFileWindowTest, ExportWindowWritesTheChosenPayersMembers)
 {
     writeLines(file, {memberRecord(), memberRecord({{kPayerID, "BETA02"}, {kMemberID, "B1"}})});
     MemberImport(*oConnection).ReadBulkMembersFile(file);
-    installMemberFile();
+    testsupport::TestContext context;
+    memberfile::install(context);
     const QString out = path("out.txt");
     onShow["frmExportMembersBulk"] = [&](QDialog& d) {
         auto& w = static_cast<frmExportMembersBulk&>(d);
@@ -156,7 +158,7 @@ TEST_F(MemberFileWindowTest, ExportWindowWritesTheChosenPayersMembers)
         w.txtFileName->setText("");
         w.btnExport->click(); // nothing
     };
-    app::mainViews().showExportMembersBulk();
+    context.masterDataWindows.showExportMembersBulk();
     ASSERT_EQ(boxes->boxes.size(), 2u);
     EXPECT_EQ(boxes->boxes[0].text, "A total of 2 members were exported successfully.");
     EXPECT_EQ(boxes->boxes[1].text, "A total of 1 members were exported successfully.");

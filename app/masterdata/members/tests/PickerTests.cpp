@@ -1,11 +1,11 @@
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/masterdata/members/MembersInstall.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/masterdata/members/frmCodeLookUp.h"
 #include "app/masterdata/members/frmMembers.h"
 #include "app/masterdata/members/frmProviders.h"
 #include "app/masterdata/members/tests/MembersFixture.h"
+#include "app/testsupport/TestContext.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 #include "ui/zentiq/ucSearchCombo.h"
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         MembersTest::SetUp();
-        installMembers();
+        install(context); // as the composition root does
         addPayers();
         // Insureds at ACME (10): 1 LEE ANN, 2 LOPEZ AL (also at BETA, 20), 5 inactive.
         addMember(1, "LEE", "ANN", 10, "A100");
@@ -73,10 +73,11 @@ protected:
     void TearDown() override
     {
         destroySharedWindows();
-        app::mainViews() = {};
         app::masterData() = {};
         MembersTest::TearDown();
     }
+
+    testsupport::TestContext context;
 
     app::ClaimPickerContext ctx;
     QStringList delivered;
@@ -186,7 +187,7 @@ TEST_F(PickerTest, EachNumberShowsItsPayerAndADependantTakesNoDependant)
         addDependant->click(); // does nothing
         child<QPushButton>(&d, "btnCancel")->click();
     };
-    app::mainViews().showMembers(6, "");
+    context.pickers.showMembers(6, "");
     // B400 BOND, A100 LEE, A101 LEE KID, A200 and B200 LOPEZ.
     EXPECT_EQ(payers,
               (QStringList{"BETA CARE", "ACME DENTAL", "ACME DENTAL", "ACME DENTAL", "BETA CARE"}));
@@ -215,7 +216,7 @@ TEST_F(PickerTest, BrowseListsEveryNumberAndEditsOnDoubleClick)
         ASSERT_TRUE(g->setCurrentCell(3, 1));
         emit g->rowDoubleClicked(3, g->key(3));
     };
-    app::mainViews().showMembers(6, "");
+    context.pickers.showMembers(6, "");
     EXPECT_EQ(listed, (QStringList{"B400", "A100", "A101", "A200", "B200"}));
     EXPECT_EQ(inactive, QStringList{"A500"});
     EXPECT_FALSE(okVisible);
@@ -329,7 +330,7 @@ TEST_F(PickerTest, ReferringProvidersInClaimAndBrowseMode)
         app::masterData().referringProviderSaved("BEN", "SMALL");
         listed = column(g, 1);
     };
-    app::mainViews().showReferringProviders();
+    context.pickers.showReferringProviders();
     EXPECT_FALSE(okVisible);
     EXPECT_EQ(etin, "");
     EXPECT_EQ(edited, (QList<int>{7, 0}));
@@ -355,7 +356,7 @@ TEST_F(PickerTest, StateAndCodePickersReturnTheChoice)
         listed = column(g, 0);
         child<QPushButton>(&d, "btnOk")->click();
     };
-    EXPECT_EQ(app::mainViews().pickState("x"), "TX");
+    EXPECT_EQ(context.pickers.pickState("x"), "TX");
     EXPECT_EQ(caption, "State LookUp");
     EXPECT_EQ(listed, QStringList{"TX"});
 

@@ -1,9 +1,9 @@
-#include "app/MainViews.h"
 #include "app/masterdata/payers/PaperPayerStore.h"
 #include "app/masterdata/payers/PayersInstall.h"
 #include "app/masterdata/payers/frmManualPayers.h"
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/TestContext.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 
@@ -148,8 +148,9 @@ protected:
 
 TEST_F(PaperPayersWindowTest, InstalledForTheMainWindowAndListsInactivePayers)
 {
-    installPayers();
-    ASSERT_TRUE(static_cast<bool>(app::mainViews().showManualPayers));
+    testsupport::TestContext context;
+    payers::install(context);
+    ASSERT_TRUE(static_cast<bool>(context.masterDataWindows.showManualPayers));
     exec("UPDATE Entities SET Active = 0 WHERE EntityID = -5");
     int rows = -1;
     onShow["frmManualPayers"] = [&](QDialog& d) {
@@ -158,7 +159,7 @@ TEST_F(PaperPayersWindowTest, InstalledForTheMainWindowAndListsInactivePayers)
         EXPECT_EQ(w.jsPayers->value(0, frmManualPayers::kName).toString(), "PAPER PAYER");
         EXPECT_EQ(w.jsPayers->value(0, frmManualPayers::kActive).toInt(), 0);
     };
-    app::mainViews().showManualPayers();
+    context.masterDataWindows.showManualPayers();
     EXPECT_EQ(rows, 1); // the electronic payers are not listed
 }
 

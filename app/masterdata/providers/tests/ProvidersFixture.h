@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 
 #include <QDialog>
@@ -51,6 +52,7 @@ protected:
     QString lastBox() const;
 
     QTemporaryDir dir;
+    testsupport::TestContext context;
     std::shared_ptr<msgbox::Recorder> boxes;
     std::unique_ptr<database::TestDatabase> db;
 };

@@ -1,6 +1,5 @@
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/mLoadData.h"
@@ -11,6 +10,7 @@
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
 #include "app/shell/mGlobals.h"
 #include "app/testsupport/Controls.h"
+#include "app/testsupport/TestContext.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
@@ -40,7 +40,7 @@ TEST_F(ProvidersTest, ListShowsActiveBillingAndRenderingProvidersByLastName)
     addProvider(2, "ALPHA", "AL", false, true, false);
     addProvider(3, "MIKE", "MO", true, true, false, false); // inactive
     addProvider(4, "BRAVO", "BO", false, false, true);      // referring only
-    frmProvidersList list;
+    frmProvidersList list(context);
     list.RefreshProviderList();
     EXPECT_EQ(column(list.jsProviders, 0), QStringList({"2", "1"}));
     EXPECT_EQ(column(list.jsProviders, 2), QStringList({"ALPHA", "ZULU"}));
@@ -51,7 +51,7 @@ TEST_F(ProvidersTest, ListShowsNoSsnInClear)
     addProvider(1, "ZULU", "ZOE", true, false, false); // an EIN
     addProvider(2, "ALPHA", "AL", false, true, false);
     exec("UPDATE MasterProviders SET EtinType = '34', ETIN = '987654321' WHERE ProviderID = 2");
-    frmProvidersList list;
+    frmProvidersList list(context);
     list.RefreshProviderList();
     EXPECT_EQ(column(list.jsProviders, 1), QStringList({"***-**-4321", "123456789"}));
     for (int r = 0; r < list.jsProviders->rowCount(); ++r)
@@ -66,7 +66,7 @@ TEST_F(ProvidersTest, ListOpensTheEditorOnTheChosenProvider)
     onShow["frmAdminProviders"] = [&](QDialog& d) {
         opened << static_cast<frmAdminProviders&>(d).ProviderID;
     };
-    frmProvidersList list;
+    frmProvidersList list(context);
     list.RefreshProviderList();
 
     list.btnEdit->click(); // no current row
@@ -88,7 +88,7 @@ TEST_F(ProvidersTest, ProviderMadeInactiveLeavesTheList)
         ed.chkActive->setChecked(false);
         ed.btnOk->click();
     };
-    frmProvidersList list;
+    frmProvidersList list(context);
     list.RefreshProviderList();
     ASSERT_TRUE(list.jsProviders->setCurrentCell(0, 1));
     boxes->answers = {msgbox::vbYes}; // saved although the clearinghouse sent it
@@ -100,15 +100,14 @@ TEST_F(ProvidersTest, ProviderMadeInactiveLeavesTheList)
 // A plan configured from the claim through the list is offered by the claim's plan list.
 TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
 {
-    app::AppContext context;
     providers::install(context); // as the composition root does
     addProvider(1, "ALPHA", "AL", true, false, false);
     const qint64 first = addPlan(1, 10, "PLAN B");
     app::currentClaim().reset();
     mLoadData::tabsState().reset();
     int prepared = 0;
-    app::mainViews().prepareEligibilityPanel = [&] { ++prepared; };
-    frmTabClaimInfo info;
+    context.eligibility.prepareEligibilityPanel = [&] { ++prepared; };
+    frmTabClaimInfo info(context);
     mLoadData::LoadLookupData();
     control<ucValuedCombo>(&info, "cmbBillingProviders")->setValue("1");
     control<ucValuedCombo>(&info, "cmbPayers")->setValue(QString::number(first));
@@ -129,7 +128,7 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
         ASSERT_TRUE(g->commitRow());
         ed.btnOk->click();
     };
-    ASSERT_TRUE(app::mainViews().showProvidersList);
+    ASSERT_TRUE(context.masterDataWindows.showProvidersList);
     const int configure =
         control<ucValuedCombo>(&info, "cmbPayers")->comboBox()->findText("<CONFIGURE NEW PLAN>");
     ASSERT_GE(configure, 0);
@@ -143,7 +142,6 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
               0);
     EXPECT_EQ(control<ucValuedCombo>(&info, "cmbPayers")->ValueText(),
               QString::number(first)); // the claim keeps its plan
-    app::mainViews().prepareEligibilityPanel = nullptr;
     app::currentClaim().reset();
     mLoadData::tabsState().reset();
 }

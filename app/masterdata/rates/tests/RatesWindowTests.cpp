@@ -1,10 +1,10 @@
 #include "app/IMasterData.h"
-#include "app/MainViews.h"
 #include "app/claims/lines/mProcedureRates.h"
 #include "app/masterdata/rates/RatesInstall.h"
 #include "app/masterdata/rates/frmAdminRates.h"
 #include "app/masterdata/rates/frmLoadRates.h"
 #include "app/masterdata/rates/tests/RatesFixture.h"
+#include "app/testsupport/TestContext.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/zentiq/ucSearchCombo.h"
@@ -57,8 +57,9 @@ QStringList choiceNames(const frmAdminRates& w)
 
 TEST_F(RatesWindowTest, RateTypedInTheWindowPricesAClaimLine)
 {
-    installRates();
-    ASSERT_TRUE(static_cast<bool>(app::mainViews().showAdminRates));
+    testsupport::TestContext context;
+    rates::install(context);
+    ASSERT_TRUE(static_cast<bool>(context.masterDataWindows.showAdminRates));
     bool closed = false;
     onShow["frmAdminRates"] = [&](QDialog& d) {
         auto& w = static_cast<frmAdminRates&>(d);
@@ -67,7 +68,7 @@ TEST_F(RatesWindowTest, RateTypedInTheWindowPricesAClaimLine)
         w.btnClose->click();
         closed = !w.isVisible();
     };
-    app::mainViews().showAdminRates();
+    context.masterDataWindows.showAdminRates();
     ASSERT_TRUE(closed) << lastBox().toStdString();
 
     const auto found = mProcedureRates::lookUp(*oConnection, 10, static_cast<qint32>(ppo), "D0120",

@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, DateBoxCheck)
 
 TEST_F(MainWindowTest, PickDateWritesTheChosenDay)
 {
-    frmMain w;
+    frmMain w(context);
     QLineEdit box(&w);
     box.setText("02/29/2008");
     bool shown = false;
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, PickDateWritesTheChosenDay)
 
 TEST_F(MainWindowTest, PickDateOnAnEmptyBoxOpensOnTodayAndClosingWritesNothing)
 {
-    frmMain w;
+    frmMain w(context);
     QLineEdit box(&w);
     bool shown = false;
     QDate opened;
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, PickDateOnAnEmptyBoxOpensOnTodayAndClosingWritesNothing)
 
 TEST_F(MainWindowTest, PickDateRefusesABadDate)
 {
-    frmMain w;
+    frmMain w(context);
     QLineEdit box(&w);
     box.setText("13/45/2008");
     bool shown = false;
@@ -139,8 +139,8 @@ TEST_F(MainWindowTest, PickDateRefusesABadDate)
 TEST_F(MainWindowTest, PickDateUsesTheClaimsValidatorWhenPresent)
 {
     int asked = 0;
-    app::mainViews().validateTextField = [&](QLineEdit*, const QString& name, int kind,
-                                             int maxLength, bool required, int tab) {
+    context.claimForm.validateTextField = [&](QLineEdit*, const QString& name, int kind,
+                                              int maxLength, bool required, int tab) {
         ++asked;
         EXPECT_EQ(name, "Date");
         EXPECT_EQ(kind, 3);
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, PickDateUsesTheClaimsValidatorWhenPresent)
         EXPECT_EQ(tab, -1);
         return false;
     };
-    frmMain w;
+    frmMain w(context);
     QLineEdit box(&w);
     box.setText("01/01/2001");
     w.PickDate(&box);

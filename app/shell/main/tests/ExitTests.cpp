@@ -33,7 +33,7 @@ protected:
 
 TEST_F(ExitTest, CancelKeepsTheProgramOpen)
 {
-    app::mainViews().confirmDiscardClaim = [this] {
+    context.claimForm.confirmDiscardClaim = [this] {
         calls.emplace_back("confirmDiscardClaim");
         return false;
     };
@@ -48,7 +48,7 @@ TEST_F(ExitTest, CancelKeepsTheProgramOpen)
 TEST_F(ExitTest, ExitAsksSavesLayoutRunsScheduleAndEnds)
 {
     bool savedBeforeSchedule = false;
-    app::mainViews().runScheduledTransfers = [&](qint32 sync, qint32 sendRecv) {
+    context.transfers.runScheduledTransfers = [&](qint32 sync, qint32 sendRecv) {
         calls.push_back("runScheduledTransfers " + std::to_string(sync) + " " +
                         std::to_string(sendRecv));
         savedBeforeSchedule = layoutSaved();
@@ -70,7 +70,7 @@ TEST_F(ExitTest, OptionsChangedInTheRunDecideTheExitSchedule)
 
 TEST_F(ExitTest, FailingScheduleStillEndsTheProgram)
 {
-    app::mainViews().runScheduledTransfers = [](qint32, qint32) {
+    context.transfers.runScheduledTransfers = [](qint32, qint32) {
         throw MvError(kObjectErrorBase + 1, "RunScheduledTransfers", "No connection");
     };
     w->close();

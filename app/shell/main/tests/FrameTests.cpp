@@ -79,10 +79,10 @@ TEST_F(MainWindowTest, PreparationFailures)
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();
-        app::mainViews().loadLookupData = [&c] {
+        context.claimForm.loadLookupData = [&c] {
             throw MvError(c.number, "LoadLookupData", "Lists failed");
         };
-        frmMain w;
+        frmMain w(context);
         EXPECT_EQ(w.PrepareForm(), c.prepared) << c.name;
         ASSERT_EQ(boxes->boxes.size(), c.boxCount) << c.name;
         if (c.boxCount) {
@@ -95,11 +95,11 @@ TEST_F(MainWindowTest, PreparationFailures)
 TEST_F(MainWindowTest, MissingDefaultEtinDoesNotStopTheWindow)
 {
     fakeParts();
-    app::mainViews().prepareEligibilityPanel = [] {
+    context.eligibility.prepareEligibilityPanel = [] {
         throw MvError(kErrSettingNotFound, "Settings.GetMvSetting",
                       "Setting not found: DefaultETIN");
     };
-    frmMain w;
+    frmMain w(context);
     EXPECT_NO_THROW(w.Form_Load());
     EXPECT_TRUE(boxes->boxes.empty());
     // Entering the eligibility view meets the same missing setting and goes on.
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, LayoutFileChoice)
         EXPECT_NE(w->command(app::cmd::kExit), nullptr);
     }
     QFile::remove(named);
-    frmMain w;
+    frmMain w(context);
     EXPECT_FALSE(w.PrepareForm());
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Molvara.xcb"));
@@ -137,8 +137,8 @@ TEST_F(MainWindowTest, LayoutFileChoice)
 TEST_F(MainWindowTest, FrameHoldsPanesTabsAndStatusBar)
 {
     fakeParts();
-    app::mainViews().websiteAddressOrDefault = [] { return QStringLiteral("www.example.test"); };
-    app::mainViews().hipaaAddressOrDefault = [] {
+    context.web.websiteAddressOrDefault = [] { return QStringLiteral("www.example.test"); };
+    context.web.hipaaAddressOrDefault = [] {
         return QStringLiteral("https://hipaa.example.test/hipaa/");
     };
     auto w = preparedWindow();
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, FirstPaintRunsTheStartUpScheduleOnce)
     fakeParts();
     set("SyncAtStartUp", "4");
     set("SendRecvAtStartUp", "1");
-    frmMain w;
+    frmMain w(context);
     w.Form_Load();
     calls.clear();
     w.show();
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, UserLayoutIsRestoredFromTheSecondStart)
 TEST_F(MainWindowTest, LoginLoaderOpensThePreparedWindow)
 {
     fakeParts();
-    installMainWindowLoader();
+    mainwindow::install(context);
     mainWindowLoader().LoadMainWindow("DRSMITH");
     auto* w = dynamic_cast<frmMain*>(app::mainWindow());
     ASSERT_TRUE(w);
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, LoginLoaderOpensThePreparedWindow)
     EXPECT_EQ(app::mainWindow(), nullptr);
 
     // A window that cannot prepare is thrown away and the login hears why.
-    app::mainViews().rollUpBatchStatuses = [] {
+    context.batches.rollUpBatchStatuses = [] {
         throw MvError(kObjectErrorBase + 3, "RollUp", "Roll-up failed");
     };
     try {
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, ATallClaimTabScrollsInsteadOfGrowingTheWindow)
 {
     fakeParts();
     // The Other Claim Info tab with its accident fields shown, on a 1366x768 screen.
-    app::mainViews().otherInfoTab = [](QWidget* parent) {
+    context.claimForm.otherInfoTab = [](QWidget* parent) {
         auto* page = new QWidget(parent);
         page->setObjectName("frmTabOtherInfo");
         page->setMinimumSize(900, 1200);

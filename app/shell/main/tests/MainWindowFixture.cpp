@@ -48,7 +48,6 @@ void MainWindowTest::SetUp()
         [this](QWidget*, const MvError& e) { errorBoxes.push_back(e.description()); });
     appcontrol::setEndProgramAction([this] { ++ended; });
     strAppVersion = QStringLiteral("1.0.0");
-    app::mainViews() = app::MainViews{};
     app::currentClaim().reset();
     db = std::make_unique<database::TestDatabase>();
     strConnectionString = db->connectionString();
@@ -62,7 +61,6 @@ void MainWindowTest::TearDown()
     QApplication::processEvents();
     while (services::SettingsOpen())
         services::CloseSettings();
-    app::mainViews() = app::MainViews{};
     app::currentClaim().reset();
     oConnection.reset();
     msgbox::setService(nullptr);
@@ -115,7 +113,6 @@ int MainWindowTest::count(const std::string& call) const
 
 void MainWindowTest::fakeParts()
 {
-    auto& v = app::mainViews();
     const auto rec = [this](const char* name) {
         return [this, name] { calls.emplace_back(name); };
     };
@@ -132,78 +129,83 @@ void MainWindowTest::fakeParts()
             return w;
         };
     };
-    v.claimInfoTab = page("frmTabClaimInfo", {"txtClaimNumber", "txtBatchNumber", "txtPatientID"});
-    v.claimDetailTab = page("frmTabClaimDetail", {});
-    v.otherInfoTab = page("frmTabOtherInfo", {"txtReferringProviderFirstName"});
-    v.otherPlansTab = page("frmTabOtherPlans", {"txtSecondaryInsuredLastName"});
-    v.trackingView = page("frmTracking", {"jsBatches"});
-    v.eligibilityPanel = page("frmEligibility", {"cmbEligibilityPayers"});
-    v.loadLookupData = rec("loadLookupData");
-    v.rollUpBatchStatuses = rec("rollUpBatchStatuses");
-    v.clearClaimLines = rec("clearClaimLines");
-    v.loadClaim = rec("loadClaim");
-    v.loadClaimLines = rec("loadClaimLines");
-    v.lockClaimTabs = [this] {
+    context.claimForm.claimInfoTab =
+        page("frmTabClaimInfo", {"txtClaimNumber", "txtBatchNumber", "txtPatientID"});
+    context.claimForm.claimDetailTab = page("frmTabClaimDetail", {});
+    context.claimForm.otherInfoTab = page("frmTabOtherInfo", {"txtReferringProviderFirstName"});
+    context.claimForm.otherPlansTab = page("frmTabOtherPlans", {"txtSecondaryInsuredLastName"});
+    context.tracking.trackingView = page("frmTracking", {"jsBatches"});
+    context.eligibility.eligibilityPanel = page("frmEligibility", {"cmbEligibilityPayers"});
+    context.claimForm.loadLookupData = rec("loadLookupData");
+    context.batches.rollUpBatchStatuses = rec("rollUpBatchStatuses");
+    context.claimForm.clearClaimLines = rec("clearClaimLines");
+    context.claimForm.loadClaim = rec("loadClaim");
+    context.claimForm.loadClaimLines = rec("loadClaimLines");
+    context.claimForm.lockClaimTabs = [this] {
         calls.emplace_back("lockClaimTabs");
         // The claim lock enables saving for a claim that may be edited.
         app::mainWindow()->SetCommandEnabled(app::cmd::kSaveClaim, true);
     };
-    v.confirmDiscardClaim = [this] {
+    context.claimForm.confirmDiscardClaim = [this] {
         calls.emplace_back("confirmDiscardClaim");
         return true;
     };
-    v.clearExpandedGroups = rec("clearExpandedGroups");
-    v.saveExpandedGroups = rec("saveExpandedGroups");
-    v.clearTrackingGrid = rec("clearTrackingGrid");
-    v.loadTrackingGrid = rec("loadTrackingGrid");
-    v.restoreExpandedGroups = rec("restoreExpandedGroups");
-    v.openTrackedClaim = rec("openTrackedClaim");
-    v.deleteTrackedClaim = rec("deleteTrackedClaim");
-    v.showClaimErrors = rec("showClaimErrors");
-    v.markClaimSaved = rec("markClaimSaved");
-    v.showBatchProperties = rec("showBatchProperties");
-    v.showViewOptions = rec("showViewOptions");
-    v.prepareEligibilityPanel = rec("prepareEligibilityPanel");
-    v.eligibilityAdvancedOptionsOpen = [] { return false; };
-    v.toggleEligibilityAdvancedOptions = rec("toggleEligibilityAdvancedOptions");
-    v.generateBatchNumber = [] { return QStringLiteral("20260101001"); };
-    v.createBatch = [this](const QString& no, bool first) {
+    context.tracking.clearExpandedGroups = rec("clearExpandedGroups");
+    context.tracking.saveExpandedGroups = rec("saveExpandedGroups");
+    context.tracking.clearTrackingGrid = rec("clearTrackingGrid");
+    context.tracking.loadTrackingGrid = rec("loadTrackingGrid");
+    context.tracking.restoreExpandedGroups = rec("restoreExpandedGroups");
+    context.tracking.openTrackedClaim = rec("openTrackedClaim");
+    context.tracking.deleteTrackedClaim = rec("deleteTrackedClaim");
+    context.tracking.showClaimErrors = rec("showClaimErrors");
+    context.tracking.markClaimSaved = rec("markClaimSaved");
+    context.tracking.showBatchProperties = rec("showBatchProperties");
+    context.tracking.showViewOptions = rec("showViewOptions");
+    context.eligibility.prepareEligibilityPanel = rec("prepareEligibilityPanel");
+    context.eligibility.eligibilityAdvancedOptionsOpen = [] { return false; };
+    context.eligibility.toggleEligibilityAdvancedOptions = rec("toggleEligibilityAdvancedOptions");
+    context.batches.generateBatchNumber = [] { return QStringLiteral("20260101001"); };
+    context.batches.createBatch = [this](const QString& no, bool first) {
         calls.push_back("createBatch " + no.toStdString() + (first ? " +claim" : ""));
     };
-    v.loadNewBatchWindow = [this](bool autoGen) {
+    context.batches.loadNewBatchWindow = [this](bool autoGen) {
         calls.push_back(autoGen ? "loadNewBatch auto" : "loadNewBatch");
     };
-    v.showNewBatchWindow = rec("showNewBatchWindow");
-    v.newBatchWindowVisible = [] { return false; };
-    v.openBatchHasRoom = [] { return true; };
-    v.createClaim = rec("createClaim");
-    v.commitClaimLines = [this] {
+    context.batches.showNewBatchWindow = rec("showNewBatchWindow");
+    context.batches.newBatchWindowVisible = [] { return false; };
+    context.batches.openBatchHasRoom = [] { return true; };
+    context.batches.createClaim = rec("createClaim");
+    context.claimForm.commitClaimLines = [this] {
         calls.emplace_back("commitClaimLines");
         return true;
     };
-    v.validateClaim = [this] {
+    context.claimForm.validateClaim = [this] {
         calls.emplace_back("validateClaim");
         return true;
     };
-    v.saveClaimRecord = [this] {
+    context.claimForm.saveClaimRecord = [this] {
         calls.emplace_back("saveClaimRecord");
         return true;
     };
-    v.printClaim = [this](qint32 id) { calls.push_back("printClaim " + std::to_string(id)); };
-    v.sendReceiveBatches = [this](bool sync) {
+    context.batches.printClaim = [this](qint32 id) {
+        calls.push_back("printClaim " + std::to_string(id));
+    };
+    context.transfers.sendReceiveBatches = [this](bool sync) {
         calls.push_back(sync ? "sendReceive +sync" : "sendReceive");
         return true;
     };
-    v.isScheduleDue = [](qint32 option) { return option == 1; };
-    v.pickState = [](const QString& code) { return code.isEmpty() ? code : QStringLiteral("NY"); };
-    v.showMembers = [this](qint32 type, const QString& no) {
+    context.transfers.isScheduleDue = [](qint32 option) { return option == 1; };
+    context.pickers.pickState = [](const QString& code) {
+        return code.isEmpty() ? code : QStringLiteral("NY");
+    };
+    context.pickers.showMembers = [this](qint32 type, const QString& no) {
         calls.push_back("showMembers " + std::to_string(type) + " '" + no.toStdString() + "'");
     };
-    v.runScheduledTransfers = [this](qint32 sync, qint32 sendRecv) {
+    context.transfers.runScheduledTransfers = [this](qint32 sync, qint32 sendRecv) {
         calls.push_back("runScheduledTransfers " + std::to_string(sync) + " " +
                         std::to_string(sendRecv));
     };
-    v.sync = [this](bool all, QWidget*) {
+    context.transfers.sync = [this](bool all, QWidget*) {
         calls.push_back(all ? "sync all" : "sync");
         return true;
     };
@@ -211,7 +213,7 @@ void MainWindowTest::fakeParts()
 
 std::unique_ptr<frmMain> MainWindowTest::preparedWindow()
 {
-    auto w = std::make_unique<frmMain>();
+    auto w = std::make_unique<frmMain>(context);
     EXPECT_TRUE(w->PrepareForm());
     return w;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainViews.h"
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/TestContext.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -21,8 +21,8 @@ class TestDatabase;
 }
 
 // Settings, program folder, user layout store, database and boxes of one test in a
-// temporary folder. Every slot of the main views is empty unless a test fills it;
-// fakeParts() fills them with fakes that write their names into `calls`.
+// temporary folder. Every slot of the context's part interfaces is empty unless a test
+// fills it; fakeParts() fills them with fakes that write their names into `calls`.
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -47,6 +47,7 @@ protected:
     QString programFolder() const { return dir.filePath("prog"); }
 
     QTemporaryDir dir;
+    testsupport::TestContext context;
     std::shared_ptr<msgbox::Recorder> boxes;
     std::unique_ptr<database::TestDatabase> db;
     std::vector<std::string> calls;

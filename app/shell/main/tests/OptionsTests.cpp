@@ -25,7 +25,7 @@ protected:
     {
         MainWindowTest::SetUp();
         // The options reach the running window through its public variables.
-        main = std::make_unique<frmMain>();
+        main = std::make_unique<frmMain>(context);
         set("PrintFormType", "0");
         set("AskPrintAfterSave", "False");
         set("ADAMargins", "0,0,0,0");
@@ -55,14 +55,14 @@ protected:
 TEST_F(OptionsTest, PrintAfterSaveIsOfferedOnlyWithAPrintRoutine)
 {
     set("AskPrintAfterSave", "True");
-    app::mainViews().printClaim = [](qint32) {};
+    context.batches.printClaim = [](qint32) {};
     {
-        frmOptions o;
+        frmOptions o(context);
         o.show();
         EXPECT_TRUE(o.pagePrint->chkPrintAfterSave->isVisibleTo(o.pagePrint));
     }
-    app::mainViews().printClaim = nullptr;
-    frmOptions o;
+    context.batches.printClaim = nullptr;
+    frmOptions o(context);
     o.show();
     EXPECT_FALSE(o.pagePrint->chkPrintAfterSave->isVisibleTo(o.pagePrint));
     o.btnOk->click();
@@ -71,7 +71,7 @@ TEST_F(OptionsTest, PrintAfterSaveIsOfferedOnlyWithAPrintRoutine)
 
 TEST_F(OptionsTest, LoadsEveryOption)
 {
-    frmOptions o;
+    frmOptions o(context);
     ASSERT_EQ(o.tabDetailOtherInfo->count(), 3);
     EXPECT_EQ(o.tabDetailOtherInfo->tabText(0), "Send/Recv/Sync");
     EXPECT_EQ(o.tabDetailOtherInfo->tabText(1), "Print ADA");
@@ -99,7 +99,7 @@ TEST_F(OptionsTest, LoadsEveryOption)
 
 TEST_F(OptionsTest, OkStoresEveryOptionAndUpdatesTheMainWindow)
 {
-    frmOptions o;
+    frmOptions o(context);
     o.pagePrint->optPrintType[1]->setChecked(true);
     o.pagePrint->chkPrintAfterSave->setChecked(true);
     o.pagePrint->vsTopMargin->setValue(-10); // ten clicks up: +0.10 inch
@@ -141,7 +141,7 @@ TEST_F(OptionsTest, OkStoresEveryOptionAndUpdatesTheMainWindow)
 
 TEST_F(OptionsTest, UnchangedDefaultsStoreTheDefaultMargins)
 {
-    frmOptions o;
+    frmOptions o(context);
     ASSERT_TRUE(o.btnOk_Click());
     EXPECT_EQ(get("ADAMargins"), "0.49,0.02,0.24,0.2");
 }
@@ -150,7 +150,7 @@ TEST_F(OptionsTest, MarginsDoNotDependOnTheRegionalFormat)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     set("ADAMargins", "0.5,0.1,0.3,0.2");
-    frmOptions o;
+    frmOptions o(context);
     EXPECT_EQ(o.pagePrint->txtTopMargin->text(), "0.50");
     o.pagePrint->vsTopMargin->setValue(-1);
     ASSERT_TRUE(o.btnOk_Click());
@@ -205,7 +205,7 @@ TEST_F(OptionsTest, RefusedNumberLeavesEveryOptionUnchanged)
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();
-        frmOptions o;
+        frmOptions o(context);
         o.show();
         o.pagePrint->optPrintType[1]->setChecked(true);
         o.pagePrint->vsTopMargin->setValue(-5);
@@ -237,7 +237,7 @@ TEST_F(OptionsTest, MarginsTakeTypedValuesAndTheBatchNumberIsTheNextFreeOne)
          {day + "004", day + "005"});
     set("ADAMargins", "0.5,0.1,0.3,0.2");
     {
-        frmOptions o;
+        frmOptions o(context);
         o.show();
         EXPECT_EQ(o.pageNumbers->txtBatchNumber->text(), day + "006");
         EXPECT_FALSE(o.pagePrint->txtTopMargin->isReadOnly());
@@ -258,7 +258,7 @@ TEST_F(OptionsTest, MarginsTakeTypedValuesAndTheBatchNumberIsTheNextFreeOne)
 
     // Under a comma locale the regional form is read.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    frmOptions o;
+    frmOptions o(context);
     o.pagePrint->txtTopMargin->setText("0,7");
     EXPECT_TRUE(o.btnOk_Click());
     EXPECT_EQ(get("ADAMargins"), "0.7,-0.1,0.25,0.25");
@@ -266,7 +266,7 @@ TEST_F(OptionsTest, MarginsTakeTypedValuesAndTheBatchNumberIsTheNextFreeOne)
 
 TEST_F(OptionsTest, NumberBeyondRangeShowsTheErrorBoxAndStoresNothing)
 {
-    frmOptions o;
+    frmOptions o(context);
     o.pagePrint->optPrintType[1]->setChecked(true);
     // The box takes nine characters; a number beyond the range still fits in them.
     o.pageNumbers->txtInterchangeNumber->setText("9e15");
@@ -279,7 +279,7 @@ TEST_F(OptionsTest, NumberBeyondRangeShowsTheErrorBoxAndStoresNothing)
 
 TEST_F(OptionsTest, CancelStoresNothing)
 {
-    frmOptions o;
+    frmOptions o(context);
     o.pagePrint->optPrintType[1]->setChecked(true);
     o.pageNumbers->txtClaimNumber->setText("777");
     o.btnCancel->click();
@@ -291,7 +291,7 @@ TEST_F(OptionsTest, CancelStoresNothing)
 TEST_F(OptionsTest, ResetShowsTheDefaultMarginsOnly)
 {
     set("ADAMargins", "1,0.5,0.8,0.4");
-    frmOptions o;
+    frmOptions o(context);
     o.pagePrint->btnReset->click();
     EXPECT_EQ(o.pagePrint->txtTopMargin->text(), "0.49");
     EXPECT_EQ(o.pagePrint->txtLeftMargin->text(), "0.24");
@@ -303,13 +303,13 @@ TEST_F(OptionsTest, AutomaticBatchNumbersCanBeTakenBack)
 {
     set("AutoGenBatchNo", "1");
     {
-        frmOptions o;
+        frmOptions o(context);
         EXPECT_TRUE(o.pageNumbers->chkAutoGenBatchNo->isChecked());
         o.pageNumbers->chkAutoGenBatchNo->setChecked(false);
         ASSERT_TRUE(o.btnOk_Click());
     }
     EXPECT_EQ(get("AutoGenBatchNo"), "0");
-    frmOptions o;
+    frmOptions o(context);
     EXPECT_FALSE(o.pageNumbers->chkAutoGenBatchNo->isChecked());
     o.pageNumbers->chkAutoGenBatchNo->setChecked(true);
     o.btnCancel->click();

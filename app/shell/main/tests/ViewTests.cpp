@@ -102,7 +102,7 @@ TEST_F(ViewTest, UnsavedClaimIsNotReloaded)
 {
     auto& claim = app::currentClaim();
     bool loadingDuringLoad = false;
-    app::mainViews().loadClaimLines = [&] {
+    context.claimForm.loadClaimLines = [&] {
         calls.emplace_back("loadClaimLines");
         loadingDuringLoad = claim.blnLoading;
     };
@@ -127,8 +127,8 @@ TEST_F(ViewTest, LeavingTheTrackingViewEmptiesTheClaimCount)
 TEST_F(ViewTest, EligibilityViewCollapsesOpenAdvancedOptions)
 {
     bool open = true;
-    app::mainViews().eligibilityAdvancedOptionsOpen = [&] { return open; };
-    app::mainViews().toggleEligibilityAdvancedOptions = [&] {
+    context.eligibility.eligibilityAdvancedOptionsOpen = [&] { return open; };
+    context.eligibility.toggleEligibilityAdvancedOptions = [&] {
         calls.emplace_back("toggle");
         open = !open;
     };
@@ -164,7 +164,7 @@ TEST_F(ViewTest, NavigationButtonsSwitchAndShowTheView)
 TEST_F(ViewTest, SwitchAskedForWhileYieldingWaitsForTheFirst)
 {
     // A second click queued behind the first arrives while the first switch yields.
-    app::mainViews().clearTrackingGrid = [this] {
+    context.tracking.clearTrackingGrid = [this] {
         calls.emplace_back("clearTrackingGrid");
         QTimer::singleShot(0, w.get(), [this] { w->SetItemType(app::kViewEligibility); });
     };
@@ -184,7 +184,7 @@ TEST_F(ViewTest, SwitchAskedForByTheSwitchItselfRunsAtOnce)
     // The claim view finds no claim and creates one, which shows it through a switch of
     // its own: that switch loads the new claim before the outer one goes on.
     int loads = 0;
-    app::mainViews().loadClaim = [this, &loads] {
+    context.claimForm.loadClaim = [this, &loads] {
         calls.emplace_back("loadClaim");
         if (++loads == 1) {
             w->SetItemType(app::kViewClaimForm);
@@ -201,7 +201,7 @@ TEST_F(ViewTest, SwitchAskedForByTheSwitchItselfRunsAtOnce)
 
 TEST_F(ViewTest, ErrorInsideASwitchReachesTheErrorBox)
 {
-    app::mainViews().loadClaim = [] {
+    context.claimForm.loadClaim = [] {
         throw MvError(kObjectErrorBase + 7, "LoadClaim", "Claim not found");
     };
     EXPECT_THROW(w->SetItemType(app::kViewClaimForm), MvError);
@@ -289,7 +289,7 @@ TEST_F(ViewTest, NewClaimAsksAboutUnsavedChanges)
         boxes->boxes.clear();
         boxes->answers = {c.answer, msgbox::vbOK};
         app::currentClaim().blnClaimChanged = c.changed;
-        app::mainViews().validateClaim = [&] { return c.saveValid; };
+        context.claimForm.validateClaim = [&] { return c.saveValid; };
         w->NewClaim();
         EXPECT_EQ(indexOf("createClaim") >= 0, c.created) << c.changed << " " << c.answer;
         EXPECT_EQ(boxes->boxes.empty(), !c.changed);
@@ -298,7 +298,7 @@ TEST_F(ViewTest, NewClaimAsksAboutUnsavedChanges)
 
 TEST_F(ViewTest, NewClaimInAFullBatchWarns)
 {
-    app::mainViews().openBatchHasRoom = [] { return false; };
+    context.batches.openBatchHasRoom = [] { return false; };
     w->NewClaim();
     EXPECT_EQ(indexOf("createClaim"), -1);
     ASSERT_EQ(boxes->boxes.size(), 1u);
@@ -316,19 +316,19 @@ TEST_F(ViewTest, SaveClaimPaths)
 
     // A refused service line leaves everything as it was.
     claim.blnClaimChanged = true;
-    app::mainViews().commitClaimLines = [] { return false; };
+    context.claimForm.commitClaimLines = [] { return false; };
     EXPECT_FALSE(w->SaveClaim());
     EXPECT_TRUE(claim.blnClaimChanged);
     EXPECT_EQ(w->CurItemType, app::kViewClaimForm);
 
     // A failed record save keeps the claim changed.
-    app::mainViews().commitClaimLines = [] { return true; };
-    app::mainViews().saveClaimRecord = [] { return false; };
+    context.claimForm.commitClaimLines = [] { return true; };
+    context.claimForm.saveClaimRecord = [] { return false; };
     EXPECT_FALSE(w->SaveClaim());
     EXPECT_TRUE(claim.blnClaimChanged);
 
     // Saved with the print question: No prints nothing and shows the tracking view.
-    app::mainViews().saveClaimRecord = [] { return true; };
+    context.claimForm.saveClaimRecord = [] { return true; };
     w->blnAskPrintAfterSave = true;
     boxes->boxes.clear();
     boxes->answers = {msgbox::vbNo};
@@ -348,7 +348,7 @@ TEST_F(ViewTest, SaveClaimPaths)
 
     // A print that fails is reported; the save still ends in the tracking view.
     w->SetItemType(app::kViewClaimForm);
-    app::mainViews().printClaim = [](qint32) {
+    context.batches.printClaim = [](qint32) {
         throw MvError(0, QString(), QStringLiteral("No printer is installed."));
     };
     boxes->answers = {msgbox::vbYes};
@@ -360,7 +360,7 @@ TEST_F(ViewTest, SaveClaimPaths)
 
     // Without a print routine the question is not asked.
     w->SetItemType(app::kViewClaimForm);
-    app::mainViews().printClaim = nullptr;
+    context.batches.printClaim = nullptr;
     boxes->boxes.clear();
     EXPECT_TRUE(w->SaveClaim());
     ASSERT_EQ(boxes->boxes.size(), 1u);

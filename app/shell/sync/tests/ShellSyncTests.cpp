@@ -1,12 +1,12 @@
 #include "app/shell/sync/mSync.h"
 
-#include "app/MainViews.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/AppControl.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/StartupActions.h"
 #include "app/shell/UpdateManager.h"
 #include "app/shell/mGlobals.h"
+#include "app/testsupport/TestContext.h"
 #include "connector/CSettings.h"
 #include "database/TestDatabase.h"
 #include "platform/com/MvError.h"
@@ -86,7 +86,8 @@ protected:
         msgbox::setService(boxes);
         appcontrol::setEndProgramAction([this] { ++ended; });
         mSync::setCompletionPauseMs(0);
-        mSync::install(); // as the composition root does
+        mSync::install(context); // as the composition root does
+        setStartupActions(std::make_shared<DefaultStartupActions>(&context.transfers));
         strAppVersion = "1.0.0";
         AppUpgradeAsFirstTime = false;
         AppUpgradeDownloaded = false;
@@ -108,13 +109,8 @@ protected:
     {
         server.reset();
         qunsetenv("WEXLAN_SERVER_NAME");
-        app::mainViews().ensureInternetConnection = nullptr;
         mSync::setInstallerStarter(nullptr);
-        mSync::install();
-        auto& v = app::mainViews();
-        v.isScheduleDue = nullptr;
-        v.askSendPendingClaims = nullptr;
-        v.sendReceiveBatches = nullptr;
+        setStartupActions(nullptr);
         app::currentClaim().reset();
         setUpdateManagerFactory(nullptr);
         msgbox::setService(nullptr);
@@ -152,6 +148,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    testsupport::TestContext context;
     std::shared_ptr<msgbox::Recorder> boxes;
     std::unique_ptr<MsgBoxServer> server;
     std::unique_ptr<database::TestDatabase> db;
@@ -175,10 +172,10 @@ struct FakeUpdates : IUpdateManager
 
 TEST_F(ShellSyncTest, TheProgramInstallsItsRoutines)
 {
-    auto& v = app::mainViews();
+    auto& v = context.transfers;
     ASSERT_TRUE(v.sync && v.updChk && v.runScheduledTransfers);
     // The first run reaches them through the start-up flow.
-    DefaultStartupActions actions;
+    DefaultStartupActions actions(&context.transfers);
     EXPECT_TRUE(actions.UpdChk(false));
     EXPECT_TRUE(boxes->boxes.empty());
 }
@@ -212,7 +209,7 @@ TEST_F(ShellSyncTest, AFailedFullSyncKeepsTheLastSyncDate)
 {
     CArdlow().SetMvSetting("sLastSyncDate", "2026-05-05 10:00:00");
     ASSERT_TRUE(simulator().setFault("*", "500"));
-    EXPECT_TRUE(mSync::Sync(true, nullptr)); // reported in the window, not raised
+    EXPECT_TRUE(mSync::Sync(context, true, nullptr)); // reported in the window, not raised
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_EQ(get("sLastSyncDate"), "2026-05-05 10:00:00");
     EXPECT_FALSE(lines().contains("Synchronization completed."));
@@ -224,7 +221,7 @@ TEST_F(ShellSyncTest, AFailedFullSyncKeepsTheLastSyncDate)
 
     // A first run that fails stays a first run.
     CArdlow().DelMvSetting("sLastSyncDate");
-    EXPECT_TRUE(mSync::Sync(true, nullptr));
+    EXPECT_TRUE(mSync::Sync(context, true, nullptr));
     EXPECT_FALSE(has("sLastSyncDate"));
     ASSERT_TRUE(simulator().clearFaults());
 }
@@ -233,19 +230,19 @@ TEST_F(ShellSyncTest, NoConnectionShowsTheErrorAndForgetsNothing)
 {
     CArdlow().SetMvSetting("sLastSyncDate", "2026-05-05 10:00:00");
     int checks = 0;
-    app::mainViews().ensureInternetConnection = [&](QWidget*) -> bool {
+    context.web.ensureInternetConnection = [&](QWidget*) -> bool {
         ++checks;
         throw MvError(kObjectErrorBase, "InternetConnect", "No LAN Internet connection found");
     };
     // The local simulator needs no internet connection.
     CArdlow().SetMvSetting("sLastSyncDate", "2026-05-05 10:00:00");
     ASSERT_TRUE(simulator().setFault("*", "500"));
-    EXPECT_TRUE(mSync::Sync(true, nullptr));
+    EXPECT_TRUE(mSync::Sync(context, true, nullptr));
     EXPECT_EQ(checks, 0);
     ASSERT_TRUE(simulator().reset());
 
     CreateObject<CSettings>("Trelkon.CSettings")->setServerName("clearinghouse.example");
-    EXPECT_FALSE(mSync::Sync(true, nullptr));
+    EXPECT_FALSE(mSync::Sync(context, true, nullptr));
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Source: Syncrhonizing\r\n"));
     EXPECT_TRUE(boxes->boxes[0].text.contains("No LAN Internet connection found"));
@@ -356,7 +353,7 @@ TEST_F(ShellSyncTest, ScheduledTransfers)
     };
     for (const auto& c : cases) {
         QStringList calls;
-        auto& v = app::mainViews();
+        auto& v = context.transfers;
         v.isScheduleDue = [&](qint32 option) {
             EXPECT_EQ(option, 3);
             return c.due;

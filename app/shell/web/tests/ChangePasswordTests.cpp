@@ -1,4 +1,3 @@
-#include "app/MainViews.h"
 #include "app/shell/web/frmChangePwd.h"
 #include "app/shell/web/frmForgotPwd.h"
 #include "app/shell/web/tests/WebFixture.h"
@@ -236,7 +235,7 @@ protected:
 
 TEST_F(ResetWindow, StepOneOpensThePasswordPage)
 {
-    frmForgotPwd w;
+    frmForgotPwd w(context);
     clickStep(w, "lblStep1");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toString(), "https://hipaa.marvossedi.com/hipaa/fpredirect.asp");
@@ -252,11 +251,11 @@ TEST_F(ResetWindow, StepTwoClosesOnlyWhenConfirmed)
 {
     bool answer = false;
     int asked = 0;
-    app::mainViews().confirmAccountPassword = [&](QWidget*) {
+    context.web.confirmAccountPassword = [&](QWidget*) {
         ++asked;
         return answer;
     };
-    frmForgotPwd w;
+    frmForgotPwd w(context);
     w.show();
     clickStep(w, "lblStep2");
     EXPECT_EQ(asked, 1);

@@ -143,7 +143,7 @@ TEST_F(InfoBar, WebSiteLinkSignsInOnTheHomePage)
     main.browser = wbMain;
     app::setMainWindow(&main);
     services::SetAccountPassword(kServerPassword);
-    mWeb::GotoWebSite();
+    mWeb::GotoWebSite(context);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].toString().endsWith("&Page=homep.asp"));
     EXPECT_EQ(band.cursor().shape(), Qt::ArrowCursor);

@@ -1,6 +1,5 @@
 #include "app/shell/web/tests/WebFixture.h"
 
-#include "app/MainViews.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/web/AccountTransport.h"
 #include "app/shell/web/WebBrowser.h"
@@ -60,7 +59,6 @@ void WebTest::TearDown()
     QApplication::processEvents();
     while (services::SettingsOpen())
         services::CloseSettings();
-    app::mainViews().confirmAccountPassword = nullptr;
     msgbox::setService(nullptr);
     mWeb::setWebPageOpener(nullptr);
     mWeb::setTransportTimeouts(0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 #include "tools/chsim/ChsimProcess.h"
 
@@ -39,6 +40,7 @@ protected:
     QString allBoxText() const;
 
     QTemporaryDir dir;
+    testsupport::TestContext context;
     std::shared_ptr<msgbox::Recorder> boxes;
     std::unique_ptr<database::TestDatabase> db;
     std::unique_ptr<chsimtest::ChsimProcess> sim;

@@ -1,4 +1,3 @@
-#include "app/MainViews.h"
 #include "app/shell/frmLogin.h"
 #include "app/shell/web/InternetConnection.h"
 #include "app/shell/web/WebAddresses.h"
@@ -32,7 +31,7 @@ TEST_F(WebLogon, TokenOpensTheSignedInPage)
 {
     services::SetAccountPassword(kServerPassword);
     QWidget form;
-    mWeb::LogonToWebSite("RequestNewPayer.asp", &form);
+    mWeb::LogonToWebSite(context, "RequestNewPayer.asp", &form);
     EXPECT_TRUE(boxes->boxes.empty()) << allBoxText().toStdString();
     ASSERT_EQ(opened.size(), 1u);
     static const QRegularExpression expected(
@@ -49,7 +48,7 @@ TEST_F(WebLogon, StoredSiteAddressIsUsedAsItStands)
 {
     services::SetAccountPassword(kServerPassword);
     set("HIPAAAddress", "http://site.example/h/");
-    mWeb::LogonToWebSite("homep.asp", nullptr);
+    mWeb::LogonToWebSite(context, "homep.asp", nullptr);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].toString().startsWith("http://site.example/h/UseAccessToken.asp?"));
 }
@@ -58,7 +57,7 @@ TEST_F(WebLogon, AddressThatIsNoWebAddressIsNotOpened)
 {
     services::SetAccountPassword(kServerPassword);
     set("HIPAAAddress", "javascript:alert(1)//");
-    mWeb::LogonToWebSite("homep.asp", nullptr);
+    mWeb::LogonToWebSite(context, "homep.asp", nullptr);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(requestsTo(kTokenPage), 1);
 }
@@ -67,12 +66,12 @@ TEST_F(WebLogon, RefusedTwiceThenConfirmedSendsThreeRequests)
 {
     ASSERT_TRUE(sim->setFault(kTokenPage, "401", 0, 2));
     int asked = 0;
-    app::mainViews().confirmAccountPassword = [&](QWidget*) {
+    context.web.confirmAccountPassword = [&](QWidget*) {
         ++asked;
         services::SetAccountPassword(kServerPassword);
         return true;
     };
-    mWeb::LogonToWebSite("homep.asp", nullptr);
+    mWeb::LogonToWebSite(context, "homep.asp", nullptr);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(requestsTo(kTokenPage), 3);
     EXPECT_EQ(opened.size(), 1u);
@@ -82,8 +81,8 @@ TEST_F(WebLogon, RefusedTwiceThenConfirmedSendsThreeRequests)
 TEST_F(WebLogon, RefusedAndNotConfirmed)
 {
     // The stored password is the old one, so the server refuses it.
-    app::mainViews().confirmAccountPassword = [](QWidget*) { return false; };
-    mWeb::LogonToWebSite("homep.asp", nullptr);
+    context.web.confirmAccountPassword = [](QWidget*) { return false; };
+    mWeb::LogonToWebSite(context, "homep.asp", nullptr);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Source: Server authentication"));
@@ -97,7 +96,7 @@ TEST_F(WebLogon, FailedLogonsSayCouldNotLogon)
     for (const char* fault : {"badbody", "500", "drop"}) {
         boxes->boxes.clear();
         ASSERT_TRUE(sim->setFault(kTokenPage, fault, 0, 1));
-        mWeb::LogonToWebSite("homep.asp", nullptr);
+        mWeb::LogonToWebSite(context, "homep.asp", nullptr);
         ASSERT_EQ(boxes->boxes.size(), 1u) << fault;
         EXPECT_TRUE(boxes->boxes[0].text.contains("Description: Could not logon to the website"));
         EXPECT_EQ(boxes->boxes[0].style, msgbox::vbCritical);
@@ -239,8 +238,8 @@ using Install = WebTest;
 
 TEST_F(Install, FillsTheRegistryAndTheLoginLink)
 {
-    installWebServices();
-    const auto& v = app::mainViews();
+    web::install(context);
+    const auto& v = context.web;
     EXPECT_TRUE(v.showInfoBar && v.gotoWebSite && v.logonToWebSite && v.confirmAccountPassword &&
                 v.ensureInternetConnection);
     EXPECT_EQ(v.hipaaAddressOrDefault(), mWeb::kBuiltInHIPAAAddress);

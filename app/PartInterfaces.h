@@ -8,47 +8,53 @@
 class QLineEdit;
 class QWidget;
 
+// What the parts of the program offer each other and the main window, without linking
+// each other. The application context holds one of each; a part's install fills the ones
+// it offers, once, before the main window is prepared. An empty slot means "not in this
+// program": the main window disables the commands that need it and skips the step. Every
+// routine runs on the user-interface thread and may throw MvError.
 namespace app {
 
-// How the other parts of the program hand the main window their pages, views and
-// routines without the main window linking them. Each library fills its slots once at
-// start-up (before the main window is prepared); an empty slot means "not available in
-// this build": the main window disables the commands that need it and skips the step.
-// Every routine runs on the user-interface thread and may throw MvError.
-struct MainViews
-{
-    // Creates a page or view, parented to the frame that hosts it. Called once, while the
-    // frame is set up. Controls inside carry their usual object names ("txtClaimNumber",
-    // "jsBatches", "cmbEligibilityPayers", ...), by which the main window finds the few
-    // it focuses or locks.
-    using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
+// Creates a page or view, parented to the frame that hosts it. Called once, while the
+// frame is set up. Controls inside carry their usual object names ("txtClaimNumber",
+// "jsBatches", "cmbEligibilityPayers", ...), by which the main window finds the few it
+// focuses or locks.
+using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
 
-    // Claim tab pages, in this order in the tab control.
+// The claim form view: its tab pages and the claim on them.
+struct ClaimForm
+{
+    // Tab pages, in this order in the tab control.
     WidgetFactory claimInfoTab;   // frmTabClaimInfo, "Claim Information"
     WidgetFactory claimDetailTab; // frmTabClaimDetail, "Claim Detail Info"
     WidgetFactory otherInfoTab;   // frmTabOtherInfo, "Other Claim Info"
     WidgetFactory otherPlansTab;  // frmTabOtherPlans, "Other Plans Info"
-    // The claims-tracking view inside fraClaimBatches (holds the grid "jsBatches").
-    WidgetFactory trackingView;
-    // The eligibility panel inside fraEligibility (fraEligibilityRequest,
-    // fraEligibilityResponse, fraEligibilityBenefits, cmbEligibilityPayers).
-    WidgetFactory eligibilityPanel;
 
-    // Preparation of the main window, in the order the main window calls them.
-    // Every look-up list of the claim tabs. The main window prepares the eligibility
-    // panel itself right before, so this need not call prepareEligibilityPanel.
+    // Every look-up list of the claim tabs, while the main window is prepared. The main
+    // window prepares the eligibility panel itself right before, so this need not.
     std::function<void()> loadLookupData;
-    std::function<void()> rollUpBatchStatuses; // batch statuses from claim statuses
-
-    // Claim form view.
     std::function<void()> clearClaimLines; // leave the view: the service-line grid holds no rows
     std::function<void()> loadClaim;       // the current claim into the tabs
     std::function<void()> loadClaimLines;  // bind its service lines
     std::function<void()> lockClaimTabs;   // read-only lock by status; enables save as due
     // Asked before the current claim is dropped (exit): true to go on, false to stay.
     std::function<bool()> confirmDiscardClaim;
+    // Commits the service-line grid's pending row; false when its row check refused it.
+    std::function<bool()> commitClaimLines;
+    std::function<bool()> validateClaim;
+    std::function<bool()> saveClaimRecord;
+    // The field validator of the claim screens (ValidateTextField): box, field name, kind
+    // (1 text, 2 number, 3 date), maximum length, required, claim tab index (-1 none).
+    // Warns, focuses the box and returns false when it fails.
+    std::function<bool(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
+                       bool required, int claimTab)>
+        validateTextField;
+};
 
-    // Claims-tracking view.
+// The claims-tracking view inside fraClaimBatches (holds the grid "jsBatches").
+struct Tracking
+{
+    WidgetFactory trackingView;
     std::function<void()> clearExpandedGroups; // once, while the frame is set up
     std::function<void()> saveExpandedGroups;
     std::function<void()> clearTrackingGrid; // leave the view: the grid holds no rows
@@ -62,16 +68,12 @@ struct MainViews
     std::function<void()> markClaimSaved;      // command 115
     std::function<void()> showBatchProperties; // command 116
     std::function<void()> showViewOptions;     // command 1027: frmView, modal
+};
 
-    // Eligibility view. Fills the request controls; called during preparation, each time
-    // the view is entered and when the provider list closes. A missing DefaultETIN
-    // (setting error kObjectErrorBase + 10) never keeps the main window from opening.
-    std::function<void()> prepareEligibilityPanel;
-    // The request frame is not at its collapsed height (advanced options open).
-    std::function<bool()> eligibilityAdvancedOptionsOpen;
-    std::function<void()> toggleEligibilityAdvancedOptions; // lblShowEligAdvOptions click
-
-    // Batches and claims.
+// Batches, new claims and printing.
+struct BatchCommands
+{
+    std::function<void()> rollUpBatchStatuses; // batch statuses from claim statuses
     std::function<QString()> generateBatchNumber;
     std::function<void(const QString& batchNumber, bool withFirstClaim)> createBatch;
     // Loads frmNewBatch with chkAutoGenBatchNo set as given, without showing it.
@@ -86,34 +88,60 @@ struct MainViews
     // A sent, printed or processed claim back to saved for resending (printed M to K, the
     // others to S) and its batch to S; the tracking view's "Mark as Saved".
     std::function<void(qint32 claimId)> markClaimForResend;
-    // Commits the service-line grid's pending row; false when its row check refused it.
-    std::function<bool()> commitClaimLines;
-    std::function<bool()> validateClaim;
-    std::function<bool()> saveClaimRecord;
     std::function<void(qint32 claimId)> printClaim; // 0: the tracking grid's current row
+};
+
+// Send/receive, synchronisation, the update check and their schedules.
+struct Transfers
+{
     std::function<bool(bool sync)> sendReceiveBatches;
     std::function<bool(qint32 syncOption)> isScheduleDue;
     // The question before a scheduled send/receive: true to run one; No clears syncDue.
     std::function<bool(qint32 sendRecvOption, bool& syncDue)> askSendPendingClaims;
-
-    // Pickers and master-data windows, all modal.
-    std::function<QString(const QString& stateCode)> pickState; // frmStates; returns StateCode
-    std::function<void(qint32 memberType, const QString& memberNo)> showMembers; // frmMembers
-    std::function<void()> showProvidersList;                                     // command 1036
-    std::function<void()> showReferringProviders; // command 1037: frmProviders with "@"
-    // The claim's referring-provider look-up: frmProviders with ProviderID = the box's
-    // text, modal; a provider chosen there comes back through LoadClaimReferrer.
-    std::function<void(const QString& providerId)> pickReferringProvider;
-    std::function<void()> showManualPayers;      // command 1039
-    std::function<void()> showAdminRates;        // command 1040
-    std::function<void()> showLoadMembersBulk;   // command 1042
-    std::function<void()> showExportMembersBulk; // command 1043
-
-    // Transfers, update check and web pages of the shell.
     std::function<bool(bool syncAll, QWidget* owner)> sync;
     std::function<bool(bool showNotUpdFoundMessage)> updChk;
     // The start-up schedule (first paint) and the exit schedule.
     std::function<void(qint32 syncOption, qint32 sendRecvOption)> runScheduledTransfers;
+};
+
+// The pickers of the main window, all modal.
+struct Pickers
+{
+    std::function<QString(const QString& stateCode)> pickState; // frmStates; returns StateCode
+    std::function<void(qint32 memberType, const QString& memberNo)> showMembers; // frmMembers
+    std::function<void()> showReferringProviders; // command 1037: frmProviders with "@"
+    // The claim's referring-provider look-up: frmProviders with ProviderID = the box's
+    // text, modal; a provider chosen there comes back through LoadClaimReferrer.
+    std::function<void(const QString& providerId)> pickReferringProvider;
+};
+
+// The master-data windows of the main window's commands, all modal.
+struct MasterDataWindows
+{
+    std::function<void()> showProvidersList;     // command 1036
+    std::function<void()> showManualPayers;      // command 1039
+    std::function<void()> showAdminRates;        // command 1040
+    std::function<void()> showLoadMembersBulk;   // command 1042
+    std::function<void()> showExportMembersBulk; // command 1043
+};
+
+// The eligibility view inside fraEligibility (fraEligibilityRequest,
+// fraEligibilityResponse, fraEligibilityBenefits, cmbEligibilityPayers).
+struct EligibilityView
+{
+    WidgetFactory eligibilityPanel;
+    // Fills the request controls; called during preparation, each time the view is
+    // entered and when the provider list closes. A missing DefaultETIN (setting error
+    // kObjectErrorBase + 10) never keeps the main window from opening.
+    std::function<void()> prepareEligibilityPanel;
+    // The request frame is not at its collapsed height (advanced options open).
+    std::function<bool()> eligibilityAdvancedOptionsOpen;
+    std::function<void()> toggleEligibilityAdvancedOptions; // lblShowEligAdvOptions click
+};
+
+// The web pages of the shell, the account's password and the connected state.
+struct WebPages
+{
     std::function<void()> showInfoBar;
     std::function<void()> gotoWebSite;
     std::function<void(const QString& page, QWidget* form)> logonToWebSite;
@@ -127,20 +155,6 @@ struct MainViews
     // The connected-state test before a synchronisation or a send/receive: true, or
     // MvError (source "InternetConnect") with the reason.
     std::function<bool(QWidget* owner)> ensureInternetConnection;
-
-    // The field validator of the claim screens (ValidateTextField): box, field name, kind
-    // (1 text, 2 number, 3 date), maximum length, required, claim tab index (-1 none).
-    // Warns, focuses the box and returns false when it fails.
-    std::function<bool(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required, int claimTab)>
-        validateTextField;
 };
-
-// The one registry of the program. Header-only, like mainWindow().
-inline MainViews& mainViews()
-{
-    static MainViews views;
-    return views;
-}
 
 } // namespace app
