@@ -633,8 +633,14 @@ void frmTabClaimInfo::chkIsPatient_Click(bool ticked)
     }
     lockPatientID(false);
     txtPatientMemberID->setText(QStringLiteral("0"));
-    for (auto* box : {txtPatientID, txtPatientFirstName, txtPatientLastName, txtPatientMiddle,
-                      txtPatientBirthDate})
+    txtPatientID->clear();
+    clearPatientRecord();
+}
+
+void frmTabClaimInfo::clearPatientRecord()
+{
+    for (auto* box :
+         {txtPatientFirstName, txtPatientLastName, txtPatientMiddle, txtPatientBirthDate})
         box->clear();
     cmbPatientSex->setValue(QString(""));
     cmbPatientInsuredRelation->setValue(QString(""));
@@ -669,11 +675,7 @@ void frmTabClaimInfo::txtPatientID_Change()
         if (chkIsPatient->isChecked())
             lockPatientID(true);
         clearFilling(txtPatientID, tabs.blnFillingMember);
-        for (auto* box :
-             {txtPatientFirstName, txtPatientLastName, txtPatientMiddle, txtPatientBirthDate})
-            box->clear();
-        cmbPatientSex->setValue(QString(""));
-        cmbPatientInsuredRelation->setValue(QString(""));
+        clearPatientRecord();
     }
     txtPatientMemberID->setText(QStringLiteral("0"));
 }

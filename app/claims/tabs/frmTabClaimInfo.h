@@ -141,6 +141,8 @@ private:
     void chkIsPatient_Click(bool ticked);
     void txtInsuredID_Change();
     void txtPatientID_Change();
+    // Empties what the patient's member record filled.
+    void clearPatientRecord();
 
     int renderingWidth_ = 1935;
     int payerInfoRendWidth_ = 1335;
