@@ -6,7 +6,6 @@
 #include "app/eligibility/EligibilityRequest.h"
 #include "app/eligibility/X12Codes.h"
 #include "app/eligibility/mEligibility.h"
-#include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/masterdata/members/frmMembers.h"
 #include "app/shell/MessageBoxService.h"

@@ -14,7 +14,6 @@
 #include "app/eligibility/EligibilityPanel.h"
 #include "app/masterdata/members/MemberNumbersGrid.h"
 #include "app/masterdata/members/MemberStore.h"
-#include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/MembersInstall.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/masterdata/members/frmMembers.h"
@@ -185,7 +184,7 @@ protected:
         progress.reset();
         qunsetenv("WEXLAN_SERVER_NAME");
         claimstore::setModalRunner(nullptr);
-        members::setModalRunner(nullptr);
+        programContext().dialogs.set(nullptr);
         ViewerUi::setModalRunner(nullptr);
         grid::setWarningHandler(nullptr);
         msgbox::setService(nullptr);
@@ -315,7 +314,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     ASSERT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0);
     qint32 providerId = 0;
     {
-        frmAdminProviders ed(main);
+        frmAdminProviders ed(programContext(), main);
         ed.load();
         ed.txtLastName->setText("rivera");
         ed.txtFirstName->setText("lena");
@@ -436,7 +435,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     control<ucValuedCombo>(info, "cmbFacilities")->setValue(QStringLiteral("11"));
     // The insured through the member picker: its look-up button, the member's row, OK.
     QStringList listed;
-    members::setModalRunner([&](QDialog& d) {
+    programContext().dialogs.set([&](QDialog& d) {
         d.show();
         auto* list = d.findChild<grid::DataGrid*>("jsMembers");
         ASSERT_NE(list, nullptr) << d.objectName().toStdString();
@@ -453,7 +452,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
         d.close();
     });
     info->findChild<QToolButton*>("imgLookUpInsuredID")->click();
-    members::setModalRunner(nullptr);
+    programContext().dialogs.set(nullptr);
     EXPECT_EQ(listed, QStringList{"NW100200"});
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString::number(memberId));
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredLastName")->text(), "OKONKWO");
@@ -461,7 +460,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     // The patient is the dependant, through the patient picker.
     control<QCheckBox>(info, "chkIsPatient")->setChecked(false);
     auto pickMember = [&](const QString& memberNo) {
-        members::setModalRunner([&, memberNo](QDialog& d) {
+        programContext().dialogs.set([&, memberNo](QDialog& d) {
             d.show();
             auto* list = d.findChild<grid::DataGrid*>("jsMembers");
             ASSERT_NE(list, nullptr) << d.objectName().toStdString();
@@ -496,7 +495,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
         ->setValue(QString::number(secondPlanId));
     pickMember("BH500600");
     otherPlans->findChild<QToolButton*>("imgLookUpSecondaryInsuredID")->click();
-    members::setModalRunner(nullptr);
+    programContext().dialogs.set(nullptr);
     EXPECT_EQ(control<QLineEdit>(otherPlans, "txtSecondaryInsuredMemberID")->text(),
               QString::number(memberId));
     frmTabClaimDetail* detail = main->findChild<frmTabClaimDetail*>();
@@ -703,14 +702,14 @@ TEST_F(MainRoad, EligibilityOfTheDemonstrationMemberAddsTheMember)
     ASSERT_TRUE(panel->btnAddToMembers->isEnabled());
 
     // Add to Members: the editor opens on the answer; Ok saves it with its number.
-    members::setModalRunner([](QDialog& d) {
+    programContext().dialogs.set([](QDialog& d) {
         d.show();
         if (auto* ok = d.findChild<QPushButton*>("btnOk"))
             ok->click();
         d.close();
     });
     panel->btnAddToMembers->click();
-    members::setModalRunner(nullptr);
+    programContext().dialogs.set(nullptr);
     EXPECT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
     const qint32 memberId =
         scalar("SELECT MemberID FROM Members WHERE LastName = 'OKONKWO'").toInt();
@@ -753,7 +752,7 @@ TEST_F(MainRoad, MembersGoOutToAMemberFileAndComeBackFromIt)
 
     // Export: every payer's members into a file, as typed into the window.
     const QString file = dir.filePath("w/members.txt");
-    members::setModalRunner([&](QDialog& d) {
+    programContext().dialogs.set([&](QDialog& d) {
         d.show();
         d.findChild<QLineEdit*>("txtFileName")->setText(file);
         d.findChild<QPushButton*>(d.objectName() == "frmExportMembersBulk" ? "btnExport"
@@ -776,7 +775,7 @@ TEST_F(MainRoad, MembersGoOutToAMemberFileAndComeBackFromIt)
     db::Connection(db->connectionString()).execute("UPDATE Members SET City = 'ELSEWHERE'");
     boxes->boxes.clear();
     main->command(app::cmd::kImportMembers)->trigger();
-    members::setModalRunner(nullptr);
+    programContext().dialogs.set(nullptr);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].title, "Load Result");
     EXPECT_TRUE(boxes->boxes[0].text.contains(QString("Updated Records: \t\t%1").arg(exported)))

@@ -7,6 +7,7 @@
 #include "app/shell/mFormsDentSettings.h"
 #include "platform/com/MvError.h"
 #include "services/SettingsBracket.h"
+#include "ui/controls/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -79,15 +80,7 @@ frmView::frmView(app::AppContext& context, QWidget* parent) : QDialog(parent), c
     grid->addWidget(lblFilter0, 1, 2);
     grid->addWidget(lblFilter1, 2, 0, 1, 3);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = okCancelRow(this, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);

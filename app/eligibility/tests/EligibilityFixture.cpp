@@ -1,8 +1,8 @@
 #include "app/eligibility/tests/EligibilityFixture.h"
 
 #include "app/eligibility/EligibilityPanel.h"
-#include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/MembersInstall.h"
+#include "app/masterdata/members/PickerParts.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/web/AccountTransport.h"
 #include "connector/CSettings.h"
@@ -114,7 +114,8 @@ void PanelTest::SetUp()
     exec("INSERT INTO MasterProviders (ProviderID, Name, ETIN, IsBilling, IsRendering, Active) "
          "VALUES (1003, 'RETIRED', '555555555', 1, 0, 0)");
 
-    members::setModalRunner([this](QDialog& d) {
+    members::setSharedWindowsContext(&context);
+    context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         d.show();
         if (onShow)
@@ -130,7 +131,6 @@ void PanelTest::TearDown()
 {
     panel.reset();
     members::destroySharedWindows();
-    members::setModalRunner(nullptr);
     mWeb::setTransportTimeouts(0, 0);
     services::resetPasswordHashLimits();
     services::resetAccountKeyFolder();

@@ -7,28 +7,21 @@
 
 namespace memberfile {
 
-void ShowLoadMembersBulk()
+namespace {
+// frmLoadMembersBulk and frmExportMembersBulk, modal, over the main window.
+template <class Window> void showOverMain(app::AppContext& context)
 {
     app::IMainWindow* main = app::mainWindow();
-    frmLoadMembersBulk window(main ? main->widget() : nullptr);
+    Window window(context, main ? main->widget() : nullptr);
     window.showModal();
 }
-
-void ShowExportMembersBulk()
-{
-    app::IMainWindow* main = app::mainWindow();
-    frmExportMembersBulk window(main ? main->widget() : nullptr);
-    window.showModal();
-}
-
-} // namespace memberfile
-
-namespace memberfile {
+} // namespace
 
 void install(app::AppContext& context)
 {
-    context.masterDataWindows.showLoadMembersBulk = &memberfile::ShowLoadMembersBulk;
-    context.masterDataWindows.showExportMembersBulk = &memberfile::ShowExportMembersBulk;
+    app::AppContext* c = &context;
+    context.masterDataWindows.showLoadMembersBulk = [c] { showOverMain<frmLoadMembersBulk>(*c); };
+    context.masterDataWindows.showExportMembersBulk = [c] { showOverMain<frmExportMembersBulk>(*c); };
 }
 
 } // namespace memberfile

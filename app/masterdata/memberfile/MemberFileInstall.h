@@ -6,11 +6,8 @@ class AppContext;
 
 namespace memberfile {
 
-// Offers the member file import and export windows (context.masterDataWindows). Calling
-// it again is harmless.
+// The composition root's call: hands the member file import and export windows to the
+// main window (context.masterDataWindows), opened with `context`. Calling it again is harmless.
 void install(app::AppContext& context);
-// frmLoadMembersBulk and frmExportMembersBulk, modal, over the main window.
-void ShowLoadMembersBulk();
-void ShowExportMembersBulk();
 
 } // namespace memberfile

@@ -1,8 +1,8 @@
 #include "app/masterdata/memberfile/frmExportMembersBulk.h"
 
-#include "app/masterdata/fixedwidth/FileWindowParts.h"
+#include "app/AppContext.h"
 #include "app/masterdata/memberfile/MemberExport.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/ContextServices.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "platform/com/HandlerGuard.h"
@@ -28,16 +28,10 @@ const QString kCaption = QStringLiteral("Export bulk members file");
 
 } // namespace
 
-frmExportMembersBulk::frmExportMembersBulk(QWidget* parent) : QDialog(parent)
+frmExportMembersBulk::frmExportMembersBulk(app::AppContext& context, QWidget* parent)
+    : BulkFileWindow(context, QStringLiteral("frmExportMembersBulk"), kCaption, Qt::Tool,
+                     QStringLiteral("Bulk Members File"), true, WhileRunning::Wait, parent)
 {
-    setObjectName(QStringLiteral("frmExportMembersBulk"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    pickFile = [this] {
-        return fixedwidth::pickFile(this, QStringLiteral("Bulk Members File"), true);
-    };
-
     auto* main = new QVBoxLayout(this);
     fraLoadMembersBulk = new QGroupBox(this);
     fraLoadMembersBulk->setObjectName(QStringLiteral("fraLoadMembersBulk"));
@@ -48,22 +42,10 @@ frmExportMembersBulk::frmExportMembersBulk(QWidget* parent) : QDialog(parent)
     cmbPayer->setObjectName(QStringLiteral("cmbPayer"));
     auto* label1 = new QLabel(QStringLiteral("File name:"), fraLoadMembersBulk);
     label1->setObjectName(QStringLiteral("Label1"));
-    txtFileName = new QLineEdit(fraLoadMembersBulk);
-    txtFileName->setObjectName(QStringLiteral("txtFileName"));
-    txtFileName->setMinimumWidth(340);
-    imgLookUpFileName = new QToolButton(fraLoadMembersBulk);
-    imgLookUpFileName->setObjectName(QStringLiteral("imgLookUpFileName"));
-    imgLookUpFileName->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    imgLookUpFileName->setAutoRaise(true);
-    imgLookUpFileName->setToolTip(QStringLiteral("Bulk Members File"));
+    imgLookUpFileName = createFileBox(fraLoadMembersBulk, QStringLiteral("imgLookUpFileName"), 340);
     auto* lblProgress = new QLabel(QStringLiteral("Progress:"), fraLoadMembersBulk);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
-    lblProcessing = new QLabel(QStringLiteral("Not started"), fraLoadMembersBulk);
-    lblProcessing->setObjectName(QStringLiteral("lblProcessing"));
-    pbBulkLoad = new QProgressBar(fraLoadMembersBulk);
-    pbBulkLoad->setObjectName(QStringLiteral("pbBulkLoad"));
-    pbBulkLoad->setRange(0, 100);
-    pbBulkLoad->setValue(0);
+    createProgress(fraLoadMembersBulk);
     form->addWidget(label2, 0, 0);
     form->addWidget(cmbPayer, 0, 1, 1, 2);
     form->addWidget(label1, 1, 0);
@@ -74,34 +56,16 @@ frmExportMembersBulk::frmExportMembersBulk(QWidget* parent) : QDialog(parent)
     form->addWidget(pbBulkLoad, 3, 0, 1, 3);
     main->addWidget(fraLoadMembersBulk);
 
-    btnExport = new QPushButton(QStringLiteral("&Export"), this);
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnExport);
-    buttons->addWidget(btnClose);
-    main->addLayout(buttons);
+    btnExport = createButton(QStringLiteral("&Export"), QStringLiteral("btnExport"));
+    createClose();
+    main->addLayout(buttonRow({btnExport}));
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(imgLookUpFileName, &QToolButton::clicked, this,
-            [this] { guardHandler(this, [&] { fileLookUp(); }); });
     connect(btnExport, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { exportFile(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (!exporting_)
-            accept();
-    });
 }
 
 frmExportMembersBulk::~frmExportMembersBulk() = default;
-
-void frmExportMembersBulk::showModal()
-{
-    guardHandler(this, [&] { FillPayerCombo(); });
-    members::runModal(*this);
-}
 
 void frmExportMembersBulk::FillPayerCombo()
 {
@@ -110,21 +74,14 @@ void frmExportMembersBulk::FillPayerCombo()
     cmbPayer->setComboNameField(QStringLiteral("AccountName"));
     cmbPayer->setComboSQL(QStringLiteral("SELECT EntityID, AccountName FROM Entities WHERE "
                                          "IdentifierCode IN ('I', 'M') AND Active <> 0"));
-    cmbPayer->setConnectionString(members::sharedConnection().connectionString());
+    cmbPayer->setConnectionString(members::openConnection(context_).connectionString());
     cmbPayer->setDropHeight(QStringLiteral("1500"));
     cmbPayer->FillData();
 }
 
-void frmExportMembersBulk::fileLookUp()
-{
-    const QString file = pickFile ? pickFile() : QString();
-    if (!file.isEmpty())
-        txtFileName->setText(file);
-}
-
 void frmExportMembersBulk::exportFile()
 {
-    if (exporting_)
+    if (running())
         return;
     const qint32 payer = cmbPayer->DataValue().toInt();
     txtFileName->setText(txtFileName->text().trimmed());
@@ -132,18 +89,18 @@ void frmExportMembersBulk::exportFile()
     if (path.isEmpty())
         return;
 
-    exporting_ = true;
-    painter_.restart();
+    beginRun();
     btnExport->setEnabled(false);
     btnClose->setEnabled(false);
     const auto done = [this] {
-        exporting_ = false;
+        endRun();
         btnExport->setEnabled(true);
         btnClose->setEnabled(true);
     };
     qint32 count = 0;
     try {
-        count = memberfile::ExportBulkMembersFile(members::sharedConnection(), path, payer, this);
+        count =
+            memberfile::ExportBulkMembersFile(members::openConnection(context_), path, payer, this);
     } catch (const MvError& e) {
         done();
         mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical,
@@ -151,29 +108,15 @@ void frmExportMembersBulk::exportFile()
         return;
     }
     done();
-    msgbox::MsgBox(QStringLiteral("A total of ") + QString::number(count) +
-                       QStringLiteral(" members were exported successfully."),
-                   msgbox::vbInformation, QStringLiteral("Export Result"), this);
+    members::messageBox(context_,
+                        QStringLiteral("A total of ") + QString::number(count) +
+                            QStringLiteral(" members were exported successfully."),
+                        msgbox::vbInformation, QStringLiteral("Export Result"), this);
 }
 
 bool frmExportMembersBulk::step(qint32 record, qint32 total)
 {
-    painter_.step(record, total, lblProcessing, pbBulkLoad);
+    // Writing stops for nothing: the file is whole or not written.
+    paintStep(record, total, lblProcessing);
     return true;
-}
-
-void frmExportMembersBulk::closeEvent(QCloseEvent* event)
-{
-    if (exporting_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void frmExportMembersBulk::reject()
-{
-    if (exporting_)
-        return;
-    QDialog::reject();
 }

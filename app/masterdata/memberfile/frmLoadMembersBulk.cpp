@@ -1,7 +1,7 @@
 #include "app/masterdata/memberfile/frmLoadMembersBulk.h"
 
-#include "app/masterdata/fixedwidth/FileWindowParts.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/AppContext.h"
+#include "app/masterdata/members/ContextServices.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
@@ -30,42 +30,24 @@ const QString kCaption = QStringLiteral("Load bulk members file");
 
 } // namespace
 
-frmLoadMembersBulk::frmLoadMembersBulk(QWidget* parent) : QDialog(parent)
+frmLoadMembersBulk::frmLoadMembersBulk(app::AppContext& context, QWidget* parent)
+    : BulkFileWindow(context, QStringLiteral("frmLoadMembersBulk"), kCaption, Qt::Tool,
+                     QStringLiteral("Bulk Members File"), false, WhileRunning::Wait, parent)
 {
-    setObjectName(QStringLiteral("frmLoadMembersBulk"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    pickFile = [this] {
-        return fixedwidth::pickFile(this, QStringLiteral("Bulk Members File"), false);
-    };
-
     auto* main = new QVBoxLayout(this);
     fraLoadMembersBulk = new QGroupBox(this);
     fraLoadMembersBulk->setObjectName(QStringLiteral("fraLoadMembersBulk"));
     auto* form = new QGridLayout(fraLoadMembersBulk);
     auto* label1 = new QLabel(QStringLiteral("File name:"), fraLoadMembersBulk);
     label1->setObjectName(QStringLiteral("Label1"));
-    txtFileName = new QLineEdit(fraLoadMembersBulk);
-    txtFileName->setObjectName(QStringLiteral("txtFileName"));
-    txtFileName->setMinimumWidth(340);
-    imgLookUpMemberState = new QToolButton(fraLoadMembersBulk);
-    imgLookUpMemberState->setObjectName(QStringLiteral("imgLookUpMemberState"));
-    imgLookUpMemberState->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    imgLookUpMemberState->setAutoRaise(true);
-    imgLookUpMemberState->setToolTip(QStringLiteral("Bulk Members File"));
+    imgLookUpMemberState =
+        createFileBox(fraLoadMembersBulk, QStringLiteral("imgLookUpMemberState"), 340);
     auto* lblProgress = new QLabel(QStringLiteral("Progress:"), fraLoadMembersBulk);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
-    lblProcessing = new QLabel(QStringLiteral("Not started"), fraLoadMembersBulk);
-    lblProcessing->setObjectName(QStringLiteral("lblProcessing"));
+    createProgress(fraLoadMembersBulk);
     lblRetrying = new QLabel(QStringLiteral("retrying"), fraLoadMembersBulk);
     lblRetrying->setObjectName(QStringLiteral("lblRetrying"));
     lblRetrying->setVisible(false);
-    pbBulkLoad = new QProgressBar(fraLoadMembersBulk);
-    pbBulkLoad->setObjectName(QStringLiteral("pbBulkLoad"));
-    pbBulkLoad->setRange(0, 100);
-    pbBulkLoad->setValue(0);
     form->addWidget(label1, 0, 0);
     form->addWidget(txtFileName, 0, 1, 1, 2);
     form->addWidget(imgLookUpMemberState, 0, 3);
@@ -75,40 +57,22 @@ frmLoadMembersBulk::frmLoadMembersBulk(QWidget* parent) : QDialog(parent)
     form->addWidget(pbBulkLoad, 2, 0, 1, 4);
     main->addWidget(fraLoadMembersBulk);
 
-    btnLoad = new QPushButton(QStringLiteral("&Load"), this);
-    btnLoad->setObjectName(QStringLiteral("btnLoad"));
+    btnLoad = createButton(QStringLiteral("&Load"), QStringLiteral("btnLoad"));
     btnLoad->setDefault(true);
-    btnViewErrors = new QPushButton(QStringLiteral("&View Errors"), this);
-    btnViewErrors->setObjectName(QStringLiteral("btnViewErrors"));
+    btnViewErrors = createButton(QStringLiteral("&View Errors"), QStringLiteral("btnViewErrors"));
     btnViewErrors->setEnabled(false);
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    createClose();
     btnClose->setAutoDefault(false);
     btnViewErrors->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnLoad);
-    buttons->addWidget(btnViewErrors);
-    buttons->addWidget(btnClose);
-    main->addLayout(buttons);
+    main->addLayout(buttonRow({btnLoad, btnViewErrors}));
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(imgLookUpMemberState, &QToolButton::clicked, this,
-            [this] { guardHandler(this, [&] { fileLookUp(); }); });
     connect(btnLoad, &QPushButton::clicked, this, [this] { guardHandler(this, [&] { load(); }); });
     connect(btnViewErrors, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { viewErrors(); }); });
-    connect(btnClose, &QPushButton::clicked, this,
-            [this] { guardHandler(this, [&] { closeClicked(); }); });
 }
 
 frmLoadMembersBulk::~frmLoadMembersBulk() = default;
-
-void frmLoadMembersBulk::showModal()
-{
-    guardHandler(this, [&] { prepare(); });
-    members::runModal(*this);
-}
 
 void frmLoadMembersBulk::prepare()
 {
@@ -126,20 +90,13 @@ void frmLoadMembersBulk::prepare()
     }
     if (opened)
         mFormsDentSettings::CloseSettings();
-    if (!oConnection)
-        oConnection = std::make_unique<db::Connection>(strConnectionString);
-}
-
-void frmLoadMembersBulk::fileLookUp()
-{
-    const QString file = pickFile ? pickFile() : QString();
-    if (!file.isEmpty())
-        txtFileName->setText(file);
+    if (!context_.connection)
+        context_.connection = std::make_unique<db::Connection>(strConnectionString);
 }
 
 void frmLoadMembersBulk::load()
 {
-    if (loading_)
+    if (running())
         return;
     counts = {};
     txtFileName->setText(txtFileName->text().trimmed());
@@ -149,18 +106,16 @@ void frmLoadMembersBulk::load()
         return;
     }
 
-    memberfile::MemberImport import(members::sharedConnection());
-    loading_ = true;
-    cancelRequested_ = false;
+    memberfile::MemberImport import(members::openConnection(context_));
+    beginRun();
     retrying_ = false;
-    painter_.restart();
     btnLoad->setEnabled(false);
     btnViewErrors->setEnabled(false);
     imgLookUpMemberState->setEnabled(false);
     txtFileName->setReadOnly(true);
     btnClose->setText(QStringLiteral("&Cancel"));
     const auto done = [this] {
-        loading_ = false;
+        endRun();
         btnLoad->setEnabled(true);
         imgLookUpMemberState->setEnabled(true);
         txtFileName->setReadOnly(false);
@@ -184,58 +139,26 @@ void frmLoadMembersBulk::load()
     btnViewErrors->setEnabled(counts.discarded > 0);
     if (result.cancelled) {
         lblProcessing->setText(QStringLiteral("Cancelled"));
-        msgbox::MsgBox(QStringLiteral("The load was cancelled. The records read before it are "
-                                      "stored.\r\n\r\n") +
-                           result.summary,
-                       msgbox::vbInformation, QStringLiteral("Load Result"), this);
+        members::messageBox(context_,
+                            QStringLiteral("The load was cancelled. The records read before it "
+                                           "are stored.\r\n\r\n") +
+                                result.summary,
+                            msgbox::vbInformation, QStringLiteral("Load Result"), this);
         return;
     }
-    msgbox::MsgBox(result.summary, msgbox::vbInformation, QStringLiteral("Load Result"), this);
+    members::messageBox(context_, result.summary, msgbox::vbInformation,
+                        QStringLiteral("Load Result"), this);
 }
 
 bool frmLoadMembersBulk::step(qint32 record, qint32 total)
 {
     if (retrying_)
-        painter_.step(record, total, lblRetrying, pbBulkLoad, QStringLiteral("Retrying: "));
-    else
-        painter_.step(record, total, lblProcessing, pbBulkLoad);
-    return !cancelRequested_;
+        return paintStep(record, total, lblRetrying, QStringLiteral("Retrying: "));
+    return paintStep(record, total, lblProcessing);
 }
 
 void frmLoadMembersBulk::retryStarted()
 {
     retrying_ = true;
     lblRetrying->setVisible(true);
-}
-
-void frmLoadMembersBulk::viewErrors()
-{
-    if (!openDocument || !openDocument(QUrl::fromLocalFile(strErrorFile)))
-        members::warn(QStringLiteral("The error file could not be opened: ") + strErrorFile, this);
-}
-
-void frmLoadMembersBulk::closeClicked()
-{
-    if (loading_) {
-        cancelRequested_ = true;
-        return;
-    }
-    accept();
-}
-
-void frmLoadMembersBulk::closeEvent(QCloseEvent* event)
-{
-    if (loading_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void frmLoadMembersBulk::reject()
-{
-    // Esc and the close box do nothing while a load runs; Cancel stops it.
-    if (loading_)
-        return;
-    QDialog::reject();
 }

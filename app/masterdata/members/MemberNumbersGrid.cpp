@@ -1,8 +1,9 @@
 #include "app/masterdata/members/MemberNumbersGrid.h"
 
+#include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/members/MemberChecks.h"
 #include "app/masterdata/members/MemberStore.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/PayerRows.h"
 #include "app/masterdata/members/PayerTypeAhead.h"
 #include "platform/grid/DataGrid.h"
 
@@ -10,8 +11,10 @@
 
 namespace members {
 
-MemberNumbersGrid::MemberNumbersGrid(std::function<qint32()> memberId, QWidget* parent)
-    : QWidget(parent), memberId_(std::move(memberId)), jsMembersNoXPayers(new grid::DataGrid(this))
+MemberNumbersGrid::MemberNumbersGrid(app::AppContext& context, std::function<qint32()> memberId,
+                                     QWidget* parent)
+    : QWidget(parent), context_(context), memberId_(std::move(memberId)),
+      jsMembersNoXPayers(new grid::DataGrid(this))
 {
     jsMembersNoXPayers->setObjectName(QStringLiteral("jsMembersNoXPayers"));
     auto* layout = new QVBoxLayout(this);
@@ -20,12 +23,7 @@ MemberNumbersGrid::MemberNumbersGrid(std::function<qint32()> memberId, QWidget* 
 
     using grid::Column;
     QList<Column> columns(kNoColumnCount);
-    columns[kNoPayerID] = {.key = "PayerID",
-                           .caption = "Payer",
-                           .kind = grid::ColumnKind::Number,
-                           .width = 180,
-                           .dropDown = grid::DropDown::ListOnly,
-                           .upperCase = true};
+    columns[kNoPayerID] = PayerRows::payerColumn();
     columns[kNoMemberID] = {.key = "MemberID",
                             .caption = "MemberID",
                             .kind = grid::ColumnKind::Number,
@@ -47,31 +45,28 @@ MemberNumbersGrid::MemberNumbersGrid(std::function<qint32()> memberId, QWidget* 
     columns[kNoRowKey] = {
         .key = "RowKey", .caption = "RowKey", .kind = grid::ColumnKind::Number, .visible = false};
     jsMembersNoXPayers->setColumns(columns);
-    jsMembersNoXPayers->setAllowAddNew(true);
-    jsMembersNoXPayers->setAllowDelete(true);
-    jsMembersNoXPayers->setWarningHandler(
-        [](QWidget* parent, const QString& message) { warn(message, parent); });
-    jsMembersNoXPayers->setRowCheck([this](grid::RowUpdate& u) { ValidateMemberNumberRow(u); });
+    rows_ = new PayerRows(context, jsMembersNoXPayers, kNoPayerID, this,
+                          [this](grid::RowUpdate& u) { ValidateMemberNumberRow(u); });
+}
 
-    typeAhead_ = new PayerTypeAhead(jsMembersNoXPayers, kNoPayerID, this);
-    typeAhead_->onKeyLogChanged = [this] { blnRowInvalid = false; };
-    typeAhead_->onPayerNotFound = [this] {
-        blnRowInvalid = true;
-        refusal_ = QStringLiteral("Payer not found, please select one from the list.");
-    };
-    // A refused row the user gave up with Esc no longer stands in the way of Ok.
-    connect(jsMembersNoXPayers, &grid::DataGrid::rowEditAbandoned, this,
-            [this] { blnRowInvalid = false; });
+PayerTypeAhead* MemberNumbersGrid::typeAhead() const
+{
+    return rows_->typeAhead();
+}
+
+bool MemberNumbersGrid::rowInvalid() const
+{
+    return rows_->rowInvalid();
 }
 
 void MemberNumbersGrid::BindMemberNumbersGrid()
 {
-    jsMembersNoXPayers->setRows(loadNumberRows(sharedConnection(), memberId_()));
+    jsMembersNoXPayers->setRows(loadNumberRows(openConnection(context_), memberId_()));
 }
 
 void MemberNumbersGrid::FilterPayerDropDown(const QString& text)
 {
-    typeAhead_->FilterPayerDropDown(text);
+    rows_->typeAhead()->FilterPayerDropDown(text);
 }
 
 void MemberNumbersGrid::addPendingPayers(const QList<qint32>& payers)
@@ -102,15 +97,7 @@ int MemberNumbersGrid::nextRecIndex() const
 
 bool MemberNumbersGrid::commitRow()
 {
-    if (!jsMembersNoXPayers->commitRow())
-        return false;
-    if (!blnRowInvalid)
-        return true;
-    // The refusal still stands (a payer typed that is not listed): say so again rather
-    // than let Ok do nothing.
-    warn(refusal_, this);
-    jsMembersNoXPayers->setFocus();
-    return false;
+    return rows_->commitRow();
 }
 
 int MemberNumbersGrid::rowCount() const
@@ -143,44 +130,27 @@ void MemberNumbersGrid::acceptChanges()
 
 void MemberNumbersGrid::ValidateMemberNumberRow(grid::RowUpdate& u)
 {
-    typeAhead_->reset();
+    if (!rows_->checkPayer(u))
+        return;
     const auto text = [&](int c) { return jsMembersNoXPayers->value(u.row, c).toString(); };
-    const QVariant payer = jsMembersNoXPayers->value(u.row, kNoPayerID);
-    const auto refuse = [&](const QString& message, int column) {
-        u.cancel = true;
-        u.message = message;
-        u.focusColumn = column;
-        blnRowInvalid = true;
-        refusal_ = message;
-    };
-    if (payer.isNull() || payer.toString().isEmpty())
-        return refuse(QStringLiteral("Please select a valid Payer."), kNoPayerID);
     if (text(kNoMemberNo).trimmed().isEmpty())
-        return refuse(QStringLiteral("Please enter a valid Member No."), kNoMemberNo);
-    using mFormValidation::RefusedCharsNote;
-    if (!mFormValidation::HasOnlyAllowedChars(text(kNoMemberNo)))
-        return refuse(QStringLiteral("Invalid characters were found in Member No.") +
-                          RefusedCharsNote(text(kNoMemberNo)),
-                      kNoMemberNo);
-    if (!mFormValidation::HasOnlyAllowedChars(text(kNoGroupNo)))
-        return refuse(QStringLiteral("Invalid characters were found in Group No.") +
-                          RefusedCharsNote(text(kNoGroupNo)),
-                      kNoGroupNo);
-    if (!mFormValidation::HasOnlyAllowedChars(text(kNoGroupName)))
-        return refuse(QStringLiteral("Invalid characters were found in Group Name.") +
-                          RefusedCharsNote(text(kNoGroupName)),
-                      kNoGroupName);
+        return rows_->refuse(u, QStringLiteral("Please enter a valid Member No."), kNoMemberNo);
+    if (!rows_->checkAllowedChars(u, {{text(kNoMemberNo), kNoMemberNo, "Member No"},
+                                      {text(kNoGroupNo), kNoGroupNo, "Group No"},
+                                      {text(kNoGroupName), kNoGroupName, "Group Name"}}))
+        return;
     if (jsMembersNoXPayers->value(u.row, kNoRecIndex).isNull())
         jsMembersNoXPayers->setValue(u.row, kNoRecIndex, nextRecIndex());
     // The copy holds every stored row of the member, so it is where a second row for
     // the payer shows, whether stored or added since the editor opened.
+    const qlonglong payer = jsMembersNoXPayers->value(u.row, kNoPayerID).toLongLong();
     for (int r = 0; r < rowCount(); ++r)
-        if (r != u.row &&
-            jsMembersNoXPayers->value(r, kNoPayerID).toLongLong() == payer.toLongLong())
-            return refuse(
+        if (r != u.row && jsMembersNoXPayers->value(r, kNoPayerID).toLongLong() == payer)
+            return rows_->refuse(
+                u,
                 QStringLiteral("There is already a member number for that payer in the database."),
                 kNoPayerID);
-    blnRowInvalid = false;
+    rows_->accept();
 }
 
 } // namespace members

@@ -7,12 +7,16 @@
 
 #include <functional>
 
+namespace app {
+class AppContext;
+}
 namespace grid {
 class DataGrid;
 }
 
 namespace members {
 
+class PayerRows;
 class PayerTypeAhead;
 
 // The member's numbers per payer ("jsMembersNoXPayers"): a client copy of its
@@ -23,10 +27,11 @@ class MemberNumbersGrid : public QWidget
     Q_OBJECT
 public:
     // `memberId` tells the grid whose rows it edits (0 for a member not saved yet).
-    MemberNumbersGrid(std::function<qint32()> memberId, QWidget* parent = nullptr);
+    MemberNumbersGrid(app::AppContext& context, std::function<qint32()> memberId,
+                      QWidget* parent = nullptr);
 
     grid::DataGrid* grid() const { return jsMembersNoXPayers; }
-    PayerTypeAhead* typeAhead() const { return typeAhead_; }
+    PayerTypeAhead* typeAhead() const;
 
     // Loads the edited member's rows; unsaved changes of the copy are dropped.
     void BindMemberNumbersGrid();
@@ -38,7 +43,7 @@ public:
     // Finishes the row in edit (its check included); false, with the reason shown, when it
     // was refused or an earlier refusal still stands.
     bool commitRow();
-    bool rowInvalid() const { return blnRowInvalid; }
+    bool rowInvalid() const;
 
     int rowCount() const;
     bool hasUnnumberedRow() const; // a row whose number is still "?"
@@ -51,11 +56,10 @@ private:
     void ValidateMemberNumberRow(grid::RowUpdate& u);
     int nextRecIndex() const;
 
+    app::AppContext& context_;
     std::function<qint32()> memberId_;
     grid::DataGrid* jsMembersNoXPayers;
-    PayerTypeAhead* typeAhead_;
-    bool blnRowInvalid = false;
-    QString refusal_; // why the row was refused last
+    PayerRows* rows_;
 };
 
 } // namespace members

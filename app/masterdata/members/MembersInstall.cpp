@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
+#include "app/masterdata/members/PickerParts.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/masterdata/members/frmCodeLookUp.h"
 #include "app/masterdata/members/frmMembers.h"
@@ -10,25 +11,25 @@
 
 namespace members {
 
-void MembersLookUp(qint32 memberType, const QString& memberNo)
+void MembersLookUp(app::AppContext& context, qint32 memberType, const QString& memberNo)
 {
     if (memberType == 5) {
         app::IMainWindow* main = app::mainWindow();
-        frmMembers picker(main ? main->widget() : nullptr);
+        frmMembers picker(context, main ? main->widget() : nullptr);
         picker.MemberType = memberType;
         picker.MemberNo = memberNo;
         picker.showModal();
         return;
     }
-    frmMembers& picker = frmMembers::shared();
+    frmMembers& picker = frmMembers::shared(context);
     picker.MemberType = memberType;
     picker.MemberNo = memberNo;
     picker.showModal();
 }
 
-void ReferringProvidersLookUp(const QString& providerId)
+void ReferringProvidersLookUp(app::AppContext& context, const QString& providerId)
 {
-    frmProviders& picker = frmProviders::shared();
+    frmProviders& picker = frmProviders::shared(context);
     picker.ProviderID = providerId;
     picker.showModal();
 }
@@ -38,27 +39,25 @@ void destroySharedWindows()
     frmMembers::destroyShared();
     frmProviders::destroyShared();
     frmAdminMembers::destroyShared();
+    setSharedWindowsContext(nullptr);
 }
-
-} // namespace members
-
-namespace members {
 
 void install(app::AppContext& context)
 {
-    context.pickers.pickState = [](const QString& code) { return members::StatesLookUp(code); };
-    context.pickers.showMembers = &members::MembersLookUp;
-    context.pickers.showReferringProviders = [] {
-        members::ReferringProvidersLookUp(QStringLiteral("@"));
-    };
-    context.pickers.pickReferringProvider = &members::ReferringProvidersLookUp;
+    setSharedWindowsContext(&context);
+    app::AppContext* c = &context;
+    app::Pickers& pickers = context.pickers;
+    pickers.pickState = [c](const QString& code) { return StatesLookUp(*c, code); };
+    pickers.showMembers = [c](qint32 type, const QString& no) { MembersLookUp(*c, type, no); };
+    pickers.showReferringProviders = [c] { ReferringProvidersLookUp(*c, QStringLiteral("@")); };
+    pickers.pickReferringProvider = [c](const QString& id) { ReferringProvidersLookUp(*c, id); };
 
     app::MasterDataHooks& hooks = context.masterData;
-    hooks.membersLookUp = &members::MembersLookUp;
-    hooks.referringProvidersLookUp = &members::ReferringProvidersLookUp;
-    hooks.statesLookUp = [](const QString& code) { return members::StatesLookUp(code); };
-    hooks.procCodesLookUp = [](const QString& code, const QString& type) {
-        return members::ProcCodesLookUp(code, type);
+    hooks.membersLookUp = pickers.showMembers;
+    hooks.referringProvidersLookUp = pickers.pickReferringProvider;
+    hooks.statesLookUp = pickers.pickState;
+    hooks.procCodesLookUp = [c](const QString& code, const QString& type) {
+        return ProcCodesLookUp(*c, code, type);
     };
     hooks.referringProviderSaved = &frmProviders::writeSharedFilters;
 }

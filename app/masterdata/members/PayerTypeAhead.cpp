@@ -1,6 +1,7 @@
 #include "app/masterdata/members/PayerTypeAhead.h"
 
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/SearchText.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 
@@ -16,15 +17,6 @@ const QString kPayerSql = QStringLiteral(
     "WHERE IdentifierCode IN ('I', 'M') AND Active <> 0 AND AccountName LIKE ? ESCAPE '\\' "
     "ORDER BY AccountName ASC");
 
-grid::ValueList readPayers(const QString& sql, const QVariantList& params)
-{
-    grid::ValueList list;
-    const db::Recordset rs = sharedConnection().query(sql, params);
-    for (int r = 0; r < rs.recordCount(); ++r)
-        list.append({rs.at(r, "Identifier").toLongLong(), rs.textAt(r, "Name")});
-    return list;
-}
-
 bool isLoggedChar(QChar c)
 {
     static const QString extra = QStringLiteral(" =#/.,:;()-_+%$@");
@@ -34,8 +26,19 @@ bool isLoggedChar(QChar c)
 
 } // namespace
 
-PayerTypeAhead::PayerTypeAhead(grid::DataGrid* grid, int payerColumn, QWidget* keyLogParent)
-    : QObject(grid), grid_(grid), payerColumn_(payerColumn), txtKeyLog(new QLineEdit(keyLogParent))
+grid::ValueList PayerTypeAhead::readPayers(const QString& sql, const QVariantList& params) const
+{
+    grid::ValueList list;
+    const db::Recordset rs = openConnection(context_).query(sql, params);
+    for (int r = 0; r < rs.recordCount(); ++r)
+        list.append({rs.at(r, "Identifier").toLongLong(), rs.textAt(r, "Name")});
+    return list;
+}
+
+PayerTypeAhead::PayerTypeAhead(app::AppContext& context, grid::DataGrid* grid, int payerColumn,
+                               QWidget* keyLogParent)
+    : QObject(grid), context_(context), grid_(grid), payerColumn_(payerColumn),
+      txtKeyLog(new QLineEdit(keyLogParent))
 {
     txtKeyLog->setObjectName(QStringLiteral("txtKeyLog"));
     txtKeyLog->setVisible(false);
@@ -48,7 +51,7 @@ PayerTypeAhead::PayerTypeAhead(grid::DataGrid* grid, int payerColumn, QWidget* k
     connect(grid, &grid::DataGrid::notInList, this, [this](int, int column, const QString&) {
         if (column != payerColumn_)
             return;
-        warn(QStringLiteral("Payer not found, please select one from the list."), grid_);
+        warn(context_, QStringLiteral("Payer not found, please select one from the list."), grid_);
         if (onPayerNotFound)
             onPayerNotFound();
     });

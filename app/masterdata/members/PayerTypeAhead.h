@@ -9,6 +9,9 @@
 #include <functional>
 
 class QLineEdit;
+namespace app {
+class AppContext;
+}
 namespace grid {
 class DataGrid;
 }
@@ -25,7 +28,10 @@ class PayerTypeAhead : public QObject
     Q_OBJECT
 public:
     // The grid's column `payerColumn` stores Entities.EntityID and shows AccountName.
-    PayerTypeAhead(grid::DataGrid* grid, int payerColumn, QWidget* keyLogParent);
+    PayerTypeAhead(app::AppContext& context, grid::DataGrid* grid, int payerColumn,
+                   QWidget* keyLogParent);
+
+    int payerColumn() const { return payerColumn_; }
 
     // Fills the column's names from every payer and its choices from the active ones
     // whose name contains `text` (bound as a LIKE pattern).
@@ -47,6 +53,9 @@ private:
     void keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
     void setMark(int mark);
 
+    grid::ValueList readPayers(const QString& sql, const QVariantList& params) const;
+
+    app::AppContext& context_;
     QPointer<grid::DataGrid> grid_;
     int payerColumn_;
     QLineEdit* txtKeyLog;

@@ -13,6 +13,9 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+namespace app {
+class AppContext;
+}
 namespace grid {
 class DataGrid;
 }
@@ -21,12 +24,18 @@ class DataGrid;
 // answer the same.
 namespace members {
 
+// The context the members part was installed with: the windows the part keeps for the
+// whole run (the pickers and the member editor) are made with it. MvError before the part
+// is installed.
+void setSharedWindowsContext(app::AppContext* context);
+app::AppContext& sharedWindowsContext();
+
 // The picker's one instance for the run, owned by the main window and gone at exit.
-template <class Picker> Picker& sharedPicker(QPointer<Picker>& slot)
+template <class Picker> Picker& sharedPicker(QPointer<Picker>& slot, app::AppContext& context)
 {
     if (!slot) {
         app::IMainWindow* main = app::mainWindow();
-        slot = new Picker(main ? main->widget() : nullptr);
+        slot = new Picker(context, main ? main->widget() : nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Picker::destroyShared(); });
     }
     return *slot;

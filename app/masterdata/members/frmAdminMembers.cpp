@@ -1,12 +1,13 @@
 #include "app/masterdata/members/frmAdminMembers.h"
-#include "app/masterdata/members/NameAddressRows.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
+#include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/members/MemberChecks.h"
 #include "app/masterdata/members/MemberNumbersGrid.h"
 #include "app/masterdata/members/MemberStore.h"
-#include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/PayerTypeAhead.h"
+#include "app/masterdata/members/PickerParts.h"
 #include "app/masterdata/members/UnsavedEdits.h"
 #include "app/masterdata/members/frmCodeLookUp.h"
 #include "app/masterdata/members/frmMembers.h"
@@ -17,6 +18,7 @@
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
+#include "ui/controls/DialogButtons.h"
 #include "ui/controls/ucValuedCombo.h"
 
 #include <QCheckBox>
@@ -44,14 +46,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QColor kLockedColor(0xEC, 0xEC, 0xEC);
 
-QToolButton* pictureButton(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    return b;
-}
-
 void setLockedLook(QLineEdit* box, bool locked)
 {
     box->setReadOnly(locked);
@@ -71,9 +65,14 @@ QPointer<frmAdminMembers>& sharedSlot()
 
 frmAdminMembers& frmAdminMembers::shared()
 {
+    return shared(sharedWindowsContext());
+}
+
+frmAdminMembers& frmAdminMembers::shared(app::AppContext& context)
+{
     if (!sharedSlot()) {
         app::IMainWindow* main = app::mainWindow();
-        sharedSlot() = new frmAdminMembers(main ? main->widget() : nullptr);
+        sharedSlot() = new frmAdminMembers(context, main ? main->widget() : nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
     }
     return *sharedSlot();
@@ -84,46 +83,15 @@ void frmAdminMembers::destroyShared()
     delete sharedSlot().data();
 }
 
-frmAdminMembers::frmAdminMembers(QWidget* parent) : QDialog(parent)
+frmAdminMembers::frmAdminMembers(app::AppContext& context, QWidget* parent)
+    : EditorDialog(context, QStringLiteral("frmAdminMembers"), QStringLiteral("Member Management"),
+                   parent)
 {
-    setObjectName(QStringLiteral("frmAdminMembers"));
-    setWindowTitle(QStringLiteral("Member Management"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
     buildControls();
-    edits_ = new members::UnsavedEdits(this);
+    watchEdits();
 }
 
 frmAdminMembers::~frmAdminMembers() = default;
-
-bool frmAdminMembers::hasUnsavedChanges() const
-{
-    return edits_->changed();
-}
-
-void frmAdminMembers::markUnsaved()
-{
-    edits_->markChanged();
-}
-
-void frmAdminMembers::closeEvent(QCloseEvent* event)
-{
-    if (loaded_ &&
-        !edits_->confirmClose(event, [this] { guardHandler(this, [&] { okClicked(); }); }))
-        return;
-    QDialog::closeEvent(event);
-}
-
-void frmAdminMembers::keyPressEvent(QKeyEvent* event)
-{
-    // Esc closes as the close box does, so unsaved changes are asked about; an Esc that
-    // ends a cell edit or a row edit in the grid never reaches the window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void frmAdminMembers::buildControls()
 {
@@ -136,7 +104,7 @@ void frmAdminMembers::buildControls()
     cmbMemberInsuredRelation->setObjectName(QStringLiteral("cmbMemberInsuredRelation"));
     txtInsuredID = members::namedLineEdit(fraClaimInsured, "txtInsuredID");
     txtInsuredID->setMaxLength(80);
-    imgLookUpInsuredID = pictureButton(fraClaimInsured, "imgLookUpInsuredID");
+    imgLookUpInsuredID = lookUpButton(fraClaimInsured, QStringLiteral("imgLookUpInsuredID"));
     txtInsuredLastName = members::namedLineEdit(fraClaimInsured, "txtInsuredLastName");
     txtInsuredFirstName = members::namedLineEdit(fraClaimInsured, "txtInsuredFirstName");
     txtInsuredMiddle = members::namedLineEdit(fraClaimInsured, "txtInsuredMiddle");
@@ -163,17 +131,9 @@ void frmAdminMembers::buildControls()
     fraMember = new QGroupBox(QStringLiteral("Member:"), this);
     fraMember->setObjectName(QStringLiteral("fraMember"));
     auto* gm = new QGridLayout(fraMember);
-    txtMemberLastName = members::namedLineEdit(fraMember, "txtMemberLastName");
-    txtMemberFirstName = members::namedLineEdit(fraMember, "txtMemberFirstName");
-    txtMemberMiddleName = members::namedLineEdit(fraMember, "txtMemberMiddleName");
-    txtMemberAddress1 = members::namedLineEdit(fraMember, "txtMemberAddress1");
-    txtMemberAddress2 = members::namedLineEdit(fraMember, "txtMemberAddress2");
-    txtMemberCity = members::namedLineEdit(fraMember, "txtMemberCity");
-    txtMemberState = members::namedLineEdit(fraMember, "txtMemberState");
-    imgLookUpMemberState = pictureButton(fraMember, "imgLookUpMemberState");
-    txtMemberZipCode = members::namedLineEdit(fraMember, "txtMemberZipCode");
+    address = NameAddressFields::create(fraMember, QStringLiteral("Member"));
     txtMemberBirthDate = members::namedLineEdit(fraMember, "txtMemberBirthDate");
-    imgLookUpMemberBirthDate = pictureButton(fraMember, "imgLookUpMemberBirthDate");
+    imgLookUpMemberBirthDate = lookUpButton(fraMember, QStringLiteral("imgLookUpMemberBirthDate"));
     cmbMemberSex = new ucValuedCombo(fraMember);
     cmbMemberSex->setObjectName(QStringLiteral("cmbMemberSex"));
     txtWeight = members::namedLineEdit(fraMember, "txtWeight");
@@ -191,11 +151,7 @@ void frmAdminMembers::buildControls()
     txtNotes->setFixedHeight(48);
 
     int r = 0;
-    r = members::addNameAddressRows(gm, fraMember,
-                                    {txtMemberLastName, txtMemberFirstName, txtMemberMiddleName,
-                                     txtMemberAddress1, txtMemberAddress2, txtMemberCity,
-                                     txtMemberState, imgLookUpMemberState, txtMemberZipCode},
-                                    r);
+    r = address.addRows(gm, fraMember, r);
     gm->addWidget(new QLabel(QStringLiteral("Birth Date (mm/dd/yyyy) :"), fraMember), ++r, 0);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(txtMemberBirthDate);
@@ -222,23 +178,15 @@ void frmAdminMembers::buildControls()
     fraPayersMemberNos = new QGroupBox(QStringLiteral("Member Number for Payers:"), this);
     fraPayersMemberNos->setObjectName(QStringLiteral("fraPayersMemberNos"));
     auto* gp = new QVBoxLayout(fraPayersMemberNos);
-    numbers_ = new MemberNumbersGrid([this] { return MemberID; }, fraPayersMemberNos);
+    numbers_ = new MemberNumbersGrid(
+        context_, [this] { return MemberID; }, fraPayersMemberNos);
     // Four rows in sight; more scroll. The whole window stays within a 768-pixel screen
     // with its title bar and a task bar.
     numbers_->setFixedHeight(120);
     gp->addWidget(numbers_);
     main->addWidget(fraPayersMemberNos);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(okCancelRow(this, btnOk, btnCancel));
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     // Change handling
@@ -252,8 +200,6 @@ void frmAdminMembers::buildControls()
     });
     connect(imgLookUpInsuredID, &QToolButton::clicked, this,
             [this] { guardHandler(this, [&] { insuredLookUp(); }); });
-    connect(imgLookUpMemberState, &QToolButton::clicked, this,
-            [this] { guardHandler(this, [&] { stateLookUp(); }); });
     connect(imgLookUpMemberBirthDate, &QToolButton::clicked, this,
             [this] { guardHandler(this, [&] { dateLookUp(); }); });
     connect(chkActive, &QCheckBox::toggled, this, [this] {
@@ -263,8 +209,9 @@ void frmAdminMembers::buildControls()
     connect(btnOk, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { okClicked(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
-    for (QLineEdit* e : {txtInsuredID, txtMemberState, txtMemberBirthDate})
+    for (QLineEdit* e : {txtInsuredID, txtMemberBirthDate})
         e->installEventFilter(this);
+    connectStateLookUp(txtMemberState, imgLookUpMemberState);
 }
 
 bool frmAdminMembers::eventFilter(QObject* watched, QEvent* event)
@@ -276,16 +223,12 @@ bool frmAdminMembers::eventFilter(QObject* watched, QEvent* event)
             guardHandler(this, [&] { insuredLookUp(); });
             return true;
         }
-        if (watched == txtMemberState && (enter || key == Qt::Key_F5)) {
-            guardHandler(this, [&] { stateLookUp(); });
-            return true;
-        }
         if (watched == txtMemberBirthDate && key == Qt::Key_F5) {
             guardHandler(this, [&] { dateLookUp(); });
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void frmAdminMembers::resetControls()
@@ -320,12 +263,13 @@ void frmAdminMembers::load()
     try {
         btnOk->setText(QStringLiteral("&Ok"));
         AssingingInsured = false;
-        discardPendingNumbers(sharedConnection());
+        discardPendingNumbers(openConnection(context_));
         numbers_->FilterPayerDropDown(QString());
-        FillCodeCombo(cmbMemberSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
-        FillCodeCombo(cmbEntityType, QStringLiteral("<ENTITY TYPE>"),
+        FillCodeCombo(context_, cmbMemberSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
+        FillCodeCombo(context_, cmbEntityType, QStringLiteral("<ENTITY TYPE>"),
                       QStringLiteral("EntityTypes"));
-        FillCodeCombo(cmbMemberInsuredRelation, QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
+        FillCodeCombo(context_, cmbMemberInsuredRelation,
+                      QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
                       QStringLiteral("PatientRelationShipToInsured"));
         cmbEntityType->setValue(QStringLiteral("1"));
         // The rows come first: attaching a new dependant's insured adds its "?" rows to
@@ -355,7 +299,7 @@ void frmAdminMembers::showModal()
 {
     if (!loaded_)
         load();
-    members::runModal(*this);
+    context_.dialogs.run(*this);
     unload();
 }
 
@@ -367,7 +311,7 @@ void frmAdminMembers::unload()
     hide();
     AssingingInsured = false;
     try {
-        discardPendingNumbers(sharedConnection());
+        discardPendingNumbers(openConnection(context_));
     } catch (const MvError&) {
         // Nothing to tidy without a database; the next opening tidies again.
     }
@@ -382,7 +326,7 @@ void frmAdminMembers::BindMemberNumbersGrid()
 void frmAdminMembers::LoadMember()
 {
     try {
-        const auto m = loadMember(sharedConnection(), MemberID);
+        const auto m = loadMember(openConnection(context_), MemberID);
         if (!m)
             return;
         txtInsuredMemberID->setText(QString::number(m->subsId));
@@ -391,20 +335,13 @@ void frmAdminMembers::LoadMember()
         cmbMemberInsuredRelation->setValue(m->relCond);
         txtSSN->setText(m->ssn);
         cmbEntityType->setValue(QString::number(m->entityType));
-        txtMemberFirstName->setText(m->firstName);
-        txtMemberLastName->setText(m->lastName);
-        txtMemberMiddleName->setText(m->middleName);
+        address.show(*m);
         txtMemberBirthDate->setText(m->birthDate.isValid() ? m->birthDate.toString("MM/dd/yyyy")
                                                            : QString());
         cmbMemberSex->setValue(m->sex);
         txtWeight->setText(m->weight.isNull() ? QString()
                                               : QLocale().toString(m->weight.toDouble()));
         chkPregnant->setChecked(m->pregnancyInd == QLatin1String("Y"));
-        txtMemberAddress1->setText(m->addressLine1);
-        txtMemberAddress2->setText(m->addressLine2);
-        txtMemberCity->setText(m->city);
-        txtMemberState->setText(m->state);
-        txtMemberZipCode->setText(m->zipCode);
         chkInfoRelease->setChecked(m->infoReleaseCode == QLatin1String("Y"));
         blnLoadingMember = true;
         chkActive->setChecked(m->active);
@@ -456,7 +393,7 @@ void frmAdminMembers::insuredLookUp()
 {
     AssingingInsured = true;
     try {
-        frmMembers picker(this);
+        frmMembers picker(context_, this);
         picker.MemberType = 5;
         picker.MemberNo = txtInsuredID->text();
         picker.memberEditor = this;
@@ -474,10 +411,11 @@ void frmAdminMembers::LoadEditorInsured(qint32 memberId, qint32 payerId)
 {
     if (memberId < 1)
         return;
-    db::Connection& c = sharedConnection();
+    db::Connection& c = openConnection(context_);
     const auto insured = readInsured(c, memberId, payerId);
     if (!insured) {
-        warn(QStringLiteral("Insured ID#: ") + QString::number(memberId) +
+        warn(context_,
+             QStringLiteral("Insured ID#: ") + QString::number(memberId) +
                  QStringLiteral(" information not found in database."),
              this);
         return;
@@ -494,9 +432,10 @@ void frmAdminMembers::LoadEditorInsured(qint32 memberId, qint32 payerId)
     bool useAddress = true;
     if (!txtMemberAddress1->text().trimmed().isEmpty())
         useAddress =
-            msgbox::MsgBox(QStringLiteral("Do you want to use the insured address for "
-                                          "this dependent?"),
-                           msgbox::vbYesNo | msgbox::vbQuestion, kAppTitle, this) == msgbox::vbYes;
+            messageBox(context_,
+                       QStringLiteral("Do you want to use the insured address for "
+                                      "this dependent?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kAppTitle, this) == msgbox::vbYes;
     if (useAddress) {
         txtMemberAddress1->setText(insured->addressLine1);
         txtMemberAddress2->setText(insured->addressLine2);
@@ -505,14 +444,6 @@ void frmAdminMembers::LoadEditorInsured(qint32 memberId, qint32 payerId)
         txtMemberZipCode->setText(insured->zipCode);
     }
     numbers_->addPendingPayers(memberPayers(c, memberId));
-}
-
-void frmAdminMembers::stateLookUp()
-{
-    const QString before = txtMemberState->text();
-    txtMemberState->setText(StatesLookUp(before, this));
-    if (txtMemberState->text() != before)
-        edits_->markChanged();
 }
 
 void frmAdminMembers::dateLookUp()
@@ -530,7 +461,7 @@ void frmAdminMembers::activeClicked()
         btnOk->setText(QStringLiteral("&Ok"));
         if (MemberID == 0 || blnLoadingMember || chkActive->isChecked())
             return;
-        const MemberLinks links = memberLinks(sharedConnection(), MemberID);
+        const MemberLinks links = memberLinks(openConnection(context_), MemberID);
         QStringList lines;
         int style = msgbox::vbQuestion;
         if (!links.any()) {
@@ -555,8 +486,8 @@ void frmAdminMembers::activeClicked()
                           : QStringLiteral("while some dependents have him/her as their insured."));
             style |= msgbox::vbYesNo;
         }
-        const int answer =
-            msgbox::MsgBox(lines.join(kCrLf), style, QStringLiteral("Deactivate or remove?"), this);
+        const int answer = messageBox(context_, lines.join(kCrLf), style,
+                                      QStringLiteral("Deactivate or remove?"), this);
         if (answer == msgbox::vbYes)
             return;
         if (answer == msgbox::vbNo && !links.any()) {
@@ -575,16 +506,16 @@ void frmAdminMembers::okClicked()
     if (btnOk->text() == QLatin1String("&Delete")) {
         if (!DeleteMember())
             return;
-        msgbox::MsgBox(QStringLiteral("Member Deleted Successfully."), msgbox::vbInformation,
-                       QString(), this);
+        messageBox(context_, QStringLiteral("Member Deleted Successfully."), msgbox::vbInformation,
+                   QString(), this);
         frmMembers::writeSharedFilters(QString(""), QString(""));
     } else {
         if (!numbers_->commitRow())
             return;
         if (!ValidateMember() || !SaveMember())
             return;
-        msgbox::MsgBox(QStringLiteral("Member Saved Successfully."), msgbox::vbInformation,
-                       QString(), this);
+        messageBox(context_, QStringLiteral("Member Saved Successfully."), msgbox::vbInformation,
+                   QString(), this);
         frmMembers::writeSharedFilters(txtMemberFirstName->text().toUpper(),
                                        txtMemberLastName->text().toUpper());
     }
@@ -594,43 +525,13 @@ void frmAdminMembers::okClicked()
     unload();
 }
 
-bool frmAdminMembers::check(bool ok, const QString& message, QWidget* focus)
-{
-    if (ok)
-        return true;
-    warn(message, this);
-    focus->setFocus();
-    if (auto* e = qobject_cast<QLineEdit*>(focus))
-        e->selectAll();
-    return false;
-}
-
 bool frmAdminMembers::ValidateMember()
 {
-    if (!mFormValidation::ValidateTextField(txtMemberLastName, "Member Last Name", kText, 35, true,
-                                            -1) ||
-        !mFormValidation::ValidateTextField(txtMemberAddress1, "Member Address 1", kText, 55, true,
-                                            -1) ||
-        !mFormValidation::ValidateTextField(txtMemberAddress2, "Member Address 2", kText, 55, false,
-                                            -1) ||
-        !mFormValidation::ValidateTextField(txtMemberCity, "Member City", kText, 30, true, -1) ||
-        !mFormValidation::ValidateTextField(txtMemberState, "Member State", kText, 2, true, -1))
-        return false;
-    const int states =
-        sharedConnection()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM Codes_States WHERE Code = ?"),
-                    {txtMemberState->text()})
-            .toInt();
-    if (!check(states != 0, QStringLiteral("Please select a valid Member State."), txtMemberState))
-        return false;
-    if (!mFormValidation::ValidateTextField(txtMemberZipCode, "Member Zip Code", kNumber, 9, true,
-                                            -1))
-        return false;
-    // Digits only: a sign, a point or an exponent passes the number check.
-    const QString zip = txtMemberZipCode->text();
-    if (!check((zip.size() == 5 || zip.size() == 9) && isAllDigits(zip),
-               QStringLiteral("The member Zip Code field length must be 5 or 9 digits."),
-               txtMemberZipCode))
+    const auto refuse = [this](bool ok, const QString& message, QWidget* focus) {
+        return check(ok, message, focus);
+    };
+    if (!address.validateAddress(context_, QStringLiteral("Member"), QStringLiteral("member"),
+                                 refuse))
         return false;
     if (!mFormValidation::ValidateTextField(txtMemberBirthDate, "Member Birthdate", kDate, 10, true,
                                             -1))
@@ -657,10 +558,7 @@ bool frmAdminMembers::ValidateMember()
     if (cmbEntityType->ValueText() == QLatin1String("2")) {
         txtMemberFirstName->clear();
         txtMemberMiddleName->clear();
-    } else if (!mFormValidation::ValidateTextField(txtMemberFirstName, "Member First Name", kText,
-                                                   25, true, -1) ||
-               !mFormValidation::ValidateTextField(txtMemberMiddleName, "Member Middle Name", kText,
-                                                   25, false, -1)) {
+    } else if (!address.validateGivenNames(QStringLiteral("Member"))) {
         return false;
     }
     if (!check(!cmbMemberInsuredRelation->ValueText().isEmpty(),
@@ -695,9 +593,7 @@ bool frmAdminMembers::SaveMember()
         m.relCond = cmbMemberInsuredRelation->ValueText();
         m.ssn = txtSSN->text();
         m.entityType = cmbEntityType->ValueText().toInt();
-        m.firstName = txtMemberFirstName->text();
-        m.lastName = txtMemberLastName->text();
-        m.middleName = txtMemberMiddleName->text();
+        address.collect(m);
         m.birthDate = mFormValidation::DateFromMDY(txtMemberBirthDate->text());
         m.sex = cmbMemberSex->ValueText();
         const bool numeric = mFormValidation::IsNumberText(txtWeight->text());
@@ -705,16 +601,11 @@ bool frmAdminMembers::SaveMember()
         if (numeric)
             m.weight = weight == qRound(weight) ? QVariant(qRound(weight)) : QVariant(weight);
         m.pregnancyInd = chkPregnant->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        m.addressLine1 = txtMemberAddress1->text();
-        m.addressLine2 = txtMemberAddress2->text();
-        m.city = txtMemberCity->text();
-        m.state = txtMemberState->text();
-        m.zipCode = txtMemberZipCode->text();
         m.country = QString("");
         m.infoReleaseCode = chkInfoRelease->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         m.active = chkActive->isChecked();
         m.notes = txtNotes->toPlainText();
-        saveMember(sharedConnection(), m, numbers_->pendingChanges());
+        saveMember(openConnection(context_), m, numbers_->pendingChanges());
         MemberID = m.memberId;
         numbers_->acceptChanges();
         return true;
@@ -728,7 +619,7 @@ bool frmAdminMembers::SaveMember()
 bool frmAdminMembers::DeleteMember()
 {
     try {
-        deleteMember(sharedConnection(), MemberID);
+        deleteMember(openConnection(context_), MemberID);
         return true;
     } catch (const MvError& e) {
         mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "app/masterdata/members/EditorDialog.h"
+#include "app/masterdata/members/EditorParts.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -13,21 +15,23 @@ class ucValuedCombo;
 
 namespace members {
 class MemberNumbersGrid;
-class UnsavedEdits;
 } // namespace members
 
 // "Member Management": creates, changes, deactivates and deletes one member with its
 // numbers per payer and its insured. One shared instance for the run; the caller sets
 // MemberID (0 new) and InsuredID (a new dependant's insured) and calls showModal().
 // A caller that fills boxes before showing calls load() first, then showModal().
-class frmAdminMembers : public QDialog
+class frmAdminMembers : public members::EditorDialog
 {
     Q_OBJECT
 public:
-    explicit frmAdminMembers(QWidget* parent = nullptr);
+    explicit frmAdminMembers(app::AppContext& context, QWidget* parent = nullptr);
     ~frmAdminMembers() override;
 
+    // The run's instance, created with the context the members part was installed with
+    // (or `context` when it is created here).
     static frmAdminMembers& shared();
+    static frmAdminMembers& shared(app::AppContext& context);
     static void destroyShared(); // tests, and the end of the run
 
     qint32 MemberID = 0;
@@ -35,7 +39,6 @@ public:
     bool AssingingInsured = false;
 
     void load(); // once per showing; showModal() loads when not loaded
-    bool isLoaded() const { return loaded_; }
     void showModal();
 
     // The insured with his member number at the payer (0 any) into the insured boxes;
@@ -49,15 +52,8 @@ public:
 
     members::MemberNumbersGrid* numbersGrid() const { return numbers_; }
 
-    bool hasUnsavedChanges() const;
-    // Boxes a caller filled after load() (the eligibility answer's member) count as the
-    // user's edits: closing without saving asks, as for typed data.
-    void markUnsaved();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -69,12 +65,9 @@ private:
     void insuredNumberTyped();
     void insuredLookUp();
     void activeClicked();
-    void okClicked();
-    void stateLookUp();
+    void okClicked() override;
     void dateLookUp();
-    bool check(bool ok, const QString& message, QWidget* focus);
 
-    bool loaded_ = false;
     bool blnLoadingMember = false;
     bool filling_ = false; // resetting controls: no change handling
 
@@ -90,15 +83,16 @@ public:
     QLineEdit* txtInsuredMemberID;
     QLineEdit* txtSubsIDPayerID;
     QGroupBox* fraMember;
-    QLineEdit* txtMemberLastName;
-    QLineEdit* txtMemberFirstName;
-    QLineEdit* txtMemberMiddleName;
-    QLineEdit* txtMemberAddress1;
-    QLineEdit* txtMemberAddress2;
-    QLineEdit* txtMemberCity;
-    QLineEdit* txtMemberState;
-    QToolButton* imgLookUpMemberState;
-    QLineEdit* txtMemberZipCode;
+    members::NameAddressFields address; // the txtMember... boxes
+    QLineEdit*& txtMemberLastName = address.lastName;
+    QLineEdit*& txtMemberFirstName = address.firstName;
+    QLineEdit*& txtMemberMiddleName = address.middleName;
+    QLineEdit*& txtMemberAddress1 = address.address1;
+    QLineEdit*& txtMemberAddress2 = address.address2;
+    QLineEdit*& txtMemberCity = address.city;
+    QLineEdit*& txtMemberState = address.state;
+    QToolButton*& imgLookUpMemberState = address.stateLookUp;
+    QLineEdit*& txtMemberZipCode = address.zipCode;
     QLineEdit* txtMemberBirthDate;
     QToolButton* imgLookUpMemberBirthDate;
     ucValuedCombo* cmbMemberSex;
@@ -115,5 +109,4 @@ public:
 
 private:
     members::MemberNumbersGrid* numbers_;
-    members::UnsavedEdits* edits_;
 };

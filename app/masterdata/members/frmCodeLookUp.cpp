@@ -1,10 +1,13 @@
 #include "app/masterdata/members/frmCodeLookUp.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/SearchText.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
+#include "ui/controls/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +17,9 @@
 
 using namespace members;
 
-frmCodeLookUp::frmCodeLookUp(const char* name, const char* codeBox, const char* descBox,
-                             const char* gridName, QWidget* parent)
-    : QDialog(parent)
+frmCodeLookUp::frmCodeLookUp(app::AppContext& context, const char* name, const char* codeBox,
+                             const char* descBox, const char* gridName, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -40,16 +43,7 @@ frmCodeLookUp::frmCodeLookUp(const char* name, const char* codeBox, const char* 
     grid_->setReadOnly(true);
     grid_->setFitColumns(true);
     main->addWidget(grid_);
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(okCancelRow(this, btnOk, btnCancel));
     resize(420, 360);
 
     for (QLineEdit* box : {txtCode, txtDesc})
@@ -76,22 +70,17 @@ void frmCodeLookUp::showModal()
         txtCode->setText(in);
     txtCode->setFocus();
     txtCode->selectAll();
-    runModal(*this);
+    context_.dialogs.run(*this);
     grid_->clear();
 }
 
 void frmCodeLookUp::refresh()
 {
     // Each cleaned write runs this again with the clean text.
-    for (QLineEdit* box : {txtCode, txtDesc}) {
-        const QString clean = cleanFilter(box->text());
-        if (clean != box->text()) {
-            box->setText(clean);
-            return;
-        }
-    }
+    if (cleanFilterBoxes({txtCode, txtDesc}))
+        return;
     const db::Recordset rs =
-        sharedConnection().query(listSql(), listParams(txtCode->text(), txtDesc->text()));
+        openConnection(context_).query(listSql(), listParams(txtCode->text(), txtDesc->text()));
     grid_->setRows(rs.fieldNames(), rs.rows());
     if (grid_->rowCount() > 0)
         grid_->setCurrentCell(0, 0);
@@ -109,8 +98,8 @@ void frmCodeLookUp::pick()
     close();
 }
 
-frmStates::frmStates(QWidget* parent)
-    : frmCodeLookUp("frmStates", "txtStateCode", "txtStateDesc", "jsStates", parent)
+frmStates::frmStates(app::AppContext& context, QWidget* parent)
+    : frmCodeLookUp(context, "frmStates", "txtStateCode", "txtStateDesc", "jsStates", parent)
 {
     setWindowTitle(QStringLiteral("State LookUp"));
     lblMesage->setText(QStringLiteral("Please type or select the state:"));
@@ -128,8 +117,8 @@ QVariantList frmStates::listParams(const QString& code, const QString& desc) con
     return {containsPattern(code), startsWithPattern(desc)};
 }
 
-frmProcCodes::frmProcCodes(QWidget* parent)
-    : frmCodeLookUp("frmProcCodes", "txtProcCode", "txtProcDesc", "jsProcCodes", parent)
+frmProcCodes::frmProcCodes(app::AppContext& context, QWidget* parent)
+    : frmCodeLookUp(context, "frmProcCodes", "txtProcCode", "txtProcDesc", "jsProcCodes", parent)
 {
     prepare();
 }
@@ -178,17 +167,18 @@ QWidget* ownerOr(QWidget* parent)
 }
 } // namespace
 
-QString StatesLookUp(const QString& stateCode, QWidget* parent)
+QString StatesLookUp(app::AppContext& context, const QString& stateCode, QWidget* parent)
 {
-    frmStates w(ownerOr(parent));
+    frmStates w(context, ownerOr(parent));
     w.StateCode = stateCode;
     w.showModal();
     return w.StateCode;
 }
 
-QString ProcCodesLookUp(const QString& procCode, const QString& procType, QWidget* parent)
+QString ProcCodesLookUp(app::AppContext& context, const QString& procCode, const QString& procType,
+                        QWidget* parent)
 {
-    frmProcCodes w(ownerOr(parent));
+    frmProcCodes w(context, ownerOr(parent));
     w.ProcCode = procCode;
     w.ProcType = procType;
     w.showModal();

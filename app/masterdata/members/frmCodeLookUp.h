@@ -6,6 +6,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace app {
+class AppContext;
+}
 namespace grid {
 class DataGrid;
 }
@@ -22,8 +25,8 @@ public:
     grid::DataGrid* grid() const { return grid_; }
 
 protected:
-    frmCodeLookUp(const char* name, const char* codeBox, const char* descBox, const char* gridName,
-                  QWidget* parent);
+    frmCodeLookUp(app::AppContext& context, const char* name, const char* codeBox,
+                  const char* descBox, const char* gridName, QWidget* parent);
     // The window's query (Code, Description) and its bound values for the cleaned texts.
     virtual QString listSql() const = 0;
     virtual QVariantList listParams(const QString& code, const QString& desc) const = 0;
@@ -33,6 +36,7 @@ protected:
     void refresh();
     void pick();
 
+    app::AppContext& context_;
     QLabel* lblMesage;
     QLineEdit* txtCode;
     QLineEdit* txtDesc;
@@ -45,7 +49,7 @@ class frmStates : public frmCodeLookUp
 {
     Q_OBJECT
 public:
-    explicit frmStates(QWidget* parent = nullptr);
+    explicit frmStates(app::AppContext& context, QWidget* parent = nullptr);
     QString StateCode;
 
 protected:
@@ -58,7 +62,7 @@ class frmProcCodes : public frmCodeLookUp
 {
     Q_OBJECT
 public:
-    explicit frmProcCodes(QWidget* parent = nullptr);
+    explicit frmProcCodes(app::AppContext& context, QWidget* parent = nullptr);
     QString ProcCode;
     QString ProcType; // "P" procedure codes; anything else modifiers
 
@@ -71,7 +75,7 @@ protected:
 
 namespace members {
 // The two pickers as the other windows call them.
-QString StatesLookUp(const QString& stateCode, QWidget* parent = nullptr);
-QString ProcCodesLookUp(const QString& procCode, const QString& procType,
+QString StatesLookUp(app::AppContext& context, const QString& stateCode, QWidget* parent = nullptr);
+QString ProcCodesLookUp(app::AppContext& context, const QString& procCode, const QString& procType,
                         QWidget* parent = nullptr);
 } // namespace members

@@ -1,9 +1,11 @@
 #include "app/masterdata/members/frmMembers.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/members/PickerParts.h"
+#include "app/masterdata/members/SearchText.h"
 #include "app/masterdata/members/frmAdminMembers.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -49,7 +51,12 @@ QString joinedName(const QString& first, const QString& middle, const QString& l
 
 frmMembers& frmMembers::shared()
 {
-    return sharedPicker(sharedSlot());
+    return shared(sharedWindowsContext());
+}
+
+frmMembers& frmMembers::shared(app::AppContext& context)
+{
+    return sharedPicker(sharedSlot(), context);
 }
 
 void frmMembers::destroyShared()
@@ -73,7 +80,8 @@ void frmMembers::writeSharedMemberNo(const QString& memberNo)
         list->txtMemberNo->setText(memberNo);
 }
 
-frmMembers::frmMembers(QWidget* parent) : QDialog(parent)
+frmMembers::frmMembers(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setUpPicker(this, QStringLiteral("frmMembers"), QStringLiteral("Members LookUp"));
     // 7200 x 6585 twips, wider by the column that names each number's payer.
@@ -220,7 +228,7 @@ void frmMembers::load()
     lblInsured->setVisible(false);
 
     const int refreshesBefore = refreshes_;
-    const app::ClaimTabHooks& claim = app::masterData().claim;
+    const app::ClaimTabHooks& claim = context_.masterData.claim;
     const app::ClaimPickerContext ctx = claim.context ? claim.context() : app::ClaimPickerContext{};
     QString first, last;
     switch (MemberType) {
@@ -294,7 +302,7 @@ void frmMembers::showModal()
     load();
     txtMemberNo->setFocus();
     txtMemberNo->selectAll();
-    runModal(*this);
+    context_.dialogs.run(*this);
     loaded_ = false;
     jsMembers->clear();
 }
@@ -306,7 +314,7 @@ void frmMembers::LoadPayerSearchCombo()
     cmbPayer->setComboNameField(QStringLiteral("AccountName"));
     cmbPayer->setComboSQL(QStringLiteral("SELECT EntityID, AccountName FROM Entities WHERE "
                                          "IdentifierCode IN ('I', 'M') AND Active <> 0"));
-    cmbPayer->setConnectionString(sharedConnection().connectionString());
+    cmbPayer->setConnectionString(openConnection(context_).connectionString());
     cmbPayer->setDropHeight(QStringLiteral("2500"));
     cmbPayer->FillData();
 }
@@ -361,7 +369,7 @@ void frmMembers::RefreshMemberList()
         break;
     }
     sql += QStringLiteral(" ORDER BY M.LastName ASC");
-    const db::Recordset rs = sharedConnection().query(sql, params);
+    const db::Recordset rs = openConnection(context_).query(sql, params);
     jsMembers->setRows(rs.fieldNames(), rs.rows());
     if (jsMembers->rowCount() > 0)
         jsMembers->setCurrentCell(0, 1);
@@ -384,7 +392,7 @@ bool frmMembers::currentIsDependant() const
 
 frmAdminMembers& frmMembers::editor()
 {
-    return memberEditor ? *memberEditor : frmAdminMembers::shared();
+    return memberEditor ? *memberEditor : frmAdminMembers::shared(context_);
 }
 
 void frmMembers::ChooseMember()
@@ -396,7 +404,7 @@ void frmMembers::ChooseMember()
         return;
     const qint32 memberId = id.toInt();
     chosen_ = true;
-    const app::ClaimTabHooks& claim = app::masterData().claim;
+    const app::ClaimTabHooks& claim = context_.masterData.claim;
     const auto deliver = [&](const std::function<void(qint32, qint32)>& loader) {
         if (loader)
             loader(memberId, lngPayerID);

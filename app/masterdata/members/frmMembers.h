@@ -3,6 +3,10 @@
 #include <QDialog>
 #include <QString>
 
+namespace app {
+class AppContext;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,10 +26,11 @@ class frmMembers : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmMembers(QWidget* parent = nullptr);
+    explicit frmMembers(app::AppContext& context, QWidget* parent = nullptr);
     ~frmMembers() override;
 
-    static frmMembers& shared();
+    static frmMembers& shared(); // with the context the members part was installed with
+    static frmMembers& shared(app::AppContext& context);
     static void destroyShared();
     // The member editor's writes after a save or delete: into the shared list's filter
     // boxes when it is open, running their change handling; nothing when it is not.
@@ -67,6 +72,7 @@ public:
     QPushButton* btnCancel;
 
 private:
+    app::AppContext& context_;
     void resetControls();
     void load();
     void memberNoChanged(const QString& text);

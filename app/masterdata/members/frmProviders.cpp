@@ -1,9 +1,11 @@
 #include "app/masterdata/members/frmProviders.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/members/PickerParts.h"
+#include "app/masterdata/members/SearchText.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
@@ -31,7 +33,12 @@ QPointer<frmProviders>& sharedSlot()
 
 frmProviders& frmProviders::shared()
 {
-    return sharedPicker(sharedSlot());
+    return shared(sharedWindowsContext());
+}
+
+frmProviders& frmProviders::shared(app::AppContext& context)
+{
+    return sharedPicker(sharedSlot(), context);
 }
 
 void frmProviders::destroyShared()
@@ -49,7 +56,8 @@ void frmProviders::writeSharedFilters(const QString& firstName, const QString& l
     list->txtProviderETIN->setText(QString(""));
 }
 
-frmProviders::frmProviders(QWidget* parent) : QDialog(parent)
+frmProviders::frmProviders(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setUpPicker(this, QStringLiteral("frmProviders"), QStringLiteral("Referring Providers"));
     resize(479, 367); // 7185 x 5505 twips
@@ -143,7 +151,7 @@ void frmProviders::load()
         browse_ = true;
     }
     txtProviderETIN->setText(ProviderID);
-    const app::ClaimTabHooks& claim = app::masterData().claim;
+    const app::ClaimTabHooks& claim = context_.masterData.claim;
     const app::ClaimPickerContext ctx = claim.context ? claim.context() : app::ClaimPickerContext{};
     txtFirstName->setText(ctx.referringProviderFirstName);
     txtLastName->setText(ctx.referringProviderLastName);
@@ -156,7 +164,7 @@ void frmProviders::showModal()
     load();
     txtProviderETIN->setFocus();
     txtProviderETIN->selectAll();
-    runModal(*this);
+    context_.dialogs.run(*this);
     loaded_ = false;
     jsProviders->clear();
 }
@@ -172,15 +180,10 @@ void frmProviders::numberChanged(const QString& text)
 
 void frmProviders::RefreshReferringProviderList()
 {
-    for (QLineEdit* box : {txtProviderETIN, txtFirstName, txtLastName}) {
-        const QString clean = cleanFilter(box->text());
-        if (clean != box->text()) {
-            box->setText(clean);
-            return;
-        }
-    }
+    if (cleanFilterBoxes({txtProviderETIN, txtFirstName, txtLastName}))
+        return;
     ++refreshes_;
-    const db::Recordset rs = sharedConnection().query(
+    const db::Recordset rs = openConnection(context_).query(
         QStringLiteral("SELECT ProviderID, ETIN, FirstName, LastName FROM MasterProviders "
                        "WHERE ETIN LIKE ? ESCAPE '\\' AND FirstName LIKE ? ESCAPE '\\' AND "
                        "LastName LIKE ? ESCAPE '\\' AND "
@@ -212,7 +215,7 @@ void frmProviders::ChooseReferringProvider()
         return;
     chosen_ = true;
     ProviderID = id;
-    if (const auto& loader = app::masterData().claim.loadClaimReferrer)
+    if (const auto& loader = context_.masterData.claim.loadClaimReferrer)
         loader(id.toInt());
     close();
 }
@@ -222,13 +225,13 @@ void frmProviders::editProvider()
     const QString id = currentProviderId();
     if (id.isEmpty())
         return;
-    if (const auto& edit = app::masterData().editReferringProvider)
+    if (const auto& edit = context_.masterData.editReferringProvider)
         edit(id.toInt());
 }
 
 void frmProviders::newProvider()
 {
-    if (const auto& edit = app::masterData().editReferringProvider)
+    if (const auto& edit = context_.masterData.editReferringProvider)
         edit(0);
 }
 

@@ -3,6 +3,10 @@
 #include <QDialog>
 #include <QString>
 
+namespace app {
+class AppContext;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,10 +22,11 @@ class frmProviders : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmProviders(QWidget* parent = nullptr);
+    explicit frmProviders(app::AppContext& context, QWidget* parent = nullptr);
     ~frmProviders() override;
 
-    static frmProviders& shared();
+    static frmProviders& shared(); // with the context the members part was installed with
+    static frmProviders& shared(app::AppContext& context);
     static void destroyShared();
     // The referring-provider editor's writes after a save, into the open list.
     static void writeSharedFilters(const QString& firstName, const QString& lastName);
@@ -47,6 +52,7 @@ public:
     QPushButton* btnCancel;
 
 private:
+    app::AppContext& context_;
     void load();
     void numberChanged(const QString& text);
     void editProvider();

@@ -6,20 +6,14 @@
 
 namespace payers {
 
-void ShowManualPayers()
-{
-    app::IMainWindow* main = app::mainWindow();
-    frmManualPayers window(main ? main->widget() : nullptr);
-    window.showModal();
-}
-
-} // namespace payers
-
-namespace payers {
-
 void install(app::AppContext& context)
 {
-    context.masterDataWindows.showManualPayers = &payers::ShowManualPayers;
+    app::AppContext* c = &context;
+    context.masterDataWindows.showManualPayers = [c] {
+        app::IMainWindow* main = app::mainWindow();
+        frmManualPayers window(*c, main ? main->widget() : nullptr);
+        window.showModal();
+    };
 }
 
 } // namespace payers

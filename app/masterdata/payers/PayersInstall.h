@@ -6,9 +6,8 @@ class AppContext;
 
 namespace payers {
 
-// Offers the paper-claim payer window (context.masterDataWindows). Calling it again is
-// harmless.
+// The composition root's call: hands the paper-claim payer window to the main window
+// (context.masterDataWindows), opened with `context`. Calling it again is harmless.
 void install(app::AppContext& context);
-// frmManualPayers, modal, over the main window.
-void ShowManualPayers();
+
 } // namespace payers

@@ -1,6 +1,8 @@
 #include "app/masterdata/payers/frmManualPayers.h"
 
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/AppContext.h"
+#include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/EditorParts.h"
 #include "app/masterdata/payers/PaperPayerStore.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -9,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/text/TimeStamp.h"
+#include "ui/controls/DialogButtons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,7 +38,8 @@ void showError(const QString& source, const MvError& e, QWidget* parent)
 
 } // namespace
 
-frmManualPayers::frmManualPayers(QWidget* parent) : QDialog(parent)
+frmManualPayers::frmManualPayers(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmManualPayers"));
     setWindowTitle(QStringLiteral("Paper Claims Payers Management"));
@@ -101,12 +105,8 @@ frmManualPayers::frmManualPayers(QWidget* parent) : QDialog(parent)
     columns[kLastUpdate] = hidden("LastUpdate");
     jsPayers->setColumns(columns);
     jsPayers->setKeyColumn(kEntityID);
-    jsPayers->setAllowAddNew(true);
-    jsPayers->setAllowDelete(true);
-    jsPayers->setWarningHandler(
-        [](QWidget* parent, const QString& message) { members::warn(message, parent); });
-    jsPayers->setRowCheck([this](grid::RowUpdate& u) { ValidatePaperPayerRow(u); });
-    jsPayers->setBeforeDelete(
+    members::makeEditableGrid(
+        jsPayers, context_, [this](grid::RowUpdate& u) { ValidatePaperPayerRow(u); },
         [this](const QList<int>& rows, bool& cancel) { CheckPaperPayerInUse(rows, cancel); });
     // A passed row was written by its check, so nothing of it stays pending.
     connect(jsPayers, &grid::DataGrid::rowChanged, this,
@@ -115,16 +115,7 @@ frmManualPayers::frmManualPayers(QWidget* parent) : QDialog(parent)
         guardHandler(this, [&] { reloadAt(jsPayers->currentRow(), jsPayers->currentColumn()); });
     });
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(okCancelRow(this, btnOk, btnCancel));
 
     connect(btnOk, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { okClicked(); }); });
@@ -138,7 +129,7 @@ void frmManualPayers::showModal()
 {
     blnRowRefused = false;
     LoadPaperPayers();
-    members::runModal(*this);
+    context_.dialogs.run(*this);
     jsPayers->clear();
 }
 
@@ -146,7 +137,7 @@ void frmManualPayers::LoadPaperPayers()
 {
     try {
         std::vector<QVariantList> rows;
-        for (const PaperPayer& p : payers::loadPaperPayers(members::sharedConnection()))
+        for (const PaperPayer& p : payers::loadPaperPayers(members::openConnection(context_)))
             rows.push_back(toRow(p));
         jsPayers->setRows(std::move(rows));
     } catch (const MvError& e) {
@@ -224,7 +215,7 @@ void frmManualPayers::ValidatePaperPayerRow(grid::RowUpdate& u)
     PaperPayer p = rowPayer(u.row);
     QString message;
     try {
-        db::Connection& conn = members::sharedConnection();
+        db::Connection& conn = members::openConnection(context_);
         message = payers::ValidatePaperPayerRow(conn, p, text::timeStamp());
         putRow(u.row, p);
         if (message.isEmpty())
@@ -259,13 +250,13 @@ void frmManualPayers::CheckPaperPayerInUse(const QList<int>& rows, bool& cancel)
     const int position = jsPayers->currentRow();
     const int column = jsPayers->currentColumn();
     try {
-        db::Connection& conn = members::sharedConnection();
+        db::Connection& conn = members::openConnection(context_);
         for (const int row : rows) {
             const qint32 id = jsPayers->value(row, kEntityID).toInt();
             const QString inUse = payers::paperPayerInUse(conn, id);
             if (!inUse.isEmpty()) {
                 cancel = true;
-                members::warn(inUse, this);
+                members::warn(context_, inUse, this);
                 break;
             }
         }

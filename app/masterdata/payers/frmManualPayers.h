@@ -4,6 +4,9 @@
 #include <QVariantList>
 
 class QFrame;
+namespace app {
+class AppContext;
+}
 class QLabel;
 class QPushButton;
 namespace grid {
@@ -44,7 +47,7 @@ public:
         kColumnCount
     };
 
-    explicit frmManualPayers(QWidget* parent = nullptr);
+    explicit frmManualPayers(app::AppContext& context, QWidget* parent = nullptr);
     ~frmManualPayers() override;
 
     void showModal();
@@ -61,6 +64,8 @@ public:
     bool blnRowRefused = false; // the last row check refused its row
 
 private:
+    app::AppContext& context_;
+
     void ValidatePaperPayerRow(grid::RowUpdate& u);
     void CheckPaperPayerInUse(const QList<int>& rows, bool& cancel);
     void reloadAt(int row, int column);

@@ -229,12 +229,6 @@ QString maskedSsn(const QString& ssn)
     return QStringLiteral("***-**-") + digits.right(qMin<qsizetype>(4, digits.size()));
 }
 
-bool isKnownState(db::Connection& c, const QString& code)
-{
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Codes_States WHERE Code = ?"), {code})
-               .toInt() > 0;
-}
-
 bool cameFromSynchronisation(db::Connection& c, qint32 providerId)
 {
     if (providerId <= 0)

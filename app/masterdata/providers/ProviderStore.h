@@ -103,7 +103,4 @@ bool sameSynchronisedFields(const ProviderRecord& a, const ProviderRecord& b);
 // The question an editor asks before it saves changes to such a provider.
 QString synchronisedProviderQuestion();
 
-// The state code is one of Codes_States.
-bool isKnownState(db::Connection& c, const QString& code);
-
 } // namespace providers

@@ -22,23 +22,18 @@ void ShowProvidersList(app::AppContext& context)
     list.showModal();
 }
 
-void EditReferringProvider(qint32 providerId)
+void EditReferringProvider(app::AppContext& context, qint32 providerId)
 {
-    frmAdminRefProv editor(owner());
+    frmAdminRefProv editor(context, owner());
     editor.ProviderID = providerId;
     editor.showModal();
 }
 
-} // namespace providers
-
-namespace providers {
-
 void install(app::AppContext& context)
 {
-    context.masterDataWindows.showProvidersList = [&context] {
-        providers::ShowProvidersList(context);
-    };
-    context.masterData.editReferringProvider = &providers::EditReferringProvider;
+    app::AppContext* c = &context;
+    context.masterDataWindows.showProvidersList = [c] { ShowProvidersList(*c); };
+    context.masterData.editReferringProvider = [c](qint32 id) { EditReferringProvider(*c, id); };
 }
 
 } // namespace providers

@@ -4,7 +4,7 @@
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/mLoadData.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/providers/ProviderStore.h"
 #include "app/masterdata/providers/frmAdminProviders.h"
 #include "platform/com/HandlerGuard.h"
@@ -79,7 +79,7 @@ frmProvidersList::~frmProvidersList() = default;
 void frmProvidersList::showModal()
 {
     guardHandler(this, [&] { RefreshProviderList(); });
-    members::runModal(*this);
+    context_.dialogs.run(*this);
     jsProviders->clear();
 }
 
@@ -88,7 +88,7 @@ void frmProvidersList::RefreshProviderList()
     // The query's fields are matched to the grid's columns by name.
     jsProviders->setRows({QStringLiteral("ProviderID"), QStringLiteral("ETIN"),
                           QStringLiteral("FirstName"), QStringLiteral("LastName")},
-                         providers::listProviders(members::sharedConnection()));
+                         providers::listProviders(members::openConnection(context_)));
 }
 
 void frmProvidersList::editProvider()
@@ -109,7 +109,7 @@ void frmProvidersList::newProvider()
 
 void frmProvidersList::openEditor(qint32 providerId)
 {
-    frmAdminProviders editor(this);
+    frmAdminProviders editor(context_, this);
     editor.ProviderID = providerId;
     editor.showModal();
     RefreshProviderList();
@@ -117,7 +117,7 @@ void frmProvidersList::openEditor(qint32 providerId)
 
 void frmProvidersList::closeClicked()
 {
-    if (app::currentClaim().blnClaimChanged)
+    if (context_.claim.blnClaimChanged)
         mLoadData::LoadProviderCombos();
     if (const auto& prepare = context_.eligibility.prepareEligibilityPanel)
         prepare();

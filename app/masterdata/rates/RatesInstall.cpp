@@ -6,20 +6,14 @@
 
 namespace rates {
 
-void ShowAdminRates()
-{
-    app::IMainWindow* main = app::mainWindow();
-    frmAdminRates window(main ? main->widget() : nullptr);
-    window.showModal();
-}
-
-} // namespace rates
-
-namespace rates {
-
 void install(app::AppContext& context)
 {
-    context.masterDataWindows.showAdminRates = &rates::ShowAdminRates;
+    app::AppContext* c = &context;
+    context.masterDataWindows.showAdminRates = [c] {
+        app::IMainWindow* main = app::mainWindow();
+        frmAdminRates window(*c, main ? main->widget() : nullptr);
+        window.showModal();
+    };
 }
 
 } // namespace rates

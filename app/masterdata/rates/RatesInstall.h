@@ -6,9 +6,8 @@ class AppContext;
 
 namespace rates {
 
-// Offers the procedure rates window (context.masterDataWindows). Calling it again is
-// harmless.
+// The composition root's call: hands the procedure rates window to the main window
+// (context.masterDataWindows), opened with `context`. Calling it again is harmless.
 void install(app::AppContext& context);
-// frmAdminRates, modal, over the main window.
-void ShowAdminRates();
+
 } // namespace rates

@@ -1,7 +1,9 @@
 #include "app/masterdata/rates/frmAdminRates.h"
 
+#include "app/AppContext.h"
 #include "app/IMasterData.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/EditorParts.h"
 #include "app/masterdata/rates/RatesFromUsage.h"
 #include "app/masterdata/rates/frmLoadRates.h"
 #include "app/shell/MessageBoxService.h"
@@ -30,7 +32,8 @@ grid::ValueList valueList(const std::vector<ListItem>& items)
 
 } // namespace
 
-frmAdminRates::frmAdminRates(QWidget* parent) : QDialog(parent)
+frmAdminRates::frmAdminRates(app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmAdminRates"));
     setWindowTitle(QStringLiteral("Procedure Rates Management"));
@@ -100,15 +103,11 @@ frmAdminRates::frmAdminRates(QWidget* parent) : QDialog(parent)
                                 .defaultValue = QDate(2039, 12, 31)};
     jsRates->setColumns(columns);
     jsRates->setKeyColumn(kRateID);
-    jsRates->setAllowAddNew(true);
-    jsRates->setAllowDelete(true);
+    members::makeEditableGrid(
+        jsRates, context_, [this](grid::RowUpdate& u) { ValidateRateRow(u); },
+        [this](const QList<int>& rows, bool& cancel) { deleteRates(rows, cancel); });
     jsRates->setSortable(true);
     jsRates->setAlternateRowColor(QColor(0xF2, 0xF5, 0xFA));
-    jsRates->setWarningHandler(
-        [](QWidget* parent, const QString& message) { members::warn(message, parent); });
-    jsRates->setRowCheck([this](grid::RowUpdate& u) { ValidateRateRow(u); });
-    jsRates->setBeforeDelete(
-        [this](const QList<int>& rows, bool& cancel) { deleteRates(rows, cancel); });
 
     connect(jsRates, &grid::DataGrid::rowChanged, this,
             [this] { jsRates->model()->acceptPendingChanges(); });
@@ -150,13 +149,13 @@ void frmAdminRates::showModal()
         FillPayerColumn();
         RefreshGrid();
     });
-    members::runModal(*this);
+    context_.dialogs.run(*this);
     jsRates->clear();
 }
 
 void frmAdminRates::RefreshGrid()
 {
-    db::Connection& conn = members::sharedConnection();
+    db::Connection& conn = members::openConnection(context_);
     jsRates->setColumnDecimals(kUnitRate, qBound(0, lngNumOfDecimal, 4));
     // Every plan, so each row shows its plan's name; the current row narrows it again.
     jsRates->setValueList(kPlan, valueList(planList(conn, 0)));
@@ -169,12 +168,12 @@ void frmAdminRates::RefreshGrid()
 
 void frmAdminRates::FillPayerColumn()
 {
-    jsRates->setValueList(kPayer, valueList(payerList(members::sharedConnection())));
+    jsRates->setValueList(kPayer, valueList(payerList(members::openConnection(context_))));
 }
 
 void frmAdminRates::FillPlanDropDown(qint32 payer)
 {
-    grid::ValueList plans = valueList(planList(members::sharedConnection(), payer));
+    grid::ValueList plans = valueList(planList(members::openConnection(context_), payer));
     // An empty choice list would offer every plan again: a payer without plans offers
     // the all-plans row alone, which exists whenever a plan exists.
     jsRates->setChoiceList(kPlan, std::move(plans));
@@ -189,7 +188,7 @@ void frmAdminRates::narrowPlans()
 
 void frmAdminRates::LookUpRateCode(const QString& type)
 {
-    const auto& pick = app::masterData().procCodesLookUp;
+    const auto& pick = context_.masterData.procCodesLookUp;
     if (!pick)
         return;
     const int column = jsRates->currentColumn();
@@ -252,7 +251,7 @@ void frmAdminRates::ValidateRateRow(grid::RowUpdate& u)
         u.focusColumn = column;
     };
     try {
-        db::Connection& conn = members::sharedConnection();
+        db::Connection& conn = members::openConnection(context_);
         const QString message = rates::ValidateRateRow(conn, r, &column);
         if (!message.isEmpty()) {
             // The check's own tidying of the code stays, as the user will see it.
@@ -274,7 +273,7 @@ void frmAdminRates::ValidateRateRow(grid::RowUpdate& u)
 void frmAdminRates::deleteRates(const QList<int>& rows, bool& cancel)
 {
     try {
-        db::Connection& conn = members::sharedConnection();
+        db::Connection& conn = members::openConnection(context_);
         db::Transaction tx(conn);
         for (const int row : rows) {
             const QVariant id = jsRates->value(row, kRateID);
@@ -291,7 +290,7 @@ void frmAdminRates::deleteRates(const QList<int>& rows, bool& cancel)
 
 void frmAdminRates::loadFromFile()
 {
-    frmLoadRates window(this);
+    frmLoadRates window(context_, this);
     window.onLoaded = [this] { guardHandler(this, [&] { RefreshGrid(); }); };
     window.showModal();
     RefreshGrid();
@@ -300,19 +299,21 @@ void frmAdminRates::loadFromFile()
 void frmAdminRates::BuildRatesFromUsage()
 {
     const QString crlf = QStringLiteral("\r\n");
-    if (msgbox::MsgBox(QStringLiteral("This action will delete ALL procedure rates for ALL "
-                                      "plans.") +
-                           crlf +
-                           QStringLiteral("New data will be generated from previously "
-                                          "saved claims.") +
-                           crlf + QStringLiteral("Are you sure that you want to continue?"),
-                       msgbox::vbQuestion | msgbox::vbYesNo, kAppTitle, this) != msgbox::vbYes)
+    if (members::messageBox(context_,
+                            QStringLiteral("This action will delete ALL procedure rates for ALL "
+                                           "plans.") +
+                                crlf +
+                                QStringLiteral("New data will be generated from previously "
+                                               "saved claims.") +
+                                crlf + QStringLiteral("Are you sure that you want to continue?"),
+                            msgbox::vbQuestion | msgbox::vbYesNo, kAppTitle, this) != msgbox::vbYes)
         return;
     try {
-        rates::BuildRatesFromUsage(members::sharedConnection());
-        msgbox::MsgBox(QStringLiteral("Procedure rates information has been successfully") + crlf +
-                           QStringLiteral("generated based on the usage of Dorvique."),
-                       msgbox::vbInformation, kAppTitle, this);
+        rates::BuildRatesFromUsage(members::openConnection(context_));
+        members::messageBox(context_,
+                            QStringLiteral("Procedure rates information has been successfully") +
+                                crlf + QStringLiteral("generated based on the usage of Dorvique."),
+                            msgbox::vbInformation, kAppTitle, this);
     } catch (const MvError& e) {
         mCommon::ShowErrorMessage(
             0, QStringLiteral("BuildRatesFromUsage"),

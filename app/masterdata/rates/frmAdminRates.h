@@ -5,6 +5,9 @@
 #include <QDialog>
 
 class QPushButton;
+namespace app {
+class AppContext;
+}
 namespace grid {
 class DataGrid;
 struct RowUpdate;
@@ -18,7 +21,7 @@ class frmAdminRates : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmAdminRates(QWidget* parent = nullptr);
+    explicit frmAdminRates(app::AppContext& context, QWidget* parent = nullptr);
     ~frmAdminRates() override;
 
     void showModal();
@@ -36,6 +39,8 @@ public:
     bool blnRowRefused = false;
 
 private:
+    app::AppContext& context_;
+
     void ValidateRateRow(grid::RowUpdate& u);
     void deleteRates(const QList<int>& rows, bool& cancel);
     rates::RateRow rowRate(int row) const;

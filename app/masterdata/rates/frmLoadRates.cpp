@@ -1,7 +1,7 @@
 #include "app/masterdata/rates/frmLoadRates.h"
 
-#include "app/masterdata/fixedwidth/FileWindowParts.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/AppContext.h"
+#include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/rates/RateFile.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -35,40 +35,21 @@ QLabel* label(QWidget* parent, const QString& text)
 
 } // namespace
 
-frmLoadRates::frmLoadRates(QWidget* parent) : QDialog(parent)
+frmLoadRates::frmLoadRates(app::AppContext& context, QWidget* parent)
+    : BulkFileWindow(context, QStringLiteral("frmLoadRates"), kCaption, Qt::Dialog,
+                     QStringLiteral("Procedure Rates File"), false, WhileRunning::Cancel, parent)
 {
-    setObjectName(QStringLiteral("frmLoadRates"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    pickFile = [this] {
-        return fixedwidth::pickFile(this, QStringLiteral("Procedure Rates File"), false);
-    };
-
     auto* main = new QVBoxLayout(this);
     auto* form = new QGridLayout;
     cmbPayers = new ucSearchCombo(this);
     cmbPayers->setObjectName(QStringLiteral("cmbPayers"));
     cmbPlans = new ucSearchCombo(this);
     cmbPlans->setObjectName(QStringLiteral("cmbPlans"));
-    txtFileName = new QLineEdit(this);
-    txtFileName->setObjectName(QStringLiteral("txtFileName"));
-    txtFileName->setMinimumWidth(320);
-    imgFileLookUp = new QToolButton(this);
-    imgFileLookUp->setObjectName(QStringLiteral("imgFileLookUp"));
-    imgFileLookUp->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    imgFileLookUp->setAutoRaise(true);
-    imgFileLookUp->setToolTip(QStringLiteral("Procedure Rates File"));
+    imgFileLookUp = createFileBox(this, QStringLiteral("imgFileLookUp"), 320);
     chkDeleteBeforeLoad = new QCheckBox(
         QStringLiteral("Delete all current rates for this Payer/Plan before load"), this);
     chkDeleteBeforeLoad->setObjectName(QStringLiteral("chkDeleteBeforeLoad"));
-    lblProcessing = label(this, QStringLiteral("Not started"));
-    lblProcessing->setObjectName(QStringLiteral("lblProcessing"));
-    pbBulkLoad = new QProgressBar(this);
-    pbBulkLoad->setObjectName(QStringLiteral("pbBulkLoad"));
-    pbBulkLoad->setRange(0, 100);
-    pbBulkLoad->setValue(0);
+    createProgress(this);
 
     form->addWidget(label(this, QStringLiteral("Payer:")), 0, 0);
     form->addWidget(cmbPayers, 0, 1, 1, 2);
@@ -83,40 +64,25 @@ frmLoadRates::frmLoadRates(QWidget* parent) : QDialog(parent)
     form->addWidget(pbBulkLoad, 5, 0, 1, 3);
     main->addLayout(form);
 
-    btnLoad = new QPushButton(QStringLiteral("&Load"), this);
-    btnLoad->setObjectName(QStringLiteral("btnLoad"));
-    btnViewErrors = new QPushButton(QStringLiteral("&View Errors"), this);
-    btnViewErrors->setObjectName(QStringLiteral("btnViewErrors"));
+    btnLoad = createButton(QStringLiteral("&Load"), QStringLiteral("btnLoad"));
+    btnViewErrors = createButton(QStringLiteral("&View Errors"), QStringLiteral("btnViewErrors"));
     btnViewErrors->setEnabled(false);
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnLoad);
-    buttons->addWidget(btnViewErrors);
-    buttons->addWidget(btnClose);
-    main->addLayout(buttons);
+    createClose();
+    main->addLayout(buttonRow({btnLoad, btnViewErrors}));
 
     connect(cmbPayers, &ucSearchCombo::Change, this,
             [this] { guardHandler(this, [&] { FillPlanCombo(cmbPayers->DataValue().toInt()); }); });
-    connect(imgFileLookUp, &QToolButton::clicked, this,
-            [this] { guardHandler(this, [&] { fileLookUp(); }); });
     connect(btnLoad, &QPushButton::clicked, this, [this] { guardHandler(this, [&] { load(); }); });
     connect(btnViewErrors, &QPushButton::clicked, this,
             [this] { guardHandler(this, [&] { viewErrors(); }); });
-    connect(btnClose, &QPushButton::clicked, this,
-            [this] { guardHandler(this, [&] { closeClicked(); }); });
 }
 
 frmLoadRates::~frmLoadRates() = default;
 
-void frmLoadRates::showModal()
+void frmLoadRates::prepare()
 {
-    guardHandler(this, [&] {
-        FillPayerCombo();
-        FillPlanCombo(0);
-    });
-    members::runModal(*this);
+    FillPayerCombo();
+    FillPlanCombo(0);
 }
 
 void frmLoadRates::FillPayerCombo()
@@ -126,7 +92,7 @@ void frmLoadRates::FillPayerCombo()
     cmbPayers->setComboNameField(QStringLiteral("AccountName"));
     cmbPayers->setComboSQL(QStringLiteral("SELECT EntityID, AccountName FROM Entities WHERE "
                                           "IdentifierCode IN ('I', 'M') AND Active <> 0"));
-    cmbPayers->setConnectionString(members::sharedConnection().connectionString());
+    cmbPayers->setConnectionString(members::openConnection(context_).connectionString());
     cmbPayers->setDropHeight(QStringLiteral("1500"));
     cmbPayers->FillData();
 }
@@ -140,28 +106,21 @@ void frmLoadRates::FillPlanCombo(qint32 payer)
     cmbPlans->setComboSQL(
         QStringLiteral("SELECT PayerInfoID AS PlanID, PlanID FROM PayerInfo WHERE PayerID = ") +
         QString::number(payer));
-    cmbPlans->setConnectionString(members::sharedConnection().connectionString());
+    cmbPlans->setConnectionString(members::openConnection(context_).connectionString());
     cmbPlans->setDropHeight(QStringLiteral("1000"));
     cmbPlans->FillData();
 }
 
-void frmLoadRates::fileLookUp()
-{
-    const QString file = pickFile ? pickFile() : QString();
-    if (!file.isEmpty())
-        txtFileName->setText(file);
-}
-
 void frmLoadRates::load()
 {
-    if (loading_)
+    if (running())
         return;
     counts = {};
     strPayerID = cmbPayers->DataValue();
     strPlanID = cmbPlans->DataValue();
     if (strPayerID.toInt() == 0) {
-        msgbox::MsgBox(QStringLiteral("Please, select a payer."), msgbox::vbExclamation, kAppTitle,
-                       this);
+        members::messageBox(context_, QStringLiteral("Please, select a payer."),
+                            msgbox::vbExclamation, kAppTitle, this);
         return;
     }
     txtFileName->setText(txtFileName->text().trimmed());
@@ -177,19 +136,17 @@ void frmLoadRates::load()
     choice.planId = strPlanID.toInt();
     choice.deleteBeforeLoad = chkDeleteBeforeLoad->isChecked();
 
-    loading_ = true;
-    cancelRequested_ = false;
-    painter_.restart();
+    beginRun();
     btnLoad->setEnabled(false);
     btnClose->setText(QStringLiteral("&Cancel"));
     const auto done = [this] {
-        loading_ = false;
+        endRun();
         btnLoad->setEnabled(true);
         btnClose->setText(QStringLiteral("&Close"));
     };
     rates::RateImportResult result;
     try {
-        result = rates::ReadRatesFile(members::sharedConnection(), strFileName, choice, this);
+        result = rates::ReadRatesFile(members::openConnection(context_), strFileName, choice, this);
     } catch (const MvError& e) {
         done();
         mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical,
@@ -203,50 +160,17 @@ void frmLoadRates::load()
     if (result.cancelled) {
         lblProcessing->setText(QStringLiteral("Cancelled"));
         btnViewErrors->setEnabled(false);
-        msgbox::MsgBox(QStringLiteral("The load was cancelled. No rate was changed."),
-                       msgbox::vbInformation, QStringLiteral("Load Result"), this);
+        members::messageBox(context_,
+                            QStringLiteral("The load was cancelled. No rate was changed."),
+                            msgbox::vbInformation, QStringLiteral("Load Result"), this);
         return;
     }
-    msgbox::MsgBox(result.summary, msgbox::vbInformation, QStringLiteral("Load Result"), this);
+    members::messageBox(context_, result.summary, msgbox::vbInformation,
+                        QStringLiteral("Load Result"), this);
     btnViewErrors->setEnabled(counts.discarded > 0);
 }
 
 bool frmLoadRates::step(qint32 record, qint32 total)
 {
-    painter_.step(record, total, lblProcessing, pbBulkLoad);
-    return !cancelRequested_;
-}
-
-void frmLoadRates::viewErrors()
-{
-    if (!openDocument || !openDocument(QUrl::fromLocalFile(strErrorFile)))
-        members::warn(QStringLiteral("The error file could not be opened: ") + strErrorFile, this);
-}
-
-void frmLoadRates::closeClicked()
-{
-    if (loading_) {
-        cancelRequested_ = true;
-        return;
-    }
-    accept();
-}
-
-void frmLoadRates::closeEvent(QCloseEvent* event)
-{
-    if (loading_) {
-        cancelRequested_ = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void frmLoadRates::reject()
-{
-    if (loading_) {
-        cancelRequested_ = true;
-        return;
-    }
-    QDialog::reject();
+    return paintStep(record, total, lblProcessing);
 }

@@ -5,7 +5,6 @@
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/tabs/ClaimTabsInstall.h"
 #include "app/claims/tabs/tests/ClaimTabsFixture.h"
-#include "app/masterdata/members/MembersEnv.h"
 #include "app/masterdata/members/MembersInstall.h"
 #include "app/testsupport/Controls.h"
 #include "platform/grid/DataGrid.h"
@@ -54,7 +53,7 @@ protected:
         exec("INSERT INTO MasterProviders (ProviderID, Name, FirstName, LastName, MiddleName, "
              "ETIN, EntityTypeID, IsBilling, IsRendering, IsReferring, Active) VALUES "
              "(7, 'OTHER REF', 'DORA', 'ZUNIGA', '', 'REF700', 2, 0, 0, 1, 1)");
-        members::setModalRunner([this](QDialog& d) {
+        context.dialogs.set([this](QDialog& d) {
             d.show();
             seen.dialog = d.objectName();
             seen.title = d.windowTitle();
@@ -83,7 +82,6 @@ protected:
     void TearDown() override
     {
         members::destroySharedWindows();
-        members::setModalRunner(nullptr);
         ClaimTabsTest::TearDown();
     }
 

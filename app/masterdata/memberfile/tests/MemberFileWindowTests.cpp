@@ -42,7 +42,6 @@ QStringList sampleLines()
 
 TEST_F(MemberFileWindowTest, LoadWindowLoadsShowsTheSummaryAndOpensTheErrors)
 {
-    testsupport::TestContext context;
     memberfile::install(context);
     ASSERT_TRUE(static_cast<bool>(context.masterDataWindows.showLoadMembersBulk));
     writeLines(file, sampleLines());
@@ -90,7 +89,7 @@ TEST_F(MemberFileWindowTest, WhileALoadRunsOnlyCancelAnswers)
     for (int i = 0; i < 20; ++i)
         lines << memberRecord({{kSSN, QString("5000000%1").arg(i, 2, 10, QChar('0'))}});
     writeLines(file, lines);
-    frmLoadMembersBulk w;
+    frmLoadMembersBulk w(context);
     w.show();
     w.txtFileName->setText(file);
     bool checked = false;
@@ -120,7 +119,7 @@ TEST_F(MemberFileWindowTest, WhileALoadRunsOnlyCancelAnswers)
 
 TEST_F(MemberFileWindowTest, LoadFailureShowsTheStandardErrorBox)
 {
-    frmLoadMembersBulk w;
+    frmLoadMembersBulk w(context);
     w.txtFileName->setText(path("missing.txt"));
     w.btnLoad->click();
     ASSERT_EQ(boxes->boxes.size(), 1u);
@@ -139,7 +138,6 @@ TEST_F(MemberFileWindowTest, ExportWindowWritesTheChosenPayersMembers)
 {
     writeLines(file, {memberRecord(), memberRecord({{kPayerID, "BETA02"}, {kMemberID, "B1"}})});
     MemberImport(*oConnection).ReadBulkMembersFile(file);
-    testsupport::TestContext context;
     memberfile::install(context);
     const QString out = path("out.txt");
     onShow["frmExportMembersBulk"] = [&](QDialog& d) {

@@ -1,7 +1,7 @@
 #include "app/masterdata/members/tests/MembersFixture.h"
 
 #include "app/IMasterData.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/PickerParts.h"
 #include "app/shell/mGlobals.h"
 #include "platform/db/Connection.h"
 #include "settings/CArdlow.h"
@@ -21,7 +21,8 @@ void MembersTest::SetUp()
     db = std::make_unique<database::TestDatabase>();
     strConnectionString = db->connectionString();
     oConnection = std::make_unique<db::Connection>(strConnectionString);
-    members::setModalRunner([this](QDialog& d) {
+    members::setSharedWindowsContext(&context);
+    context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         d.show();
         auto it = onShow.find(d.objectName());
@@ -36,7 +37,8 @@ void MembersTest::TearDown()
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QApplication::processEvents();
-    members::setModalRunner(nullptr);
+    context.dialogs.set(nullptr);
+    members::setSharedWindowsContext(nullptr);
     app::masterData().claim = {};
     msgbox::setService(nullptr);
     oConnection.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/MessageBoxService.h"
+#include "app/testsupport/TestContext.h"
 #include "database/TestDatabase.h"
 
 #include <QDialog>
@@ -53,6 +54,8 @@ protected:
     QStringList boxTexts() const;
 
     QTemporaryDir dir;
+    // What the windows are opened with; its runner drives them.
+    testsupport::TestContext context;
     std::shared_ptr<msgbox::Recorder> boxes;
     std::unique_ptr<database::TestDatabase> db;
 };

@@ -77,8 +77,6 @@ protected:
         MembersTest::TearDown();
     }
 
-    testsupport::TestContext context;
-
     app::ClaimPickerContext ctx;
     QStringList delivered;
 };

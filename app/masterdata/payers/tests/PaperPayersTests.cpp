@@ -148,7 +148,6 @@ protected:
 
 TEST_F(PaperPayersWindowTest, InstalledForTheMainWindowAndListsInactivePayers)
 {
-    testsupport::TestContext context;
     payers::install(context);
     ASSERT_TRUE(static_cast<bool>(context.masterDataWindows.showManualPayers));
     exec("UPDATE Entities SET Active = 0 WHERE EntityID = -5");
@@ -165,7 +164,7 @@ TEST_F(PaperPayersWindowTest, InstalledForTheMainWindowAndListsInactivePayers)
 
 TEST_F(PaperPayersWindowTest, RefusedRowKeepsItsIdAndIsWrittenUnderItOnceCorrected)
 {
-    frmManualPayers w;
+    frmManualPayers w(context);
     w.LoadPaperPayers();
     const int row = w.jsPayers->rowCount();
     type(w, row, frmManualPayers::kIdentifier, "np01");
@@ -209,7 +208,7 @@ TEST_F(PaperPayersWindowTest, OkKeepsTheWindowOpenUntilTheRowIsCorrected)
         w.btnOk->click();
         closedAfter = !w.isVisible();
     };
-    frmManualPayers w;
+    frmManualPayers w(context);
     w.showModal();
     EXPECT_FALSE(closedFirst);
     EXPECT_TRUE(closedAfter);
@@ -223,7 +222,7 @@ TEST_F(PaperPayersWindowTest, DeleteOfAPayerInUseIsRefusedAndAFreeOneGoesWithIts
     exec("INSERT INTO ProcedureRates (PayerID, PlanID, ProcCode, PriceLocal) VALUES (-6, 0, "
          "'D0120', 250000)");
     addPlan(1, -5, "PLAN");
-    frmManualPayers w;
+    frmManualPayers w(context);
     w.LoadPaperPayers();
     ASSERT_EQ(w.jsPayers->rowCount(), 2);
     const int used = w.jsPayers->findRow(frmManualPayers::kEntityID, -5);

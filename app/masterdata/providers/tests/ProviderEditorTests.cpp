@@ -90,7 +90,7 @@ TEST_F(ProvidersTest, ProviderChecksStopAtTheFirstFailure)
          "Please specify at least a Provider No. with one Payer Plan."},
     };
     for (const auto& c : cases) {
-        frmAdminProviders ed;
+        frmAdminProviders ed(context);
         ed.load();
         fillValid(ed);
         ASSERT_TRUE(typePlan(ed, "ACME DENTAL", "PPO")) << c.what;
@@ -121,7 +121,7 @@ TEST_F(ProvidersTest, PlanRowChecks)
          "Invalid characters were found in Identifier No. Refused: \"--\"."},
     };
     for (const auto& c : cases) {
-        frmAdminProviders ed;
+        frmAdminProviders ed(context);
         ed.load();
         boxes->boxes.clear();
         EXPECT_FALSE(typePlan(ed, c.payer, c.plan, c.identifier, c.qualifier)) << c.message;
@@ -133,7 +133,7 @@ TEST_F(ProvidersTest, PlanRowChecks)
 TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
 {
     {
-        frmAdminProviders ed;
+        frmAdminProviders ed(context);
         ed.load();
         fillValid(ed);
         ed.txtLastName->setText("o'hara"); // the apostrophe stays: payers match on names
@@ -155,7 +155,7 @@ TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
         scalar("SELECT Identifier || Qualifier FROM PayerInfo WHERE PlanID = 'PAPER'").toString(),
         "  ");
 
-    frmAdminProviders again;
+    frmAdminProviders again(context);
     again.ProviderID = p->providerId;
     again.load();
     EXPECT_EQ(again.txtLastName->text(), "O'HARA");
@@ -168,7 +168,7 @@ TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
 
 TEST_F(ProvidersTest, NonPersonTakesTheOrganisationName)
 {
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.load();
     fillValid(ed);
     ed.txtLastName->setText("acme clinic");
@@ -187,7 +187,7 @@ TEST_F(ProvidersTest, StoredUseNpiOffStillNeedsAValidNpi)
     addProvider(7, "SYNCED", "SAM", true, true, false);
     exec("UPDATE MasterProviders SET UseNPI = 0, NPINumber = '' WHERE ProviderID = 7");
     addPlan(7, 10, "PPO");
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.ProviderID = 7;
     ed.load();
     EXPECT_TRUE(ed.chkUseNPI->isChecked());
@@ -204,7 +204,7 @@ TEST_F(ProvidersTest, StoredUseNpiOffStillNeedsAValidNpi)
     EXPECT_EQ(scalar("SELECT NPINumber FROM MasterProviders WHERE ProviderID = 7").toString(),
               "1234567893");
 
-    frmAdminProviders fresh;
+    frmAdminProviders fresh(context);
     fresh.load();
     EXPECT_TRUE(fresh.chkUseNPI->isChecked()); // a new provider needs an NPI
 }
@@ -214,7 +214,7 @@ TEST_F(ProvidersTest, CancelWritesNothingAndLeavesNoPendingPlans)
     addProvider(7, "KEPT", "KAY", true, true, false);
     addPlan(0, 10, "LEFT OVER");
     {
-        frmAdminProviders ed;
+        frmAdminProviders ed(context);
         ed.ProviderID = 7;
         ed.load();
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo").toInt(), 0); // opening tidies
@@ -233,7 +233,7 @@ TEST_F(ProvidersTest, ClosingWithUnsavedChangesAsksFirst)
 {
     addProvider(7, "KEPT", "KAY", true, true, false);
     addPlan(7, 10, "PPO");
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.ProviderID = 7;
     ed.load();
     ed.show();
@@ -299,7 +299,7 @@ TEST_F(ProvidersTest, ChangesToASynchronisedProviderAreSavedOnlyWhenTheUserAgree
     addPlan(kLocalProviderIdBase, 10, "PPO");
 
     // A plan added to a provider the clearinghouse sent asks nothing: plans are ours.
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.ProviderID = 7;
     ed.load();
     ASSERT_TRUE(typePlan(ed, "BETA CARE", "HMO"));
@@ -322,7 +322,7 @@ TEST_F(ProvidersTest, ChangesToASynchronisedProviderAreSavedOnlyWhenTheUserAgree
     EXPECT_EQ(scalar("SELECT City FROM MasterProviders WHERE ProviderID = 7").toString(), "DALLAS");
 
     // A provider entered here is simply saved.
-    frmAdminProviders local;
+    frmAdminProviders local(context);
     local.ProviderID = kLocalProviderIdBase;
     local.load();
     local.txtCity->setText("dallas");
@@ -336,7 +336,7 @@ TEST_F(ProvidersTest, AUsedPlanStaysInTheGridWithTheReason)
     addProvider(7, "USED", "UMA", true, true, false);
     const qint64 plan = addPlan(7, 10, "PPO");
     exec("INSERT INTO Claims (PayerID) VALUES (?)", {plan});
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.ProviderID = 7;
     ed.load();
     ASSERT_TRUE(ed.jsProvidersXPlan->setCurrentCell(0, kPlanPlanID));
@@ -349,7 +349,7 @@ TEST_F(ProvidersTest, FormerReferringProviderIsNoLongerOne)
 {
     addProvider(7, "BOTH", "BO", true, false, true);
     addPlan(7, 10, "PPO");
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.ProviderID = 7;
     ed.load();
     ed.btnOk->click();
@@ -359,7 +359,7 @@ TEST_F(ProvidersTest, FormerReferringProviderIsNoLongerOne)
 
 TEST_F(ProvidersTest, KeysTypedIntoThePayerColumnNarrowTheList)
 {
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.load();
     grid::DataGrid* g = ed.jsProvidersXPlan;
     members::PayerTypeAhead* t = ed.typeAhead();
@@ -379,7 +379,7 @@ TEST_F(ProvidersTest, KeysTypedIntoThePayerColumnNarrowTheList)
 
 TEST_F(ProvidersTest, APayerNotInTheListBlocksOk)
 {
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.load();
     fillValid(ed);
     grid::DataGrid* g = ed.jsProvidersXPlan;
@@ -394,7 +394,7 @@ TEST_F(ProvidersTest, APayerNotInTheListBlocksOk)
 
 TEST_F(ProvidersTest, ARefusedPlanRowAbandonedWithEscNoLongerBlocksOk)
 {
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.load();
     fillValid(ed);
     ASSERT_TRUE(typePlan(ed, "ACME DENTAL", "PPO"));
@@ -428,11 +428,11 @@ TEST_F(ProvidersTest, LongNamesOpenFromTheirStart)
             EXPECT_EQ(edit->cursorPosition(), 0) << edit->objectName().toStdString();
         }
     };
-    frmAdminProviders ed;
+    frmAdminProviders ed(context);
     ed.ProviderID = 7;
     ed.load();
     check(ed, ed.txtLastName, ed.txtAddress1);
-    frmAdminRefProv ref;
+    frmAdminRefProv ref(context);
     ref.ProviderID = 8;
     ref.load();
     check(ref, ref.txtLastName, ref.txtAddress1);

@@ -1,7 +1,7 @@
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
 
 #include "app/IMasterData.h"
-#include "app/masterdata/members/MembersEnv.h"
+#include "app/masterdata/members/PickerParts.h"
 #include "app/shell/mGlobals.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
@@ -22,7 +22,8 @@ void ProvidersTest::SetUp()
     db = std::make_unique<database::TestDatabase>();
     strConnectionString = db->connectionString();
     oConnection = std::make_unique<db::Connection>(strConnectionString);
-    members::setModalRunner([this](QDialog& d) {
+    members::setSharedWindowsContext(&context);
+    context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         auto it = onShow.find(d.objectName());
         if (it != onShow.end())
@@ -41,7 +42,8 @@ void ProvidersTest::TearDown()
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QApplication::processEvents();
-    members::setModalRunner(nullptr);
+    context.dialogs.set(nullptr);
+    members::setSharedWindowsContext(nullptr);
     app::masterData().referringProviderSaved = nullptr;
     msgbox::setService(nullptr);
     oConnection.reset();

@@ -52,6 +52,7 @@ protected:
     QString lastBox() const;
 
     QTemporaryDir dir;
+    // What the windows are opened with; its runner drives them.
     testsupport::TestContext context;
     std::shared_ptr<msgbox::Recorder> boxes;
     std::unique_ptr<database::TestDatabase> db;

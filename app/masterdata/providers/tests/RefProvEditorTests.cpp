@@ -76,7 +76,7 @@ TEST_F(ProvidersTest, ReferringProviderChecks)
          "Invalid NPI Number."},
     };
     for (const auto& c : cases) {
-        frmAdminRefProv ed;
+        frmAdminRefProv ed(context);
         ed.load();
         fillValid(ed);
         c.change(ed);
@@ -89,7 +89,7 @@ TEST_F(ProvidersTest, ReferringProviderChecks)
 
 TEST_F(ProvidersTest, QualifiersAreOnesTheClaimAccepts)
 {
-    frmAdminRefProv ed;
+    frmAdminRefProv ed(context);
     ed.load();
     QStringList values;
     for (const auto& [value, text] : frmAdminRefProv::qualifierList())
@@ -104,7 +104,7 @@ TEST_F(ProvidersTest, QualifiersAreOnesTheClaimAccepts)
     // A provider stored with the employer's code that no claim accepts opens with EI.
     addProvider(8, "OLD", "OLA", false, false, true);
     exec("UPDATE MasterProviders SET EtinType = 'EL' WHERE ProviderID = 8");
-    frmAdminRefProv old;
+    frmAdminRefProv old(context);
     old.ProviderID = 8;
     old.load();
     EXPECT_TRUE(old.optEtinType2->isChecked());
@@ -118,7 +118,7 @@ TEST_F(ProvidersTest, ReferringProviderSavesAndReopensAsStored)
         filters << first << last;
     };
     {
-        frmAdminRefProv ed;
+        frmAdminRefProv ed(context);
         ed.load();
         fillValid(ed);
         ed.optEtinType2->setChecked(true);
@@ -140,7 +140,7 @@ TEST_F(ProvidersTest, ReferringProviderSavesAndReopensAsStored)
     EXPECT_FALSE(p->isBilling); // listed in no billing, rendering or eligibility list
     EXPECT_FALSE(p->isRendering);
 
-    frmAdminRefProv again;
+    frmAdminRefProv again(context);
     again.ProviderID = p->providerId;
     again.load();
     EXPECT_TRUE(again.optEtinType2->isChecked());
@@ -153,7 +153,7 @@ TEST_F(ProvidersTest, ReferringProviderSavesAndReopensAsStored)
 
 TEST_F(ProvidersTest, ReferringNpiOnlyStoresAnEmptyIdentifier)
 {
-    frmAdminRefProv ed;
+    frmAdminRefProv ed(context);
     ed.load();
     fillValid(ed);
     ed.txtETIN->clear();
@@ -169,7 +169,7 @@ TEST_F(ProvidersTest, ReferringNpiOnlyStoresAnEmptyIdentifier)
 
 TEST_F(ProvidersTest, ReferringEditorAsksBeforeDroppingTypedFields)
 {
-    frmAdminRefProv ed;
+    frmAdminRefProv ed(context);
     ed.load();
     ed.show();
     ed.txtLastName->setFocus();
@@ -185,7 +185,7 @@ TEST_F(ProvidersTest, ReferringEditorAsksBeforeDroppingTypedFields)
 TEST_F(ProvidersTest, ReferringEditorTellsBeforeChangingASynchronisedProvider)
 {
     addProvider(8, "SENDER", "CARL", false, false, true);
-    frmAdminRefProv ed;
+    frmAdminRefProv ed(context);
     ed.ProviderID = 8;
     ed.load();
     ed.txtCity->setText("dallas");

@@ -57,7 +57,6 @@ QStringList choiceNames(const frmAdminRates& w)
 
 TEST_F(RatesWindowTest, RateTypedInTheWindowPricesAClaimLine)
 {
-    testsupport::TestContext context;
     rates::install(context);
     ASSERT_TRUE(static_cast<bool>(context.masterDataWindows.showAdminRates));
     bool closed = false;
@@ -81,7 +80,7 @@ TEST_F(RatesWindowTest, RateTypedInTheWindowPricesAClaimLine)
 TEST_F(RatesWindowTest, ThePlanListFollowsTheRowsPayer)
 {
     addRate(10, ppo, "D0120", 100);
-    frmAdminRates w;
+    frmAdminRates w(context);
     w.FillPayerColumn();
     w.RefreshGrid();
     ASSERT_EQ(w.jsRates->rowCount(), 1);
@@ -125,7 +124,7 @@ TEST_F(RatesWindowTest, RefusedAndDuplicateRowsStayPendingAndCloseKeepsTheWindow
         w.btnClose->click();
         closedAfterCancel = !w.isVisible();
     };
-    frmAdminRates w;
+    frmAdminRates w(context);
     w.showModal();
     EXPECT_FALSE(closedWithBadRow);
     EXPECT_FALSE(closedWithDuplicate);
@@ -141,7 +140,7 @@ TEST_F(RatesWindowTest, F5OpensTheCodePickersInTheCodeAndModifierColumnsOnly)
         return type == "P" ? QString("d1110") : QString("ab");
     };
     addRate(10, ppo, "D0120", 100);
-    frmAdminRates w;
+    frmAdminRates w(context);
     w.FillPayerColumn();
     w.RefreshGrid();
     for (const int column : {int(kPayer), int(kPlan), int(kUnitRate), int(kEffectiveDate),
@@ -159,7 +158,7 @@ TEST_F(RatesWindowTest, RebuildFromUsageAsksFirstAndRefreshesTheGrid)
     addRate(10, ppo, "D2140", 100);
     addClaim(7, hmo);
     addLine(7, 1, "D0120", 5000, 2);
-    frmAdminRates w;
+    frmAdminRates w(context);
     w.FillPayerColumn();
     w.RefreshGrid();
     boxes->answers = {msgbox::vbNo};
@@ -218,7 +217,7 @@ TEST_F(RatesWindowTest, LoadWindowImportsForTheChosenPayerAndOffersTheErrors)
         EXPECT_TRUE(w.btnViewErrors->isEnabled());
         w.btnViewErrors->click();
     };
-    frmAdminRates w;
+    frmAdminRates w(context);
     w.FillPayerColumn();
     w.RefreshGrid();
     QObject::connect(w.jsRates->model(), &QAbstractItemModel::modelReset, [&] { ++refreshed; });
@@ -242,7 +241,7 @@ TEST_F(RatesWindowTest, CloseDuringALoadCancelsItAndNoRateChanges)
                      "\r\n")
                         .toLatin1());
     }
-    frmLoadRates w;
+    frmLoadRates w(context);
     w.FillPayerCombo();
     w.cmbPayers->setDataValue("20");
     w.chkDeleteBeforeLoad->setChecked(true);

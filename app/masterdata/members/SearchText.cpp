@@ -1,48 +1,26 @@
-#include "app/masterdata/members/MembersEnv.h"
-#include "app/AppContext.h"
+#include "app/masterdata/members/SearchText.h"
 
-#include "app/shell/MessageBoxService.h"
-#include "app/shell/mGlobals.h"
-#include "platform/com/MvError.h"
-#include "platform/db/Connection.h"
-
-#include <QDialog>
+#include <QLineEdit>
 
 namespace members {
-
-namespace {
-app::ModalRunner& modalRunner()
-{
-    static app::ModalRunner runner;
-    return runner;
-}
-} // namespace
-
-db::Connection& sharedConnection()
-{
-    return app::openSharedConnection(kObjectErrorBase + 1, QStringLiteral("Members"));
-}
-
-void runModal(QDialog& dialog)
-{
-    modalRunner().run(dialog);
-}
-
-void setModalRunner(std::function<void(QDialog&)> runner)
-{
-    modalRunner().set(std::move(runner));
-}
-
-void warn(const QString& text, QWidget* parent)
-{
-    msgbox::MsgBox(text, msgbox::vbExclamation, QString(), parent);
-}
 
 QString cleanFilter(const QString& text)
 {
     QString s = text;
     s.remove(QLatin1Char(']')).remove(QLatin1Char('[')).remove(QLatin1Char('\''));
     return s;
+}
+
+bool cleanFilterBoxes(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes) {
+        const QString clean = cleanFilter(box->text());
+        if (clean != box->text()) {
+            box->setText(clean);
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
