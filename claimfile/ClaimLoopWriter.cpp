@@ -41,7 +41,28 @@ ClaimLoopWriter::ClaimLoopWriter(ClaimDocumentWriter& writer, const ClaimVariabl
 
 QString ClaimLoopWriter::var(const char* name) const
 {
-    return map_.variableText(s_, name);
+    // Each name is resolved to its entry and column once per build, for the claim rows and
+    // for the line rows (whose slices share their columns); whatever does not resolve
+    // cleanly goes through the map, which says why.
+    const bool line = s_.lngCurrentLine != 0;
+    const db::Recordset& rows = line ? s_.oLineRows : s_.oClaimRows;
+    auto& resolved = line ? lineSlots_ : claimSlots_;
+    auto it = resolved.find(name);
+    if (it == resolved.end()) {
+        Slot slot;
+        slot.entry = map_.entryOf(name);
+        if (slot.entry >= 0)
+            slot.column = map_.entryHasColumn(slot.entry)
+                              ? rows.fieldIndex(map_.entryColumn(slot.entry))
+                              : kNoColumn;
+        it = resolved.emplace(name, slot).first;
+    }
+    const Slot& slot = it->second;
+    if (slot.column == kNoColumn)
+        return QString();
+    if (slot.entry < 0 || slot.column < 0 || rows.eof())
+        return map_.variableText(s_, name);
+    return map_.entryText(slot.entry, rows.value(slot.column));
 }
 
 QString ClaimLoopWriter::claimNumber() const

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <unordered_map>
+
 struct BuildState;
 class ClaimDocumentWriter;
 class ClaimVariableMap;
@@ -36,4 +38,13 @@ private:
     QHash<QString, db::Recordset> referring_;
     // The rendering provider's identifier rows at the payer, by plan and provider.
     QHash<QString, db::Recordset> renderingPlans_;
+    // The variables by name, resolved to the map's entry and the rows' column. The names
+    // are the loops' own string constants, so their address identifies them.
+    struct Slot
+    {
+        int entry = -1;
+        int column = -1;
+    };
+    static constexpr int kNoColumn = -2;
+    mutable std::unordered_map<const char*, Slot> claimSlots_, lineSlots_;
 };

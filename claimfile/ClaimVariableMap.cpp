@@ -264,6 +264,17 @@ QString ClaimVariableMap::valueText(const QString& column, const QVariant& value
     return kindText(kindOf(column), value);
 }
 
+int ClaimVariableMap::entryOf(std::string_view name) const
+{
+    const auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second;
+}
+
+QString ClaimVariableMap::entryText(int entry, const QVariant& value) const
+{
+    return kindText(entries_[size_t(entry)].kind, value);
+}
+
 QString ClaimVariableMap::variableText(const BuildState& state, std::string_view name) const
 {
     const auto it = index_.find(name);

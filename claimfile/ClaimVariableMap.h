@@ -36,6 +36,14 @@ public:
     // How a column's values read (see valueText).
     enum class Kind : unsigned char { Plain, Money, YesNo, Date };
 
+    // For callers that resolve a variable once and read it for many rows: its entry (-1
+    // when unknown), whether the entry names a column, which, and a value's text as the
+    // entry reads it.
+    int entryOf(std::string_view name) const;
+    bool entryHasColumn(int entry) const { return !entries_[size_t(entry)].noColumn; }
+    const QString& entryColumn(int entry) const { return entries_[size_t(entry)].column; }
+    QString entryText(int entry, const QVariant& value) const;
+
 private:
     struct Entry
     {
