@@ -10,6 +10,9 @@
 #include "platform/db/Values.h"
 #include "services/SharedServices.h"
 
+// Texts built into the segments at compile time: a build writes thousands of them.
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kSource = QStringLiteral("BuildBatchInterchange");
@@ -171,10 +174,10 @@ void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
     date_ = now.toString(QStringLiteral("yyyyMMdd"));
     time_ = now.toString(QStringLiteral("HHmm"));
 
-    writer_.WriteISA({"00", QString(10, ' '), "00", QString(10, ' '), senderQualifier,
+    writer_.WriteISA({u"00"_s, QString(10, ' '), u"00"_s, QString(10, ' '), senderQualifier,
                       fixedWidth(defaultIdentifier_), chQualifier, fixedWidth(chIdentifier_),
                       date_.mid(2), time_, x12::kInterchangeStandards, x12::kInterchangeVersion,
-                      controlNo, "1", "P", QString(QLatin1Char(x12::kComponentSeparator))});
+                      controlNo, u"1"_s, u"P"_s, QString(QLatin1Char(x12::kComponentSeparator))});
     writer_.WriteGS({x12::kFunctionalIdentifier, applicationID, chIdentifier_, date_, time_,
                      groupNo, x12::kResponsibleAgency, x12::kImplementationReference});
 
@@ -222,7 +225,7 @@ void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
     }
 
     writer_.WriteGE({QString::number(setCounter), groupNo});
-    writer_.WriteIEA({"1", controlNo});
+    writer_.WriteIEA({u"1"_s, controlNo});
 }
 
 void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
@@ -285,21 +288,22 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
     state_.strPayerName = payer.text(QStringLiteral("LastName"));
     state_.strPayerETIN = payer.text(QStringLiteral("ETIN"));
 
-    writer_.WriteBHT({"0019", "00", setNo, date_, time_, "CH"});
-    writer_.WriteREF({"87", x12::kImplementationReference});
-    writer_.WriteNM1({"41", valueText(submitter, "EntityTypeID"), submitter.text("LastName"),
-                      submitter.text("FirstName"), submitter.text("MiddleName"), "", "", "46",
-                      submitter.text("ETIN")});
+    writer_.WriteBHT({u"0019"_s, u"00"_s, setNo, date_, time_, u"CH"_s});
+    writer_.WriteREF({u"87"_s, x12::kImplementationReference});
+    writer_.WriteNM1({u"41"_s, valueText(submitter, u"EntityTypeID"_s),
+                      submitter.text(u"LastName"_s), submitter.text(u"FirstName"_s),
+                      submitter.text(u"MiddleName"_s), u""_s, u""_s, u"46"_s,
+                      submitter.text(u"ETIN"_s)});
 
-    QString phone = contact.text("Phone");
+    QString phone = contact.text(u"Phone"_s);
     phone.removeIf([](QChar c) {
         return c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
                c == QLatin1Char(' ');
     });
-    const QString email = contact.text("Email");
+    const QString email = contact.text(u"Email"_s);
     const bool hasPhone = !phone.trimmed().isEmpty();
     const bool hasEmail = !email.trimmed().isEmpty();
-    QStringList per = {"IC", contact.text("Name"), "", "", "", "", "", ""};
+    QStringList per = {"IC", contact.text(u"Name"_s), "", "", "", "", "", ""};
     if (hasPhone) {
         per[2] = "TE";
         per[3] = phone;
@@ -313,25 +317,27 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
     }
     writer_.WritePER(per);
 
-    writer_.WriteNM1({"40", "2", receiver.text("LastName"), "", "", "", "", "46", chIdentifier_});
+    writer_.WriteNM1({u"40"_s, u"2"_s, receiver.text(u"LastName"_s), u""_s, u""_s, u""_s, u""_s,
+                      u"46"_s, chIdentifier_});
 
-    writer_.WriteHL({"1", "", "20", "1"});
-    const bool useNPI = db::isYes(billing.value("UseNPI"));
-    const QString etinType = billing.text("EtinType");
+    writer_.WriteHL({u"1"_s, u""_s, u"20"_s, u"1"_s});
+    const bool useNPI = db::isYes(billing.value(u"UseNPI"_s));
+    const QString etinType = billing.text(u"EtinType"_s);
     QString nm108 = etinType;
-    QString nm109 = billing.text("ETIN");
+    QString nm109 = billing.text(u"ETIN"_s);
     QString taxQualifier, taxID;
     if (useNPI) {
         nm108 = "XX";
-        nm109 = billing.text("NPINumber");
+        nm109 = billing.text(u"NPINumber"_s);
         taxQualifier = etinType == "24" ? "EI" : etinType == "34" ? "SY" : etinType;
-        taxID = billing.text("ETIN");
+        taxID = billing.text(u"ETIN"_s);
     }
-    writer_.WriteNM1({"85", valueText(billing, "EntityTypeID"), billing.text("LastName"),
-                      billing.text("FirstName"), billing.text("MiddleName"), "",
-                      billing.text("NameSuffix"), nm108, nm109});
-    writer_.WriteN3({billing.text("AddressLine1"), billing.text("AddressLine2")});
-    writer_.WriteN4({billing.text("City"), billing.text("State"), billing.text("ZipCode")});
-    writer_.WriteREF({billing.text("Qualifier"), billing.text("Identifier")});
+    writer_.WriteNM1({u"85"_s, valueText(billing, u"EntityTypeID"_s), billing.text(u"LastName"_s),
+                      billing.text(u"FirstName"_s), billing.text(u"MiddleName"_s), u""_s,
+                      billing.text(u"NameSuffix"_s), nm108, nm109});
+    writer_.WriteN3({billing.text(u"AddressLine1"_s), billing.text(u"AddressLine2"_s)});
+    writer_.WriteN4(
+        {billing.text(u"City"_s), billing.text(u"State"_s), billing.text(u"ZipCode"_s)});
+    writer_.WriteREF({billing.text(u"Qualifier"_s), billing.text(u"Identifier"_s)});
     writer_.WriteREF({taxQualifier, taxID});
 }

@@ -9,6 +9,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
 
+// Texts built into the segments at compile time: a build writes thousands of them.
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kSource = QStringLiteral("WriteClaimLoops");
@@ -77,24 +80,28 @@ void ClaimLoopWriter::WriteClaimLoops()
     const bool patientIsSubscriber = storedRelationship == QLatin1String("18");
     const QString relationship = patientIsSubscriber ? storedRelationship : QString();
 
-    w_.WriteHL({"2", "1", "22", patientIsSubscriber ? "0" : "1"});
+    w_.WriteHL({u"2"_s, u"1"_s, u"22"_s, patientIsSubscriber ? u"0"_s : u"1"_s});
     const QString secondary = var("v2000B_SBR06");
-    w_.WriteSBR({var("v2000B_SBR01"), relationship, var("v2000B_SBR03"), var("v2000B_SBR04"), "",
-                 secondary.compare(QLatin1String("0")) > 0 ? "1" : "6", "", "", filingIndicator});
-    w_.WriteNM1({"IL", var("v2010BA_NM102"), var("v2010BA_NM103"), var("v2010BA_NM104"),
-                 var("v2010BA_NM105"), "", var("v2010BA_NM107"), "MI", var("v2010BA_NM109"), "",
-                 ""});
+    w_.WriteSBR({var("v2000B_SBR01"), relationship, var("v2000B_SBR03"), var("v2000B_SBR04"), u""_s,
+                 secondary.compare(QLatin1String("0")) > 0 ? u"1"_s : u"6"_s, u""_s, u""_s,
+                 filingIndicator});
+    w_.WriteNM1({u"IL"_s, var("v2010BA_NM102"), var("v2010BA_NM103"), var("v2010BA_NM104"),
+                 var("v2010BA_NM105"), u""_s, var("v2010BA_NM107"), u"MI"_s, var("v2010BA_NM109"),
+                 u""_s, u""_s});
     if (patientIsSubscriber) {
         w_.WriteN3({var("v2010BA_N301"), var("v2010BA_N302")});
-        w_.WriteN4({var("v2010BA_N401"), var("v2010BA_N402"), var("v2010BA_N403"), "", "", ""});
+        w_.WriteN4(
+            {var("v2010BA_N401"), var("v2010BA_N402"), var("v2010BA_N403"), u""_s, u""_s, u""_s});
         // A demographics segment without its date is no segment the payer can read.
         const QString birthDate = var("v2010BA_DMG02");
         if (!isBlank(birthDate))
-            w_.WriteDMG({"D8", birthDate, sexCode(var("v2010BA_DMG03")), "", "", "", "", "", ""});
+            w_.WriteDMG({u"D8"_s, birthDate, sexCode(var("v2010BA_DMG03")), u""_s, u""_s, u""_s,
+                         u""_s, u""_s, u""_s});
     }
     if (!isMedicare(filingIndicator))
-        w_.WriteREF({var("v2010BA_REF01_1"), var("v2010BA_REF02_1"), "", ""});
-    w_.WriteNM1({"PR", "2", s_.strPayerName, "", "", "", "", "PI", s_.strPayerETIN, "", ""});
+        w_.WriteREF({var("v2010BA_REF01_1"), var("v2010BA_REF02_1"), u""_s, u""_s});
+    w_.WriteNM1({u"PR"_s, u"2"_s, s_.strPayerName, u""_s, u""_s, u""_s, u""_s, u"PI"_s,
+                 s_.strPayerETIN, u""_s, u""_s});
 
     if (var("v2000B_SBR02") != QLatin1String("18")) {
         // The requirement check refuses any other code before a number is drawn; a code
@@ -105,19 +112,22 @@ void ClaimLoopWriter::WriteClaimLoops()
                           QStringLiteral("Claim %1: '%2' is no patient relationship of the dental "
                                          "claim.")
                               .arg(claimNumber(), patientRelationship));
-        w_.WriteHL({"3", "2", "23", "0"});
-        w_.WritePAT({patientRelationship, "", "", "", "", "", "", "", ""});
-        w_.WriteNM1({"QC", "1", var("v2010CA_NM103"), var("v2010CA_NM104"), var("v2010CA_NM105"),
-                     "", var("v2010CA_NM107"), "MI", var("v2010CA_NM109"), "", ""});
+        w_.WriteHL({u"3"_s, u"2"_s, u"23"_s, u"0"_s});
+        w_.WritePAT({patientRelationship, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s});
+        w_.WriteNM1({u"QC"_s, u"1"_s, var("v2010CA_NM103"), var("v2010CA_NM104"),
+                     var("v2010CA_NM105"), u""_s, var("v2010CA_NM107"), u"MI"_s,
+                     var("v2010CA_NM109"), u""_s, u""_s});
         w_.WriteN3({var("v2010CA_N301"), var("v2010CA_N302")});
-        w_.WriteN4({var("v2010CA_N401"), var("v2010CA_N402"), var("v2010CA_N403"), "", "", ""});
+        w_.WriteN4(
+            {var("v2010CA_N401"), var("v2010CA_N402"), var("v2010CA_N403"), u""_s, u""_s, u""_s});
         const QString birthDate = var("v2010CA_DMG02");
         if (!isBlank(birthDate))
-            w_.WriteDMG({"D8", birthDate, sexCode(var("v2010CA_DMG03")), "", "", "", "", "", ""});
+            w_.WriteDMG({u"D8"_s, birthDate, sexCode(var("v2010CA_DMG03")), u""_s, u""_s, u""_s,
+                         u""_s, u""_s, u""_s});
         const QString ssnCode = var("v2010CA_REF01");
         const QString ssn = var("v2010CA_REF02");
         if (!isBlank(ssnCode) && !isBlank(ssn))
-            w_.WriteREF({ssnCode, ssn, "", ""});
+            w_.WriteREF({ssnCode, ssn, u""_s, u""_s});
     }
 
     WriteClaimInformationLoop();
@@ -195,18 +205,18 @@ void ClaimLoopWriter::WriteClaimInformationLoop()
     clm << submissionReason << QString();
     w_.WriteCLM(clm);
 
-    w_.WriteDTP({"330", "D8", var("v2300_DTP03_330_1")});
-    w_.WriteDTP({"439", "D8", var("v2300_DTP03_439_1")});
-    w_.WriteDTP({"452", "D8", var("v2300_DTP03_452_1")});
+    w_.WriteDTP({u"330"_s, u"D8"_s, var("v2300_DTP03_330_1")});
+    w_.WriteDTP({u"439"_s, u"D8"_s, var("v2300_DTP03_439_1")});
+    w_.WriteDTP({u"452"_s, u"D8"_s, var("v2300_DTP03_452_1")});
     if (var("v2300_DN103") == QLatin1String("True"))
-        w_.WriteDN1({"", var("v2300_DN102"), "Y"});
+        w_.WriteDN1({u""_s, var("v2300_DN102"), u"Y"_s});
     writeMissingTeeth(var("v2300_DN2_1"), true);
     writeMissingTeeth(var("v2300_DN2_2"), false);
-    w_.WriteAMT({"F5", var("v2300_AMT02_F5"), ""});
-    w_.WriteREF({"G3", var("v2300_REF_G3"), ""});
-    w_.WriteREF({"F8", resubmission, "", ""});
-    w_.WriteREF({"9F", var("v2300_REF_9F"), ""});
-    w_.WriteNTE({"ADD", var("v2300_NTE02_1")});
+    w_.WriteAMT({u"F5"_s, var("v2300_AMT02_F5"), u""_s});
+    w_.WriteREF({u"G3"_s, var("v2300_REF_G3"), u""_s});
+    w_.WriteREF({u"F8"_s, resubmission, u""_s, u""_s});
+    w_.WriteREF({u"9F"_s, var("v2300_REF_9F"), u""_s});
+    w_.WriteNTE({u"ADD"_s, var("v2300_NTE02_1")});
 }
 
 void ClaimLoopWriter::writeMissingTeeth(const QString& list, bool permanent)
@@ -227,7 +237,7 @@ void ClaimLoopWriter::writeMissingTeeth(const QString& list, bool permanent)
                          permanent ? QStringLiteral("permanent") : QStringLiteral("primary")));
         const QString tooth =
             permanent ? QString::number(position + 1) : QString(QChar(char16_t(65 + position)));
-        w_.WriteDN2({tooth, "M", "", "", ""});
+        w_.WriteDN2({tooth, u"M"_s, u""_s, u""_s, u""_s});
     }
 }
 
@@ -260,7 +270,7 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
         auto t = [&](const char* f) { return ClaimVariableMap::valueText(f, ref.value(f)); };
         const QString type = t("RefProvIDCode");
         QString nm108, nm109, ref01, ref02;
-        if (db::isYes(ref.value("UseNPI"))) {
+        if (db::isYes(ref.value(u"UseNPI"_s))) {
             nm108 = "XX";
             nm109 = t("NPINumber");
             ref01 = type == "24" ? "EI" : type == "34" ? "SY" : type;
@@ -273,10 +283,11 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
             ref02 = t("RefProvID");
         }
         if (!isBlank(t("RefProvLastName"))) {
-            w_.WriteNM1({"DN", t("RefProvEntityType"), t("RefProvLastName"), t("RefProvFirstName"),
-                         t("RefProvMiddleName"), "", t("RefProvNameSuffix"), nm108, nm109, "", ""});
-            w_.WritePRV({"RF", "ZZ", t("RefProvTaxonomyCode"), "", "", ""});
-            w_.WriteREF({ref01, ref02, "", ""});
+            w_.WriteNM1({u"DN"_s, t("RefProvEntityType"), t("RefProvLastName"),
+                         t("RefProvFirstName"), t("RefProvMiddleName"), u""_s,
+                         t("RefProvNameSuffix"), nm108, nm109, u""_s, u""_s});
+            w_.WritePRV({u"RF"_s, u"ZZ"_s, t("RefProvTaxonomyCode"), u""_s, u""_s, u""_s});
+            w_.WriteREF({ref01, ref02, u""_s, u""_s});
         }
     }
 
@@ -285,9 +296,9 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
     QString nm108 = idCode;
     QString nm109 = var("v2310B_NM109");
     QString ref01, ref02;
-    if (db::isYes(claim.value("RenProvUseNPI"))) {
+    if (db::isYes(claim.value(u"RenProvUseNPI"_s))) {
         nm108 = "XX";
-        nm109 = ClaimVariableMap::valueText("RenProvNPINumber", claim.value("RenProvNPINumber"));
+        nm109 = ClaimVariableMap::valueText("RenProvNPINumber", claim.value(u"RenProvNPINumber"_s));
         if (idCode == "24") {
             ref01 = "EI";
             ref02 = var("v2310B_NM109");
@@ -297,18 +308,18 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
         }
     }
     const bool rendering = !isBlank(var("v2310B_NM103"));
-    w_.WriteNM1({"82", var("v2310B_NM102"), var("v2310B_NM103"), var("v2310B_NM104"),
-                 var("v2310B_NM105"), "", var("v2310B_NM107"), nm108, nm109, "", ""});
+    w_.WriteNM1({u"82"_s, var("v2310B_NM102"), var("v2310B_NM103"), var("v2310B_NM104"),
+                 var("v2310B_NM105"), u""_s, var("v2310B_NM107"), nm108, nm109, u""_s, u""_s});
     if (rendering) {
-        w_.WritePRV({"PE", "ZZ", var("v2310B_PRV03"), "", "", ""});
+        w_.WritePRV({u"PE"_s, u"ZZ"_s, var("v2310B_PRV03"), u""_s, u""_s, u""_s});
         // The rendering provider's identifier at the payer: its own plan row, or the row of
         // the claim's payer for the rendering provider. Claims of a batch share them, so
         // each is read once per build.
-        const QVariant rendPlan = claim.value("RendProvPayerInfo");
+        const QVariant rendPlan = claim.value(u"RendProvPayerInfo"_s);
         if (!rendPlan.isNull()) {
             const bool payersRow = rendPlan.toLongLong() == 0;
-            const QVariant planID = claim.value("PayerID");
-            const QVariant providerID = claim.value("RenderingProviderID");
+            const QVariant planID = claim.value(u"PayerID"_s);
+            const QVariant providerID = claim.value(u"RenderingProviderID"_s);
             const QString key = payersRow ? QStringLiteral("payer %1 provider %2")
                                                 .arg(planID.toString(), providerID.toString())
                                           : QStringLiteral("plan %1").arg(rendPlan.toString());
@@ -330,7 +341,7 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
             }
             const db::Recordset& plan = *it;
             if (!plan.isEmpty())
-                w_.WriteREF({plan.text("Qualifier"), plan.text("Identifier")});
+                w_.WriteREF({plan.text(u"Qualifier"_s), plan.text(u"Identifier"_s)});
         }
         w_.WriteREF({ref01, ref02});
     }
@@ -342,8 +353,8 @@ void ClaimLoopWriter::WriteProviderLoops(const QString& filingIndicator)
     const QString facilityQualifier = var("v2310C_NM108");
     const QString facilityID = var("v2310C_NM109");
     if (!isBlank(facilityType) && !isBlank(facilityName) && !isBlank(facilityID))
-        w_.WriteNM1(
-            {"FA", "2", facilityName, "", "", "", "", facilityQualifier, facilityID, "", ""});
+        w_.WriteNM1({u"FA"_s, u"2"_s, facilityName, u""_s, u""_s, u""_s, u""_s, facilityQualifier,
+                     facilityID, u""_s, u""_s});
 }
 
 void ClaimLoopWriter::WriteOtherCoverage(const QString& filingIndicator)
@@ -370,16 +381,17 @@ void ClaimLoopWriter::WriteOtherCoverage(const QString& filingIndicator)
                           QStringLiteral("Claim %1: %2").arg(claimNumber(), other.problem));
         const QString release = var("v2300_CLM09");
         w_.WriteSBR({QString::fromLatin1(p.responsibility), other.relationship, other.groupNo,
-                     other.groupName, "", "", "", "", filingIndicator});
-        w_.WriteOI({"", "", var("v2300_CLM08"), "", "",
+                     other.groupName, u""_s, u""_s, u""_s, u""_s, filingIndicator});
+        w_.WriteOI({u""_s, u""_s, var("v2300_CLM08"), u""_s, u""_s,
                     (release == QLatin1String("Y") || release == QLatin1String("A"))
                         ? QStringLiteral("Y")
                         : QStringLiteral("N")});
-        w_.WriteNM1({"IL", other.insuredType, other.lastName, other.firstName, other.middleName, "",
-                     "", "MI", other.memberNo, "", ""});
+        w_.WriteNM1({u"IL"_s, other.insuredType, other.lastName, other.firstName, other.middleName,
+                     u""_s, u""_s, u"MI"_s, other.memberNo, u""_s, u""_s});
         w_.WriteN3({other.address1, other.address2});
-        w_.WriteN4({other.city, other.state, other.zipCode, "", "", ""});
-        w_.WriteNM1({"PR", "2", other.payerName, "", "", "", "", "PI", other.payerETIN, "", ""});
+        w_.WriteN4({other.city, other.state, other.zipCode, u""_s, u""_s, u""_s});
+        w_.WriteNM1({u"PR"_s, u"2"_s, other.payerName, u""_s, u""_s, u""_s, u""_s, u"PI"_s,
+                     other.payerETIN, u""_s, u""_s});
     }
 }
 
@@ -394,7 +406,7 @@ bool ClaimLoopWriter::WriteServiceLine(int lineNumber, int writtenLineNumber)
     if (isBlank(code))
         return false;
     w_.WriteLX({QString::number(writtenLineNumber)});
-    w_.WriteSV3({"AD",
+    w_.WriteSV3({u"AD"_s,
                  code,
                  v("v2400_SV301_03"),
                  v("v2400_SV301_04"),
@@ -410,15 +422,15 @@ bool ClaimLoopWriter::WriteServiceLine(int lineNumber, int writtenLineNumber)
                  v("v2400_SV304_05"),
                  v("v2400_SV305"),
                  v("v2400_SV306"),
-                 "",
-                 "",
-                 "",
-                 "",
-                 ""});
-    w_.WriteTOO({"JP", v("v2400_TOO02"), v("v2400_TOO03_01"), v("v2400_TOO03_02"),
+                 u""_s,
+                 u""_s,
+                 u""_s,
+                 u""_s,
+                 u""_s});
+    w_.WriteTOO({u"JP"_s, v("v2400_TOO02"), v("v2400_TOO03_01"), v("v2400_TOO03_02"),
                  v("v2400_TOO03_03"), v("v2400_TOO03_04"), v("v2400_TOO03_05")});
-    w_.WriteDTP({"472", "D8", v("v2400_DTP03_472")});
-    w_.WriteDTP({"441", "D8", v("v2400_DTP03_441")});
-    w_.WriteREF({"6R", v("v2400_REF02_6R"), "", ""});
+    w_.WriteDTP({u"472"_s, u"D8"_s, v("v2400_DTP03_472")});
+    w_.WriteDTP({u"441"_s, u"D8"_s, v("v2400_DTP03_441")});
+    w_.WriteREF({u"6R"_s, v("v2400_REF02_6R"), u""_s, u""_s});
     return true;
 }
