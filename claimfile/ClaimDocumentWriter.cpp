@@ -35,25 +35,32 @@ const char* utf8(const QString& s, std::string& buffer)
     return buffer.c_str();
 }
 
-// The same, appended to `out`.
-void appendUtf8(const QString& s, std::string& out)
+// Claim texts are nearly always ASCII: those are copied without a conversion; anything
+// else goes through UTF-8. Returns whether the text holds what upper case changes (a
+// lower-case letter or anything beyond ASCII).
+bool appendUtf8(const QString& s, std::string& out)
 {
     const size_t start = out.size();
+    bool lower = false;
     for (const QChar c : s) {
-        if (c.unicode() >= 0x80) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
             out.resize(start);
             out += s.toStdString();
-            return;
+            return true;
         }
-        out.push_back(char(c.unicode()));
+        lower = lower || (u >= 'a' && u <= 'z');
+        out.push_back(char(u));
     }
+    return lower;
 }
 
 // Empty or white space only, as QString::trimmed() sees it, without a copy.
 bool blank(QStringView s)
 {
     for (const QChar c : s) {
-        if (!c.isSpace())
+        const char16_t u = c.unicode();
+        if ((u > ' ' && u < 0x7F) || !c.isSpace())
             return false;
     }
     return true;
@@ -73,23 +80,38 @@ struct CompositeSlot
     bool last = false;
 };
 
-CompositeSlot compositeSlot(const char* id, int i)
+struct CompositeRange
 {
-    struct Range
+    const char* id;
+    int first;
+    int last;
+};
+const CompositeRange kComposites[] = {
+    {"CLM", 5, 7}, {"CLM", 13, 17}, {"SV3", 1, 7}, {"SV3", 10, 14}, {"TOO", 3, 7},
+};
+
+// The composites of one segment, found once per segment.
+struct Composites
+{
+    const CompositeRange* ranges[4] = {};
+    int count = 0;
+
+    explicit Composites(const char* id)
     {
-        const char* id;
-        int first;
-        int last;
-    };
-    static const Range ranges[] = {
-        {"CLM", 5, 7}, {"CLM", 13, 17}, {"SV3", 1, 7}, {"SV3", 10, 14}, {"TOO", 3, 7},
-    };
-    for (const auto& r : ranges) {
-        if (i >= r.first && i <= r.last && std::strcmp(id, r.id) == 0)
-            return {true, i == r.last};
+        for (const auto& r : kComposites) {
+            if (count < 4 && std::strcmp(id, r.id) == 0)
+                ranges[count++] = &r;
+        }
     }
-    return {};
-}
+    CompositeSlot slot(int i) const
+    {
+        for (int n = 0; n < count; ++n) {
+            if (i >= ranges[n]->first && i <= ranges[n]->last)
+                return {true, i == ranges[n]->last};
+        }
+        return {};
+    }
+};
 
 // Upper case that stays within Latin-1, as the document is sent in that encoding.
 QString upperLatin1(const QString& s)
@@ -174,6 +196,8 @@ QString ClaimDocumentWriter::appVersion()
 void ClaimDocumentWriter::OpenClaimDocument(const QString& userName)
 {
     doc_.reset();
+    touched_ = false;
+    lowerCase_.clear();
     auto root = doc_.append_child("data");
     setAttribute(root, QStringLiteral("UserName"), userName);
     setAttribute(root, QStringLiteral("AppName"), appName());
@@ -185,6 +209,8 @@ void ClaimDocumentWriter::OpenClaimDocument(const QString& userName)
 void ClaimDocumentWriter::DiscardDocument()
 {
     doc_.reset();
+    touched_ = false;
+    lowerCase_.clear();
     parent_ = pugi::xml_node();
 }
 
@@ -472,12 +498,24 @@ pugi::xml_node ClaimDocumentWriter::append(const char* id, const QStringList& va
     // empty values never reach the document only to be taken out again.
     bytes_.clear();
     pending_.clear();
-    // "<id><position 2 digits>", then "_<part 2 digits>" inside a composite.
+    // "<id><position 2 digits>", then "_<part 2 digits>" inside a composite. The finishing
+    // pass upper-cases only the segments that need it; an identifier of other characters
+    // than upper case, digits and '_' leaves it the whole tree.
     const size_t idLength = std::min<size_t>(std::strlen(id), 16);
+    char name[17];
+    bool plainId = idLength > 0;
+    for (size_t i = 0; i < idLength; ++i) {
+        const char c = id[i];
+        plainId = plainId && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+        name[i] = c;
+    }
+    name[idLength] = '\0';
+    if (!plainId)
+        touched_ = true;
     const auto add = [&](int position, int part, bool isBlank) {
         Pending a;
         char* p = a.name;
-        std::memcpy(p, id, idLength);
+        std::memcpy(p, name, idLength);
         p += idLength;
         *p++ = char('0' + position / 10 % 10);
         *p++ = char('0' + position % 10);
@@ -497,18 +535,20 @@ pugi::xml_node ClaimDocumentWriter::append(const char* id, const QStringList& va
         a.size = strnlen(bytes_.data() + a.offset, bytes_.size() - a.offset);
     };
     add(0, 0, false);
-    bytes_.append(id, idLength);
+    bytes_.append(name, idLength);
     endValue();
+    bool lower = false;
 
+    const Composites composites(id);
     int position = 1;
     int part = 0;
     for (int i = 1; i <= values.size(); ++i) {
         const QString& value = values[i - 1];
-        const auto slot = compositeSlot(id, i);
+        const auto slot = composites.slot(i);
         if (slot.inside)
             ++part;
         add(position, slot.inside ? part : 0, blank(value));
-        appendUtf8(value, bytes_);
+        lower = appendUtf8(value, bytes_) || lower;
         endValue();
         if (slot.inside && slot.last) {
             // A composite's trailing empty parts go; blanks count as empty here.
@@ -524,10 +564,12 @@ pugi::xml_node ClaimDocumentWriter::append(const char* id, const QStringList& va
     while (pending_.size() > 1 && pending_.back().size == 0)
         pending_.pop_back();
 
-    pugi::xml_node element = parent_.append_child(id);
+    pugi::xml_node element = parent_.append_child(name);
     for (const auto& a : pending_)
         element.append_attribute(a.name).set_value(bytes_.data() + a.offset, a.size);
 
+    if (lower)
+        lowerCase_.push_back(element);
     if (std::strcmp(id, "HL") == 0)
         parent_ = element;
     return element;
@@ -546,24 +588,102 @@ void ClaimDocumentWriter::TrimCompositeParts(pugi::xml_node element, int partCou
 
 void ClaimDocumentWriter::FinishDocument()
 {
-    auto root = this->root();
+    auto root = doc_.document_element();
     if (!root)
         return;
-    upperCaseTree(root, true);
+    if (touched_) {
+        upperCaseTree(root, true);
+    } else {
+        // Only the root's values and the segments that hold lower case need it.
+        std::string buffer;
+        bool changed = false;
+        lowerCase_.push_back(root);
+        for (auto element : lowerCase_) {
+            for (auto a : element.attributes()) {
+                setUpper(a.value(), buffer, changed);
+                if (changed)
+                    a.set_value(buffer.c_str());
+            }
+        }
+    }
+    lowerCase_.clear();
     root.set_name("DATA");
 }
 
+namespace {
+
+// The serialisation of the XML library (raw, no declaration) for a tree of elements and
+// attributes as this writer lays them out; false for anything else, which the library
+// itself then writes.
+bool serialise(const pugi::xml_node& node, std::string& out)
+{
+    if (node.type() != pugi::node_element)
+        return false;
+    const char* name = node.name();
+    out += '<';
+    out += name;
+    for (const auto& a : node.attributes()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        for (const char* c = a.value(); *c; ++c) {
+            switch (*c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                if (static_cast<unsigned char>(*c) < 0x20)
+                    return false;
+                out += *c;
+            }
+        }
+        out += '"';
+    }
+    auto child = node.first_child();
+    if (!child) {
+        out += "/>";
+        return true;
+    }
+    out += '>';
+    for (; child; child = child.next_sibling()) {
+        if (!serialise(child, out))
+            return false;
+    }
+    out += "</";
+    out += name;
+    out += '>';
+    return true;
+}
+
+} // namespace
+
 QString ClaimDocumentWriter::DocumentText() const
 {
-    // Straight into one buffer: a stream would copy the text once more.
-    struct Writer : pugi::xml_writer
-    {
-        std::string text;
-        void write(const void* data, size_t size) override
+    std::string text;
+    text.reserve(textSize_);
+    bool ours = !touched_;
+    for (auto node = doc_.first_child(); ours && node; node = node.next_sibling())
+        ours = serialise(node, text);
+    if (!ours) {
+        // Straight into one buffer: a stream would copy the text once more.
+        struct Writer : pugi::xml_writer
         {
-            text.append(static_cast<const char*>(data), size);
-        }
-    } out;
-    doc_.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return QString::fromUtf8(out.text.data(), qsizetype(out.text.size()));
+            std::string& text;
+            explicit Writer(std::string& t) : text(t) {}
+            void write(const void* data, size_t size) override
+            {
+                text.append(static_cast<const char*>(data), size);
+            }
+        } out(text);
+        text.clear();
+        doc_.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    }
+    textSize_ = text.size();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }

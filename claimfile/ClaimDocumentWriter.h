@@ -67,11 +67,29 @@ public:
     // The serialisation that is queued and posted: one line, no declaration.
     QString DocumentText() const;
 
-    pugi::xml_document& document() { return doc_; }
-    const pugi::xml_document& document() const { return doc_; }
-    pugi::xml_node root() const { return doc_.document_element(); }
-    pugi::xml_node currentParent() const { return parent_; }
-    void setCurrentParentToRoot() { parent_ = root(); }
+    // The tree itself; whoever holds a node of it may change it, so the document is then
+    // finished and serialised node by node by the XML library.
+    pugi::xml_document& document()
+    {
+        touched_ = true;
+        return doc_;
+    }
+    const pugi::xml_document& document() const
+    {
+        touched_ = true;
+        return doc_;
+    }
+    pugi::xml_node root() const
+    {
+        touched_ = true;
+        return doc_.document_element();
+    }
+    pugi::xml_node currentParent() const
+    {
+        touched_ = true;
+        return parent_;
+    }
+    void setCurrentParentToRoot() { parent_ = doc_.document_element(); }
     int segmentCount() const { return segmentCount_; }
     void setSegmentCount(int n) { segmentCount_ = n; }
 
@@ -97,4 +115,11 @@ private:
     };
     std::vector<Pending> pending_;
     std::string bytes_;
+    // Whether the tree may hold what this writer did not lay out itself (a node handed
+    // out, a segment identifier of other characters).
+    mutable bool touched_ = false;
+    // The segments whose values hold lower case, for the finishing pass.
+    std::vector<pugi::xml_node> lowerCase_;
+    // The length of the last serialisation, to size the next one's buffer.
+    mutable size_t textSize_ = 0;
 };

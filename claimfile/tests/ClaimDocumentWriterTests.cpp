@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QMap>
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +221,42 @@ TEST_F(WriterTest, SerialisationIsByteExact)
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(golden.readAll().toStdString(), actual.toStdString());
+}
+
+TEST_F(WriterTest, OwnSerialisationIsTheXmlLibrarys)
+{
+    // Every printable character, what the library escapes among them, and Latin-1 beyond.
+    QString printable;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        printable += QChar(c);
+    writer.OpenClaimDocument("o'brien & <co> \"x\"");
+    writer.WriteNTE({"add", printable});
+    writer.WriteHL({"1", "", "20", "1"});
+    writer.WriteNM1({"85", "2", QString::fromUtf8("crème & <brûlée>"), "", "", "", "", "XX", "1"});
+    writer.setCurrentParentToRoot();
+    writer.WriteSE({"3", "0001"});
+    writer.FinishDocument();
+    const std::string own = writer.DocumentText().toStdString();
+
+    std::ostringstream library;
+    writer.document().save(library, "", pugi::format_raw | pugi::format_no_declaration,
+                           pugi::encoding_utf8);
+    EXPECT_EQ(own, library.str());
+    EXPECT_NE(own.find("NTE02=\" !&quot;#$%&amp;'()"), std::string::npos) << own;
+}
+
+TEST_F(WriterTest, TreeChangedFromOutsideIsFinishedAndWrittenWhole)
+{
+    writer.WriteNTE({"add", "note"});
+    auto extra = writer.root().append_child("extra");
+    extra.append_attribute("value").set_value("low\tcase");
+    extra.append_child(pugi::node_comment).set_value("kept");
+    writer.FinishDocument();
+    EXPECT_STREQ(writer.root().child("NTE").attribute("NTE02").value(), "NOTE");
+    EXPECT_STREQ(writer.root().child("EXTRA").attribute("VALUE").value(), "LOW\tCASE");
+    const QString text = writer.DocumentText();
+    EXPECT_TRUE(text.contains("<EXTRA VALUE=\"LOW&#09;CASE\"><!--kept--></EXTRA>"))
+        << text.toStdString();
 }
 
 TEST(X12Text, PositionsAndCompositesComeFromTheAttributeNames)
