@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,30 @@ QDateTime buildTime()
     return QDateTime(QDate(2026, 12, 19), QTime(10, 30));
 }
 
+// Elapsed and processor time of one build, in milliseconds.
+class Stopwatch
+{
+public:
+    Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(cpuNow()) {}
+    void stop(std::vector<double>& wall, std::vector<double>& cpu) const
+    {
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_)
+                .count());
+        cpu.push_back(cpuNow() - cpu_);
+    }
+
+private:
+    static double cpuNow()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
+};
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -432,28 +457,28 @@ void BM_BuildBatchDocument(benchmark::State& state)
     }
 
     qint64 bytes = 0;
-    std::vector<double> programTimes, bareTimes;
+    std::vector<double> programTimes, bareTimes, programCpu, bareCpu;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        Stopwatch program;
         QString controlNo;
         const QString text = programBuild(controlNo);
         bytes = text.size();
         benchmark::DoNotOptimize(text);
-        programTimes.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        program.stop(programTimes, programCpu);
         state.PauseTiming();
-        const auto bareStart = std::chrono::steady_clock::now();
+        Stopwatch bareBuild;
         benchmark::DoNotOptimize(bare.build(batchID, envelope));
-        bareTimes.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bareStart)
-                .count());
+        bareBuild.stop(bareTimes, bareCpu);
         state.ResumeTiming();
     }
     const double bareMedian = median(bareTimes);
     state.counters["bare_ms"] = bareMedian;
     state.counters["program_ms"] = median(programTimes);
     state.counters["times_bare"] = bareMedian > 0 ? median(programTimes) / bareMedian : 0;
+    // The same in processor time: without the waits for the disk (the control number is
+    // synced before it is used), which grow with the machine's load.
+    const double bareCpuMedian = median(bareCpu);
+    state.counters["times_bare_cpu"] = bareCpuMedian > 0 ? median(programCpu) / bareCpuMedian : 0;
     state.counters["claims"] = kClaims;
     state.counters["document_bytes"] = double(bytes);
     state.counters["time_per_claim"] =
