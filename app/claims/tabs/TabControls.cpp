@@ -190,6 +190,16 @@ QWidget* namedControl(const QWidget* page, const QString& name)
     return page->findChild<QWidget*>(name);
 }
 
+void numberEdited(QLineEdit* idBox, bool filling, const std::function<void()>& detach)
+{
+    markClaimChanged();
+    if (filling)
+        return;
+    if (idBox->text() != QLatin1String("0"))
+        detach();
+    idBox->setText(QStringLiteral("0"));
+}
+
 void clearFilling(QLineEdit* box, bool& filling)
 {
     filling = true;

@@ -72,6 +72,11 @@ void setChangedText(QPlainTextEdit* box, const QString& text);
 // The control named `name` on a tab page; nullptr when none.
 QWidget* namedControl(const QWidget* page, const QString& name);
 
+// The change of a number box that names an attached record (a member, a referrer) by the
+// hidden id box beside it: the claim is marked and, unless a loader is writing, an attached
+// record lets go (`detach` empties what it filled) and the id box goes back to "0".
+void numberEdited(QLineEdit* idBox, bool filling, const std::function<void()>& detach);
+
 // Empties a number box with the filling flag up, so that its change handler only marks the
 // claim and detaches nothing.
 void clearFilling(QLineEdit* box, bool& filling);

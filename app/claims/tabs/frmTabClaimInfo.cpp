@@ -648,11 +648,8 @@ void frmTabClaimInfo::clearPatientRecord()
 
 void frmTabClaimInfo::txtInsuredID_Change()
 {
-    markClaimChanged();
     auto& tabs = mLoadData::tabsState();
-    if (tabs.blnFillingMember)
-        return;
-    if (txtInsuredMemberID->text() != QLatin1String("0")) {
+    numberEdited(txtInsuredMemberID, tabs.blnFillingMember, [&] {
         if (txtInsuredMemberID->text() != QLatin1String("00")) {
             // Any edit of an attached insured's number drops the whole number.
             clearFilling(txtInsuredID, tabs.blnFillingMember);
@@ -661,23 +658,18 @@ void frmTabClaimInfo::txtInsuredID_Change()
         txtInsuredLastName->clear();
         txtInsuredMiddle->clear();
         txtPatientID_Change();
-    }
-    txtInsuredMemberID->setText(QStringLiteral("0"));
+    });
 }
 
 void frmTabClaimInfo::txtPatientID_Change()
 {
-    markClaimChanged();
     auto& tabs = mLoadData::tabsState();
-    if (tabs.blnFillingMember)
-        return;
-    if (txtPatientMemberID->text() != QLatin1String("0")) {
+    numberEdited(txtPatientMemberID, tabs.blnFillingMember, [&] {
         if (chkIsPatient->isChecked())
             lockPatientID(true);
         clearFilling(txtPatientID, tabs.blnFillingMember);
         clearPatientRecord();
-    }
-    txtPatientMemberID->setText(QStringLiteral("0"));
+    });
 }
 
 void frmTabClaimInfo::txtInsuredID_KeyDown(int keyCode)

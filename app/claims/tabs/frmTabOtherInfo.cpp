@@ -491,18 +491,14 @@ void frmTabOtherInfo::openPicker(QLineEdit* box)
 
 void frmTabOtherInfo::txtReferringProviderID_Change()
 {
-    markClaimChanged();
     auto& tabs = mLoadData::tabsState();
-    if (tabs.blnFillingReferrer)
-        return;
-    if (txtReferrerID->text() != QLatin1String("0")) {
+    numberEdited(txtReferrerID, tabs.blnFillingReferrer, [&] {
         clearFilling(txtReferringProviderID, tabs.blnFillingReferrer);
         txtReferringProviderLastName->clear();
         txtReferringProviderFirstName->clear();
         txtReferringProviderMiddle->clear();
         cmbReferringProviderType->setValue(QString(""));
-    }
-    txtReferrerID->setText(QStringLiteral("0"));
+    });
 }
 
 void frmTabOtherInfo::optTransType_Click(int index)

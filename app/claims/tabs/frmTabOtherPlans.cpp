@@ -199,17 +199,13 @@ void frmTabOtherPlans::payer_ValueChanged(const Plan& plan, const QString& value
 
 void frmTabOtherPlans::insuredID_Change(const Plan& plan)
 {
-    markClaimChanged();
     auto& tabs = mLoadData::tabsState();
-    if (tabs.blnFillingMember)
-        return;
-    if (plan.memberID->text() != QLatin1String("0")) {
+    numberEdited(plan.memberID, tabs.blnFillingMember, [&] {
         clearFilling(plan.insuredID, tabs.blnFillingMember);
         plan.firstName->clear();
         plan.lastName->clear();
         plan.middle->clear();
-    }
-    plan.memberID->setText(QStringLiteral("0"));
+    });
 }
 
 void frmTabOtherPlans::insuredID_KeyDown(const Plan& plan, int keyCode)
