@@ -42,6 +42,13 @@ db::Connection& openSharedConnection(int errorNumber, const QString& source);
 struct CurrentClaim;
 struct MasterDataHooks;
 
+// Settings the main window's preparation reads once and the parts share.
+struct ProgramSettings
+{
+    // The clearinghouse identifier (CHIdentifier); the member import reads it again.
+    QString chIdentifier;
+};
+
 // What the composition root hands every part of the program when it installs it: the
 // shared connection, the message-box and dialog services, the current claim, and what the
 // parts offer each other and the main window (app/PartInterfaces.h). One context exists per
@@ -57,6 +64,7 @@ public:
     std::unique_ptr<db::Connection>& connection;
     // Which claim is on the claim tabs.
     CurrentClaim& claim;
+    ProgramSettings settings;
     // What the parts offer; each part's install fills the ones it offers.
     ClaimForm claimForm;
     Tracking tracking;

@@ -20,8 +20,6 @@ extern const QString kAppShortName;
 extern QString strAppVersion;
 // The database connection string in use.
 extern QString strConnectionString;
-// The clearinghouse identifier, refreshed by the main window and the member import.
-extern QString strCHIdentifier;
 // Decimals of money amounts in grids (setting NumOfDecimal).
 extern qint32 lngNumOfDecimal;
 // The one shared database connection: the main window's preparation opens it and it

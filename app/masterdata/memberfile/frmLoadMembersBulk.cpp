@@ -85,7 +85,7 @@ void frmLoadMembersBulk::prepare()
         const QString connection = mFormsDentSettings::GetConnectionString();
         const QString identifier = mFormsDentSettings::GetCHIdentifier();
         strConnectionString = connection;
-        strCHIdentifier = identifier;
+        context_.settings.chIdentifier = identifier;
     } catch (const MvError&) {
     }
     if (opened)

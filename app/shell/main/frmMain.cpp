@@ -290,7 +290,7 @@ bool frmMain::PrepareForm()
             blnAskPrintAfterSave = GetAskPrintAfterSave();
             blnFiltered = !trackingRecCountText().isEmpty();
             lngNumOfDecimal = GetNumOfDecimal();
-            strCHIdentifier = GetCHIdentifier();
+            context_.settings.chIdentifier = GetCHIdentifier();
             lngSyncAtStartUp = GetSyncAtStartUp();
             lngSyncAfterSendRecv = GetSyncAfterSendRecv();
             lngSyncAtExiting = GetSyncAtExiting();

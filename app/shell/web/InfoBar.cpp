@@ -1,5 +1,7 @@
 #include "app/shell/web/InfoBar.h"
 
+#include "app/AppContext.h"
+
 #include "app/IMainWindow.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/web/WebAddresses.h"
@@ -46,15 +48,15 @@ net::PageLoader* loaderOf(QTextBrowser* wbMain, QLabel* picTop)
 
 } // namespace
 
-void ShowInfoBar()
+void ShowInfoBar(const app::AppContext& context)
 {
     try {
         app::IMainWindow* main = app::mainWindow();
         if (!main || !main->infoBar())
             return;
         ShowInfoBar(main->infoBar(), main->headerPicture(),
-                    InfoBarUrl(InfoBarAddressOrDefault(), main->strUsername, strCHIdentifier,
-                               strAppVersion));
+                    InfoBarUrl(InfoBarAddressOrDefault(), main->strUsername,
+                               context.settings.chIdentifier, strAppVersion));
     } catch (...) {
         // The header picture simply stays.
     }

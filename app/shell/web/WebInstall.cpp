@@ -14,7 +14,7 @@ namespace web {
 void install(app::AppContext& context)
 {
     app::WebPages& views = context.web;
-    views.showInfoBar = [] { mWeb::ShowInfoBar(); };
+    views.showInfoBar = [&context] { mWeb::ShowInfoBar(context); };
     views.gotoWebSite = [&context] { mWeb::GotoWebSite(context); };
     views.logonToWebSite = [&context](const QString& page, QWidget* form) {
         mWeb::LogonToWebSite(context, page, form);

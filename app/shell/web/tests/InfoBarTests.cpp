@@ -119,11 +119,11 @@ TEST_F(InfoBar, MainWindowAsksForTheUsersPage)
     main.picture = picTop;
     main.browser = wbMain;
     main.strUsername = "JANE DOE";
-    strCHIdentifier = "611231789";
+    context.settings.chIdentifier = "611231789";
     app::setMainWindow(&main);
     set("InfoBarAddress", page("/site/").toString());
 
-    mWeb::ShowInfoBar();
+    mWeb::ShowInfoBar(context);
     auto* loader = wbMain->findChild<net::PageLoader*>("infoBarLoader");
     ASSERT_NE(loader, nullptr);
     QSignalSpy failed(loader, &net::PageLoader::failed);
