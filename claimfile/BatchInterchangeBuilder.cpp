@@ -230,10 +230,37 @@ void BatchInterchangeBuilder::build(int batchID, QString& interchangeControlNo)
 
 void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
 {
-    db::Connection& connection = *state_.oBatchConnection;
+    // Claims of one plan and one user share their header but for the set's number.
     const db::Recordset& claim = state_.oClaimRows;
-    const QString claimNumber = claim.text(QStringLiteral("ClaimNumber"));
     const QVariant planID = claim.value(QStringLiteral("PayerID"));
+    const QString userName = claim.text(QStringLiteral("Username"));
+    const QString key = planID.toString() + QLatin1Char('\x1f') + userName;
+    auto it = lookups_.headers.constFind(key);
+    if (it == lookups_.headers.constEnd())
+        it = lookups_.headers.insert(key, headerSegments(planID, userName));
+    const HeaderSegments& h = *it;
+    state_.strPayerName = h.payerName;
+    state_.strPayerETIN = h.payerETIN;
+
+    writer_.WriteBHT({u"0019"_s, u"00"_s, setNo, date_, time_, u"CH"_s});
+    writer_.WriteREF({u"87"_s, x12::kImplementationReference});
+    writer_.WriteNM1(h.submitter);
+    writer_.WritePER(h.contact);
+    writer_.WriteNM1(h.receiver);
+    writer_.WriteHL({u"1"_s, u""_s, u"20"_s, u"1"_s});
+    writer_.WriteNM1(h.billing);
+    writer_.WriteN3(h.billingAddress);
+    writer_.WriteN4(h.billingPlace);
+    writer_.WriteREF(h.billingPlan);
+    writer_.WriteREF(h.billingTax);
+}
+
+BatchInterchangeBuilder::HeaderSegments
+BatchInterchangeBuilder::headerSegments(const QVariant& planID, const QString& userName)
+{
+    db::Connection& connection = *state_.oBatchConnection;
+    const QString claimNumber = state_.oClaimRows.text(QStringLiteral("ClaimNumber"));
+    HeaderSegments h;
 
     // The rows depend only on their keys, and claims of a batch share them: each is read
     // once per build.
@@ -264,7 +291,6 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
         planID, [&] {
             return QStringLiteral("Claim %1: no billing provider for its plan.").arg(claimNumber);
         });
-    const QString userName = claim.text(QStringLiteral("Username"));
     const auto& contact = cached(
         lookups_.contact, userName,
         QStringLiteral("SELECT Name, Phone, Email FROM Users WHERE UserName = ?"), userName,
@@ -285,15 +311,13 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
         throw MvError(
             kErrMissingRow, kSource,
             QStringLiteral("Claim %1: the payer has no name or no identifier.").arg(claimNumber));
-    state_.strPayerName = payer.text(QStringLiteral("LastName"));
-    state_.strPayerETIN = payer.text(QStringLiteral("ETIN"));
+    h.payerName = payer.text(QStringLiteral("LastName"));
+    h.payerETIN = payer.text(QStringLiteral("ETIN"));
 
-    writer_.WriteBHT({u"0019"_s, u"00"_s, setNo, date_, time_, u"CH"_s});
-    writer_.WriteREF({u"87"_s, x12::kImplementationReference});
-    writer_.WriteNM1({u"41"_s, valueText(submitter, u"EntityTypeID"_s),
-                      submitter.text(u"LastName"_s), submitter.text(u"FirstName"_s),
-                      submitter.text(u"MiddleName"_s), u""_s, u""_s, u"46"_s,
-                      submitter.text(u"ETIN"_s)});
+    h.submitter = QStringList({u"41"_s, valueText(submitter, u"EntityTypeID"_s),
+                               submitter.text(u"LastName"_s), submitter.text(u"FirstName"_s),
+                               submitter.text(u"MiddleName"_s), u""_s, u""_s, u"46"_s,
+                               submitter.text(u"ETIN"_s)});
 
     QString phone = contact.text(u"Phone"_s);
     phone.removeIf([](QChar c) {
@@ -315,12 +339,11 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
         per[2] = "EM";
         per[3] = email;
     }
-    writer_.WritePER(per);
+    h.contact = per;
 
-    writer_.WriteNM1({u"40"_s, u"2"_s, receiver.text(u"LastName"_s), u""_s, u""_s, u""_s, u""_s,
-                      u"46"_s, chIdentifier_});
+    h.receiver = QStringList({u"40"_s, u"2"_s, receiver.text(u"LastName"_s), u""_s, u""_s, u""_s,
+                              u""_s, u"46"_s, chIdentifier_});
 
-    writer_.WriteHL({u"1"_s, u""_s, u"20"_s, u"1"_s});
     const bool useNPI = db::isYes(billing.value(u"UseNPI"_s));
     const QString etinType = billing.text(u"EtinType"_s);
     QString nm108 = etinType;
@@ -332,12 +355,15 @@ void BatchInterchangeBuilder::writeTransactionSetHeader(const QString& setNo)
         taxQualifier = etinType == "24" ? "EI" : etinType == "34" ? "SY" : etinType;
         taxID = billing.text(u"ETIN"_s);
     }
-    writer_.WriteNM1({u"85"_s, valueText(billing, u"EntityTypeID"_s), billing.text(u"LastName"_s),
-                      billing.text(u"FirstName"_s), billing.text(u"MiddleName"_s), u""_s,
-                      billing.text(u"NameSuffix"_s), nm108, nm109});
-    writer_.WriteN3({billing.text(u"AddressLine1"_s), billing.text(u"AddressLine2"_s)});
-    writer_.WriteN4(
+    h.billing =
+        QStringList({u"85"_s, valueText(billing, u"EntityTypeID"_s), billing.text(u"LastName"_s),
+                     billing.text(u"FirstName"_s), billing.text(u"MiddleName"_s), u""_s,
+                     billing.text(u"NameSuffix"_s), nm108, nm109});
+    h.billingAddress =
+        QStringList({billing.text(u"AddressLine1"_s), billing.text(u"AddressLine2"_s)});
+    h.billingPlace = QStringList(
         {billing.text(u"City"_s), billing.text(u"State"_s), billing.text(u"ZipCode"_s)});
-    writer_.WriteREF({billing.text(u"Qualifier"_s), billing.text(u"Identifier"_s)});
-    writer_.WriteREF({taxQualifier, taxID});
+    h.billingPlan = QStringList({billing.text(u"Qualifier"_s), billing.text(u"Identifier"_s)});
+    h.billingTax = QStringList({taxQualifier, taxID});
+    return h;
 }

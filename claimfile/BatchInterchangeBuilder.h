@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -52,6 +54,14 @@ public:
 private:
     void build(int batchID, QString& interchangeControlNo);
     void writeTransactionSetHeader(const QString& setNo);
+    // The values of the header's segments for the claims of one plan and one user.
+    struct HeaderSegments
+    {
+        QStringList submitter, contact, receiver, billing, billingAddress, billingPlace,
+            billingPlan, billingTax;
+        QString payerName, payerETIN;
+    };
+    HeaderSegments headerSegments(const QVariant& planID, const QString& userName);
 
     ClaimDocumentWriter& writer_;
     const ClaimVariableMap& map_;
@@ -70,5 +80,6 @@ private:
     struct Lookups
     {
         QHash<QString, db::Recordset> submitter, billing, contact, receiver, payer;
+        QHash<QString, HeaderSegments> headers;
     } lookups_;
 };

@@ -626,21 +626,30 @@ bool serialise(const pugi::xml_node& node, std::string& out)
         out += ' ';
         out += a.name();
         out += "=\"";
-        for (const char* c = a.value(); *c; ++c) {
+        const char* c = a.value();
+        while (*c) {
+            // The run of characters that need no escape goes in one piece.
+            const char* run = c;
+            while (static_cast<unsigned char>(*c) >= 0x20 && *c != '&' && *c != '<' && *c != '"')
+                ++c;
+            out.append(run, size_t(c - run));
             switch (*c) {
+            case '\0':
+                break;
             case '&':
                 out += "&amp;";
+                ++c;
                 break;
             case '<':
                 out += "&lt;";
+                ++c;
                 break;
             case '"':
                 out += "&quot;";
+                ++c;
                 break;
             default:
-                if (static_cast<unsigned char>(*c) < 0x20)
-                    return false;
-                out += *c;
+                return false;
             }
         }
         out += '"';

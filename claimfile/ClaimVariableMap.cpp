@@ -7,6 +7,9 @@
 
 #include <QDate>
 #include <QSet>
+#include <QTime>
+
+#include <optional>
 
 namespace {
 
@@ -170,6 +173,43 @@ QString compactDate(const QDate& d)
     return out;
 }
 
+// "YYYYMMDD" of a date in the stored form ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss") read
+// digit by digit, as the database layer reads it; nothing for any other text, which takes
+// the general way.
+std::optional<QString> storedDate(const QString& s)
+{
+    const qsizetype n = s.size();
+    if ((n != 10 && n != 19) || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return std::nullopt;
+    if (n == 19 &&
+        (s[10] != QLatin1Char(' ') || s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':')))
+        return std::nullopt;
+    const auto digits = [&](qsizetype at, qsizetype count) {
+        int v = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 1000 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return std::nullopt;
+    if (n == 19) {
+        const int h = digits(11, 2), mi = digits(14, 2), sec = digits(17, 2);
+        if (h < 0 || mi < 0 || sec < 0 || !QTime::isValid(h, mi, sec))
+            return std::nullopt;
+    }
+    QString out(8, Qt::Uninitialized);
+    for (qsizetype i = 0, j = 0; i < 10; ++i) {
+        if (i != 4 && i != 7)
+            out[j++] = s[i];
+    }
+    return out;
+}
+
 // The plain decimal of an amount in ten-thousandths, without trailing zeros: "123.45".
 QString moneyText(const db::Money& amount)
 {
@@ -247,6 +287,10 @@ QString ClaimVariableMap::dateText(const QVariant& value)
         return value.toDate().toString(QStringLiteral("yyyyMMdd"));
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date().toString(QStringLiteral("yyyyMMdd"));
+    if (value.typeId() == QMetaType::QString) {
+        if (const auto stored = storedDate(*static_cast<const QString*>(value.constData())))
+            return *stored;
+    }
     QDate d = db::toDate(value);
     if (d.isValid())
         return compactDate(d);
