@@ -21,7 +21,9 @@ void install(app::AppContext& context)
 {
     app::AppContext* c = &context;
     context.masterDataWindows.showLoadMembersBulk = [c] { showOverMain<frmLoadMembersBulk>(*c); };
-    context.masterDataWindows.showExportMembersBulk = [c] { showOverMain<frmExportMembersBulk>(*c); };
+    context.masterDataWindows.showExportMembersBulk = [c] {
+        showOverMain<frmExportMembersBulk>(*c);
+    };
 }
 
 } // namespace memberfile

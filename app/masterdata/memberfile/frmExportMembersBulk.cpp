@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/masterdata/memberfile/MemberExport.h"
 #include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/EditorParts.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "platform/com/HandlerGuard.h"
@@ -69,14 +70,7 @@ frmExportMembersBulk::~frmExportMembersBulk() = default;
 
 void frmExportMembersBulk::FillPayerCombo()
 {
-    cmbPayer->setDataValue(QStringLiteral("0"));
-    cmbPayer->setDefaultText(QStringLiteral("<SELECT PAYER>"));
-    cmbPayer->setComboNameField(QStringLiteral("AccountName"));
-    cmbPayer->setComboSQL(QStringLiteral("SELECT EntityID, AccountName FROM Entities WHERE "
-                                         "IdentifierCode IN ('I', 'M') AND Active <> 0"));
-    cmbPayer->setConnectionString(members::openConnection(context_).connectionString());
-    cmbPayer->setDropHeight(QStringLiteral("1500"));
-    cmbPayer->FillData();
+    members::fillPayerCombo(context_, cmbPayer, QStringLiteral("1500"));
 }
 
 void frmExportMembersBulk::exportFile()

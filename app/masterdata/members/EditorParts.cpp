@@ -2,7 +2,9 @@
 
 #include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/members/MemberChecks.h"
+#include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
+#include "ui/zentiq/ucSearchCombo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -145,6 +147,26 @@ void makeEditableGrid(grid::DataGrid* grid, app::AppContext& context,
     grid->setRowCheck(std::move(rowCheck));
     if (beforeDelete)
         grid->setBeforeDelete(std::move(beforeDelete));
+}
+
+void fillSearchCombo(app::AppContext& context, ucSearchCombo* combo, const SearchComboFill& fill)
+{
+    combo->setDataValue(QStringLiteral("0"));
+    combo->setDefaultText(fill.placeholder);
+    combo->setComboNameField(fill.nameField);
+    combo->setComboSQL(fill.sql);
+    combo->setConnectionString(openConnection(context).connectionString());
+    combo->setDropHeight(fill.dropHeight);
+    combo->FillData();
+}
+
+void fillPayerCombo(app::AppContext& context, ucSearchCombo* combo, const QString& dropHeight)
+{
+    fillSearchCombo(context, combo,
+                    {QStringLiteral("<SELECT PAYER>"), QStringLiteral("AccountName"),
+                     QStringLiteral("SELECT EntityID, AccountName FROM Entities WHERE "
+                                    "IdentifierCode IN ('I', 'M') AND Active <> 0"),
+                     dropHeight});
 }
 
 } // namespace members

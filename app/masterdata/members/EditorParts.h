@@ -9,6 +9,7 @@ class QGridLayout;
 class QLineEdit;
 class QToolButton;
 class QWidget;
+class ucSearchCombo;
 namespace app {
 class AppContext;
 }
@@ -92,5 +93,17 @@ private:
 void makeEditableGrid(grid::DataGrid* grid, app::AppContext& context,
                       std::function<void(grid::RowUpdate&)> rowCheck,
                       std::function<void(const QList<int>&, bool&)> beforeDelete = {});
+
+// A search combo filled from `sql` (value, name), its placeholder standing for "0".
+struct SearchComboFill
+{
+    QString placeholder;
+    QString nameField;
+    QString sql;
+    QString dropHeight;
+};
+void fillSearchCombo(app::AppContext& context, ucSearchCombo* combo, const SearchComboFill& fill);
+// The active electronic and paper-claim payers under "<SELECT PAYER>".
+void fillPayerCombo(app::AppContext& context, ucSearchCombo* combo, const QString& dropHeight);
 
 } // namespace members

@@ -30,16 +30,34 @@ namespace members {
 void setSharedWindowsContext(app::AppContext* context);
 app::AppContext& sharedWindowsContext();
 
-// The picker's one instance for the run, owned by the main window and gone at exit.
-template <class Picker> Picker& sharedPicker(QPointer<Picker>& slot, app::AppContext& context)
+// The one instance a window keeps for the run (the pickers, the member editor): made with
+// the context on first use, owned by the main window and gone at exit.
+template <class Window> class SharedInstance
 {
-    if (!slot) {
-        app::IMainWindow* main = app::mainWindow();
-        slot = new Picker(context, main ? main->widget() : nullptr);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Picker::destroyShared(); });
+public:
+    static Window& shared() { return shared(sharedWindowsContext()); }
+    static Window& shared(app::AppContext& context)
+    {
+        if (!slot()) {
+            app::IMainWindow* main = app::mainWindow();
+            slot() = new Window(context, main ? main->widget() : nullptr);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
+        }
+        return *slot();
     }
-    return *slot;
-}
+    static void destroyShared() { delete slot().data(); }
+
+protected:
+    // The instance when it exists; nullptr otherwise.
+    static Window* existing() { return slot(); }
+
+private:
+    static QPointer<Window>& slot()
+    {
+        static QPointer<Window> instance;
+        return instance;
+    }
+};
 
 // Name, caption, tool-window frame and colours of a picker.
 void setUpPicker(QDialog* dialog, const QString& objectName, const QString& title);

@@ -55,33 +55,7 @@ void setLockedLook(QLineEdit* box, bool locked)
     box->setPalette(p);
 }
 
-QPointer<frmAdminMembers>& sharedSlot()
-{
-    static QPointer<frmAdminMembers> slot;
-    return slot;
-}
-
 } // namespace
-
-frmAdminMembers& frmAdminMembers::shared()
-{
-    return shared(sharedWindowsContext());
-}
-
-frmAdminMembers& frmAdminMembers::shared(app::AppContext& context)
-{
-    if (!sharedSlot()) {
-        app::IMainWindow* main = app::mainWindow();
-        sharedSlot() = new frmAdminMembers(context, main ? main->widget() : nullptr);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
-    }
-    return *sharedSlot();
-}
-
-void frmAdminMembers::destroyShared()
-{
-    delete sharedSlot().data();
-}
 
 frmAdminMembers::frmAdminMembers(app::AppContext& context, QWidget* parent)
     : EditorDialog(context, QStringLiteral("frmAdminMembers"), QStringLiteral("Member Management"),

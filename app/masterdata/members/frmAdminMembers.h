@@ -2,6 +2,7 @@
 
 #include "app/masterdata/members/EditorDialog.h"
 #include "app/masterdata/members/EditorParts.h"
+#include "app/masterdata/members/PickerParts.h"
 
 #include <QString>
 
@@ -21,18 +22,13 @@ class MemberNumbersGrid;
 // numbers per payer and its insured. One shared instance for the run; the caller sets
 // MemberID (0 new) and InsuredID (a new dependant's insured) and calls showModal().
 // A caller that fills boxes before showing calls load() first, then showModal().
-class frmAdminMembers : public members::EditorDialog
+class frmAdminMembers : public members::EditorDialog,
+                        public members::SharedInstance<frmAdminMembers>
 {
     Q_OBJECT
 public:
     explicit frmAdminMembers(app::AppContext& context, QWidget* parent = nullptr);
     ~frmAdminMembers() override;
-
-    // The run's instance, created with the context the members part was installed with
-    // (or `context` when it is created here).
-    static frmAdminMembers& shared();
-    static frmAdminMembers& shared(app::AppContext& context);
-    static void destroyShared(); // tests, and the end of the run
 
     qint32 MemberID = 0;
     qint32 InsuredID = 0;

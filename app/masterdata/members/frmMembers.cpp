@@ -4,6 +4,7 @@
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/EditorParts.h"
 #include "app/masterdata/members/PickerParts.h"
 #include "app/masterdata/members/SearchText.h"
 #include "app/masterdata/members/frmAdminMembers.h"
@@ -31,12 +32,6 @@ namespace {
 
 const QString kTwoBlanks = QStringLiteral("  ");
 
-QPointer<frmMembers>& sharedSlot()
-{
-    static QPointer<frmMembers> slot;
-    return slot;
-}
-
 QString joinedName(const QString& first, const QString& middle, const QString& last)
 {
     QString s;
@@ -49,24 +44,9 @@ QString joinedName(const QString& first, const QString& middle, const QString& l
 
 } // namespace
 
-frmMembers& frmMembers::shared()
-{
-    return shared(sharedWindowsContext());
-}
-
-frmMembers& frmMembers::shared(app::AppContext& context)
-{
-    return sharedPicker(sharedSlot(), context);
-}
-
-void frmMembers::destroyShared()
-{
-    delete sharedSlot().data();
-}
-
 void frmMembers::writeSharedFilters(const QString& firstName, const QString& lastName)
 {
-    frmMembers* list = sharedSlot();
+    frmMembers* list = existing();
     if (!list || !list->loaded_)
         return;
     list->txtFirstName->setText(firstName);
@@ -75,7 +55,7 @@ void frmMembers::writeSharedFilters(const QString& firstName, const QString& las
 
 void frmMembers::writeSharedMemberNo(const QString& memberNo)
 {
-    frmMembers* list = sharedSlot();
+    frmMembers* list = existing();
     if (list && list->loaded_)
         list->txtMemberNo->setText(memberNo);
 }
@@ -309,14 +289,7 @@ void frmMembers::showModal()
 
 void frmMembers::LoadPayerSearchCombo()
 {
-    cmbPayer->setDataValue(QStringLiteral("0"));
-    cmbPayer->setDefaultText(QStringLiteral("<SELECT PAYER>"));
-    cmbPayer->setComboNameField(QStringLiteral("AccountName"));
-    cmbPayer->setComboSQL(QStringLiteral("SELECT EntityID, AccountName FROM Entities WHERE "
-                                         "IdentifierCode IN ('I', 'M') AND Active <> 0"));
-    cmbPayer->setConnectionString(openConnection(context_).connectionString());
-    cmbPayer->setDropHeight(QStringLiteral("2500"));
-    cmbPayer->FillData();
+    fillPayerCombo(context_, cmbPayer, QStringLiteral("2500"));
 }
 
 void frmMembers::memberNoChanged(const QString& text)

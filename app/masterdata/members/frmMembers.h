@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/masterdata/members/PickerParts.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -22,16 +24,13 @@ class DataGrid;
 // insured), mode 5 to the member editor as its insured, mode 6 is the member list of
 // the main menu. Modes 1 to 4 and 6 use the shared instance, whose variables carry over
 // from one showing to the next; mode 5 a new one.
-class frmMembers : public QDialog
+class frmMembers : public QDialog, public members::SharedInstance<frmMembers>
 {
     Q_OBJECT
 public:
     explicit frmMembers(app::AppContext& context, QWidget* parent = nullptr);
     ~frmMembers() override;
 
-    static frmMembers& shared(); // with the context the members part was installed with
-    static frmMembers& shared(app::AppContext& context);
-    static void destroyShared();
     // The member editor's writes after a save or delete: into the shared list's filter
     // boxes when it is open, running their change handling; nothing when it is not.
     static void writeSharedFilters(const QString& firstName, const QString& lastName);

@@ -21,34 +21,9 @@
 
 using namespace members;
 
-namespace {
-
-QPointer<frmProviders>& sharedSlot()
-{
-    static QPointer<frmProviders> slot;
-    return slot;
-}
-
-} // namespace
-
-frmProviders& frmProviders::shared()
-{
-    return shared(sharedWindowsContext());
-}
-
-frmProviders& frmProviders::shared(app::AppContext& context)
-{
-    return sharedPicker(sharedSlot(), context);
-}
-
-void frmProviders::destroyShared()
-{
-    delete sharedSlot().data();
-}
-
 void frmProviders::writeSharedFilters(const QString& firstName, const QString& lastName)
 {
-    frmProviders* list = sharedSlot();
+    frmProviders* list = existing();
     if (!list || !list->loaded_)
         return;
     list->txtFirstName->setText(firstName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/masterdata/members/PickerParts.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -18,16 +20,13 @@ class DataGrid;
 // ProviderID "@" browses (Ok hidden, Cancel is "&Close"); any other text is the initial
 // number filter, and a choice goes to the claim's referring-provider fields. One shared
 // instance for the run.
-class frmProviders : public QDialog
+class frmProviders : public QDialog, public members::SharedInstance<frmProviders>
 {
     Q_OBJECT
 public:
     explicit frmProviders(app::AppContext& context, QWidget* parent = nullptr);
     ~frmProviders() override;
 
-    static frmProviders& shared(); // with the context the members part was installed with
-    static frmProviders& shared(app::AppContext& context);
-    static void destroyShared();
     // The referring-provider editor's writes after a save, into the open list.
     static void writeSharedFilters(const QString& firstName, const QString& lastName);
 

@@ -229,6 +229,19 @@ QString maskedSsn(const QString& ssn)
     return QStringLiteral("***-**-") + digits.right(qMin<qsizetype>(4, digits.size()));
 }
 
+QList<QPair<QString, QString>> licenceQualifiers()
+{
+    return {
+        {QStringLiteral("0B"), QStringLiteral("0B, State License Number")},
+        {QStringLiteral("1A"), QStringLiteral("1A, Blue Cross Provider Number")},
+        {QStringLiteral("1B"), QStringLiteral("1B, Blue Shield Provider Number")},
+        {QStringLiteral("1C"), QStringLiteral("1C, Medicare Provider Number")},
+        {QStringLiteral("1D"), QStringLiteral("1D, Medicaid Provider Number")},
+        {QStringLiteral("1E"), QStringLiteral("1E, Dentist License Number")},
+        {QStringLiteral("1H"), QStringLiteral("1H, CHAMPUS Identification Number")},
+    };
+}
+
 bool cameFromSynchronisation(db::Connection& c, qint32 providerId)
 {
     if (providerId <= 0)

@@ -2,6 +2,8 @@
 
 #include "platform/grid/GridTypes.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -100,6 +102,10 @@ QString maskedSsn(const QString& ssn);
 bool cameFromSynchronisation(db::Connection& c, qint32 providerId);
 // The fields a synchronisation writes are the same in both records.
 bool sameSynchronisedFields(const ProviderRecord& a, const ProviderRecord& b);
+// The qualifiers of a provider's secondary identifier that both editors list, one after
+// the other and in this order: value, text.
+QList<QPair<QString, QString>> licenceQualifiers();
+
 // The question an editor asks before it saves changes to such a provider.
 QString synchronisedProviderQuestion();
 

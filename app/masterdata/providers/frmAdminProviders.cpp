@@ -36,15 +36,10 @@ using mFormValidation::ValidateTextField;
 
 grid::ValueList frmAdminProviders::qualifierList()
 {
-    return {
-        {QStringLiteral("G2"), QStringLiteral("G2, Provider Commercial Number")},
-        {QStringLiteral("0B"), QStringLiteral("0B, State License Number")},
-        {QStringLiteral("1A"), QStringLiteral("1A, Blue Cross Provider Number")},
-        {QStringLiteral("1B"), QStringLiteral("1B, Blue Shield Provider Number")},
-        {QStringLiteral("1C"), QStringLiteral("1C, Medicare Provider Number")},
-        {QStringLiteral("1D"), QStringLiteral("1D, Medicaid Provider Number")},
-        {QStringLiteral("1E"), QStringLiteral("1E, Dentist License Number")},
-        {QStringLiteral("1H"), QStringLiteral("1H, CHAMPUS Identification Number")},
+    grid::ValueList list{{QStringLiteral("G2"), QStringLiteral("G2, Provider Commercial Number")}};
+    for (const auto& [value, text] : licenceQualifiers())
+        list.append({value, text});
+    list += grid::ValueList{
         {QStringLiteral("EI"),
          QStringLiteral("EI, Employer\u2019s Identification Number (Only Rend. Prov.)")},
         {QStringLiteral("G5"), QStringLiteral("G5, Provider Site Number")},
@@ -53,6 +48,7 @@ grid::ValueList frmAdminProviders::qualifierList()
         {QStringLiteral("TJ"), QStringLiteral("TJ, Federal Taxpayer's Identification")},
         {QString(""), QStringLiteral("(none)")},
     };
+    return list;
 }
 
 frmAdminProviders::frmAdminProviders(app::AppContext& context, QWidget* parent)

@@ -41,20 +41,15 @@ QString claimQualifier(const QString& stored)
 
 QList<QPair<QString, QString>> frmAdminRefProv::qualifierList()
 {
-    return {
-        {QStringLiteral("0B"), QStringLiteral("0B, State License Number")},
-        {QStringLiteral("1A"), QStringLiteral("1A, Blue Cross Provider Number")},
-        {QStringLiteral("1B"), QStringLiteral("1B, Blue Shield Provider Number")},
-        {QStringLiteral("1C"), QStringLiteral("1C, Medicare Provider Number")},
-        {QStringLiteral("1D"), QStringLiteral("1D, Medicaid Provider Number")},
-        {QStringLiteral("1E"), QStringLiteral("1E, Dentist License Number")},
-        {QStringLiteral("1H"), QStringLiteral("1H, CHAMPUS Identification Number")},
-        {QStringLiteral("EI"), QStringLiteral("EI, Employer\u2019s Identification Number")},
-        {QStringLiteral("G2"), QStringLiteral("G2, Provider Commercial Number")},
-        {QStringLiteral("G5"), QStringLiteral("G5, Provider Site Number")},
-        {QStringLiteral("LU"), QStringLiteral("LU, Location Number")},
-        {QStringLiteral("TJ"), QStringLiteral("TJ, Federal Taxpayer\u2019s Identification Number")},
-    };
+    return licenceQualifiers() +
+           QList<QPair<QString, QString>>{
+               {QStringLiteral("EI"), QStringLiteral("EI, Employer\u2019s Identification Number")},
+               {QStringLiteral("G2"), QStringLiteral("G2, Provider Commercial Number")},
+               {QStringLiteral("G5"), QStringLiteral("G5, Provider Site Number")},
+               {QStringLiteral("LU"), QStringLiteral("LU, Location Number")},
+               {QStringLiteral("TJ"),
+                QStringLiteral("TJ, Federal Taxpayer\u2019s Identification Number")},
+           };
 }
 
 frmAdminRefProv::frmAdminRefProv(app::AppContext& context, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/EditorParts.h"
 #include "app/masterdata/rates/RateFile.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
@@ -87,28 +88,18 @@ void frmLoadRates::prepare()
 
 void frmLoadRates::FillPayerCombo()
 {
-    cmbPayers->setDataValue(QStringLiteral("0"));
-    cmbPayers->setDefaultText(QStringLiteral("<SELECT PAYER>"));
-    cmbPayers->setComboNameField(QStringLiteral("AccountName"));
-    cmbPayers->setComboSQL(QStringLiteral("SELECT EntityID, AccountName FROM Entities WHERE "
-                                          "IdentifierCode IN ('I', 'M') AND Active <> 0"));
-    cmbPayers->setConnectionString(members::openConnection(context_).connectionString());
-    cmbPayers->setDropHeight(QStringLiteral("1500"));
-    cmbPayers->FillData();
+    members::fillPayerCombo(context_, cmbPayers, QStringLiteral("1500"));
 }
 
 void frmLoadRates::FillPlanCombo(qint32 payer)
 {
-    cmbPlans->setDataValue(QStringLiteral("0"));
-    cmbPlans->setDefaultText(QStringLiteral("<ALL PLANS FOR THIS PAYER>"));
-    cmbPlans->setComboNameField(QStringLiteral("PlanID"));
     // The payer is a number of our own list, never typed text.
-    cmbPlans->setComboSQL(
-        QStringLiteral("SELECT PayerInfoID AS PlanID, PlanID FROM PayerInfo WHERE PayerID = ") +
-        QString::number(payer));
-    cmbPlans->setConnectionString(members::openConnection(context_).connectionString());
-    cmbPlans->setDropHeight(QStringLiteral("1000"));
-    cmbPlans->FillData();
+    members::fillSearchCombo(
+        context_, cmbPlans,
+        {QStringLiteral("<ALL PLANS FOR THIS PAYER>"), QStringLiteral("PlanID"),
+         QStringLiteral("SELECT PayerInfoID AS PlanID, PlanID FROM PayerInfo WHERE PayerID = ") +
+             QString::number(payer),
+         QStringLiteral("1000")});
 }
 
 void frmLoadRates::load()

@@ -437,3 +437,16 @@ TEST_F(ProvidersTest, LongNamesOpenFromTheirStart)
     ref.load();
     check(ref, ref.txtLastName, ref.txtAddress1);
 }
+
+TEST_F(ProvidersTest, PlanQualifiersKeepTheirOrderAndEachNamesItsCode)
+{
+    QStringList values;
+    for (const grid::ValueItem& item : frmAdminProviders::qualifierList()) {
+        values << item.value.toString();
+        if (!values.back().isEmpty()) {
+            EXPECT_TRUE(item.text.startsWith(values.back() + ", ")) << item.text.toStdString();
+        }
+    }
+    EXPECT_EQ(values, QStringList({"G2", "0B", "1A", "1B", "1C", "1D", "1E", "1H", "EI", "G5", "LU",
+                                   "SY", "TJ", ""}));
+}
