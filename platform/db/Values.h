@@ -26,5 +26,7 @@ inline QVariant textValue(const QString& s)
 }
 // Null when the QVariant is invalid, so optional fields can be bound directly.
 QVariant nullValue();
+// The value is of a number type (text that reads as a number is not).
+bool isNumeric(const QVariant& value);
 
 } // namespace db

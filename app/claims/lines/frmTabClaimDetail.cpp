@@ -77,17 +77,7 @@ bool holdsValue(const QVariant& v)
 
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return db::isNumeric(v);
 }
 
 QDate dateOf(const QVariant& v)
@@ -520,32 +510,10 @@ void frmTabClaimDetail::LoadClaimLines()
 
 void frmTabClaimDetail::showLines(const claimstore::ServiceLines& lines)
 {
-    const auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    const auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
-    const auto money = [](const std::optional<db::Money>& m) {
-        return m ? m->toVariant() : QVariant();
-    };
     std::vector<QVariantList> rows;
     rows.reserve(lines.size());
-    for (const auto& line : lines) {
-        QVariantList values;
-        values.reserve(col::kCount);
-        values << static_cast<qint64>(line.claimId) << static_cast<qint64>(line.lineId)
-               << date(line.serviceDate);
-        for (const QString& area : line.oralCavityAreas)
-            values << text(area);
-        values << text(line.toothNumber);
-        for (const QString& surface : line.toothSurfaces)
-            values << text(surface);
-        values << text(line.procedureCode);
-        for (const QString& modifier : line.procedureModifiers)
-            values << text(modifier);
-        values << text(line.replacement) << date(line.priorPlacementDate)
-               << (line.quantity ? QVariant(*line.quantity) : QVariant()) << money(line.rate)
-               << money(line.charges)
-               << (line.rateId ? QVariant(static_cast<qint64>(*line.rateId)) : QVariant());
-        rows.push_back(std::move(values));
-    }
+    for (const auto& line : lines)
+        rows.push_back(claimstore::serviceLineValues(line));
     jsDetail->setRows(std::move(rows));
     blnCancelGridUpdate = false;
     jsDetail->setColumnDecimals(col::kRate, qBound(0, lngNumOfDecimal, 4));
@@ -554,40 +522,25 @@ void frmTabClaimDetail::showLines(const claimstore::ServiceLines& lines)
 
 claimstore::ServiceLine frmTabClaimDetail::lineOfRow(int row) const
 {
-    const auto value = [&](int c) { return jsDetail->value(row, c); };
-    const auto text = [&](int c) {
-        const QVariant v = value(c);
-        return holdsValue(v) ? v.toString() : QString("");
-    };
-    const auto number = [&](int c) -> std::optional<QVariant> {
-        const QVariant v = value(c);
-        if (!holdsValue(v) || !isNumber(v))
-            return std::nullopt;
-        return v;
-    };
-    claimstore::ServiceLine line;
+    QVariantList values;
+    values.reserve(col::kCount);
+    for (int c = 0; c < col::kCount; ++c) {
+        QVariant v = jsDetail->value(row, c);
+        // A date typed in the grid's own form counts as that date.
+        if (c == col::kServiceDate || c == col::kPriorPlacementDate) {
+            const QDate d = dateOf(v);
+            v = d.isValid() ? QVariant(d) : QVariant();
+        } else if (!holdsValue(v)) {
+            v = QVariant();
+        } else if ((c == col::kQuantity || c >= col::kRate) && !isNumber(v)) {
+            v = QVariant(); // text that is no number was refused by the checks
+        }
+        values << v;
+    }
+    claimstore::ServiceLine line = claimstore::serviceLineOfValues(values);
     // Numbered as the claim file numbers them: 1..n in the grid's order.
     line.claimId = context_.claim.lngCurClaimID;
     line.lineId = row + 1;
-    line.serviceDate = dateOf(value(col::kServiceDate));
-    for (int i = 0; i < col::kAreaCount; ++i)
-        line.oralCavityAreas[i] = text(col::kOralCavityArea1 + i);
-    line.toothNumber = text(col::kToothNumber);
-    for (int i = 0; i < col::kSurfaceCount; ++i)
-        line.toothSurfaces[i] = text(col::kToothSurface1 + i);
-    line.procedureCode = text(col::kProcedureCode);
-    for (int i = 0; i < col::kModifierCount; ++i)
-        line.procedureModifiers[i] = text(col::kProcedureModifier1 + i);
-    line.replacement = text(col::kReplacement);
-    line.priorPlacementDate = dateOf(value(col::kPriorPlacementDate));
-    if (const auto q = number(col::kQuantity))
-        line.quantity = q->toDouble();
-    if (const auto r = number(col::kRate))
-        line.rate = db::Money::fromVariant(*r);
-    if (const auto c = number(col::kCharges))
-        line.charges = db::Money::fromVariant(*c);
-    if (const auto id = number(col::kRateID))
-        line.rateId = static_cast<qint32>(id->toLongLong());
     return line;
 }
 

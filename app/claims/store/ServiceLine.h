@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 #include <array>
@@ -12,8 +13,7 @@
 
 namespace db {
 class Connection;
-class Recordset;
-} // namespace db
+}
 
 namespace claimstore {
 
@@ -44,8 +44,13 @@ struct ServiceLine
 
 using ServiceLines = std::vector<ServiceLine>;
 
-// Row `row` of a ClaimsDetails query (SELECT *).
-ServiceLine serviceLineFromRow(const db::Recordset& rows, int row);
+// The line's values in the order of the ClaimsDetails columns, which the service-line grid
+// keeps too: dates as QDate, texts as typed, ids and amounts as numbers; Null for a value
+// never given.
+QVariantList serviceLineValues(const ServiceLine& line);
+// The line of values in that order, as a query or the grid holds them: a date as QDate or
+// stored text, a number only where the value is one.
+ServiceLine serviceLineOfValues(const QVariantList& values);
 // The claim's stored lines, in the order of their numbers.
 ServiceLines readServiceLines(db::Connection& c, qint32 claimId);
 // Inside the caller's transaction: the claim's stored lines become `lines`, numbered 1..n
