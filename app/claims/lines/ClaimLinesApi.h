@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
-
 #include <functional>
 
 class frmTabClaimDetail;
