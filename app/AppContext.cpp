@@ -9,10 +9,7 @@
 
 namespace app {
 
-AppContext::AppContext()
-    : connection(oConnection), claim(currentClaim()), masterData(app::masterData())
-{
-}
+AppContext::AppContext() : connection(oConnection), claim(currentClaim()) {}
 
 msgbox::Service& AppContext::messages() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/IMasterData.h"
 #include "app/PartInterfaces.h"
 
 #include <QDialog>
@@ -40,7 +41,6 @@ private:
 db::Connection& openSharedConnection(int errorNumber, const QString& source);
 
 struct CurrentClaim;
-struct MasterDataHooks;
 
 // Settings the main window's preparation reads once and the parts share.
 struct ProgramSettings
@@ -75,7 +75,7 @@ public:
     EligibilityView eligibility;
     WebPages web;
     // What the pickers and claim tabs share.
-    MasterDataHooks& masterData;
+    MasterDataHooks masterData;
 
     // Every message box goes through this service (tests replace it).
     msgbox::Service& messages() const;

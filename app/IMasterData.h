@@ -6,9 +6,10 @@
 #include <functional>
 
 // What the master-data pickers and the claim tabs offer each other without linking each
-// other. The claim tabs fill `claim`; the members library fills the entry points through
-// members::install(); the providers library fills the referring-provider editor. An empty
-// slot means "not in this build". Everything runs on the user-interface thread.
+// other; the application context holds one. The claim tabs fill `claim`; the members
+// library fills the entry points through members::install(); the providers library fills
+// the referring-provider editor. An empty slot means "not in this build". Everything runs
+// on the user-interface thread.
 namespace app {
 
 // The claim-tab values the pickers read when they open (all as shown in the tabs).
@@ -70,12 +71,5 @@ struct MasterDataHooks
     // Filled by the providers library: frmAdminRefProv, modal; 0 creates a new one.
     std::function<void(qint32 providerId)> editReferringProvider;
 };
-
-// Header-only.
-inline MasterDataHooks& masterData()
-{
-    static MasterDataHooks hooks;
-    return hooks;
-}
 
 } // namespace app

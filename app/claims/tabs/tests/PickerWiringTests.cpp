@@ -91,7 +91,7 @@ protected:
 
 TEST_F(PickerWiringTest, LinkingFillsEveryClaimSlot)
 {
-    const app::MasterDataHooks& hooks = app::masterData();
+    const app::MasterDataHooks& hooks = context.masterData;
     EXPECT_TRUE(hooks.claim.context);
     EXPECT_TRUE(hooks.claim.loadClaimInsured);
     EXPECT_TRUE(hooks.claim.loadClaimPatient);
@@ -107,7 +107,7 @@ TEST_F(PickerWiringTest, ContextWithoutTabsHasNoPayerAndNoInsured)
     other.reset();
     plans.reset();
     info.reset();
-    const app::ClaimPickerContext ctx = app::masterData().claim.context();
+    const app::ClaimPickerContext ctx = context.masterData.claim.context();
     EXPECT_EQ(ctx.primaryPayerId, QString("0"));
     EXPECT_EQ(ctx.insuredMemberId, QString("0"));
     EXPECT_EQ(ctx.secondaryPayerId, QString("0"));
@@ -190,7 +190,7 @@ TEST_P(MemberModes, ChosenMemberFillsTheTab)
         ->setValue(QStringLiteral("10")); // PLAN B at payer 100
     choose = c.choose;
 
-    app::masterData().membersLookUp(c.mode, QString());
+    context.masterData.membersLookUp(c.mode, QString());
 
     EXPECT_EQ(seen.dialog, QString("frmMembers"));
     EXPECT_EQ(seen.title, QString(c.title));
@@ -232,7 +232,7 @@ TEST_F(PickerWiringTest, InsuredChosenIsAlsoThePatient)
 {
     loadClaimWithInsured();
     choose = "INS003";
-    app::masterData().membersLookUp(1, QString());
+    context.masterData.membersLookUp(1, QString());
     EXPECT_TRUE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
     EXPECT_EQ(MemberModes::patient(*info), (QStringList{"3", "INS003", "MARY", "ROE"}));
 }
@@ -241,7 +241,7 @@ TEST_F(PickerWiringTest, PatientChosenApartFromTheInsured)
 {
     loadClaimWithInsured();
     choose = "PAT002";
-    app::masterData().membersLookUp(2, QString());
+    context.masterData.membersLookUp(2, QString());
     EXPECT_FALSE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
     EXPECT_EQ(MemberModes::insured(*info), (QStringList{"1", "INS001", "JOHN", "DOE"}));
 }
@@ -249,7 +249,7 @@ TEST_F(PickerWiringTest, PatientChosenApartFromTheInsured)
 TEST_F(PickerWiringTest, CancelledPickerLeavesTheTabAlone)
 {
     loadClaimWithInsured();
-    app::masterData().membersLookUp(1, QString());
+    context.masterData.membersLookUp(1, QString());
     EXPECT_EQ(seen.numbers, (QStringList{"INS001", "INS003"}));
     EXPECT_EQ(MemberModes::insured(*info), (QStringList{"1", "INS001", "JOHN", "DOE"}));
 }

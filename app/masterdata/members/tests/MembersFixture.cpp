@@ -39,7 +39,7 @@ void MembersTest::TearDown()
     QApplication::processEvents();
     context.dialogs.set(nullptr);
     members::setSharedWindowsContext(nullptr);
-    app::masterData().claim = {};
+    context.masterData.claim = {};
     msgbox::setService(nullptr);
     oConnection.reset();
     db.reset();

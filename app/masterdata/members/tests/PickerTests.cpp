@@ -46,7 +46,7 @@ protected:
         addMember(3, "LEE", "KID", 10, "A101", 1); // dependant of 1
         addMember(4, "BOND", "JO", 20, "B400");
         addMember(5, "LEE", "OLD", 10, "A500", 0, false);
-        app::ClaimTabHooks& claim = app::masterData().claim;
+        app::ClaimTabHooks& claim = context.masterData.claim;
         claim.context = [this] { return ctx; };
         const auto record = [this](const char* what) {
             return [this, what](qint32 m, qint32 p) {
@@ -73,7 +73,7 @@ protected:
     void TearDown() override
     {
         destroySharedWindows();
-        app::masterData() = {};
+        context.masterData = {};
         MembersTest::TearDown();
     }
 
@@ -115,7 +115,7 @@ TEST_F(PickerTest, ClaimModesListAndDeliverByPayer)
             insuredShown = child<QLabel>(&d, "lblInsured")->isVisible();
             child<QPushButton>(&d, "btnOk")->click();
         };
-        app::masterData().membersLookUp(c.mode, c.memberNo);
+        context.masterData.membersLookUp(c.mode, c.memberNo);
         EXPECT_EQ(caption, c.caption) << c.mode;
         EXPECT_EQ(listed, c.listed) << c.mode << " " << c.memberNo;
         EXPECT_EQ(delivered, c.delivered.isEmpty() ? QStringList{} : QStringList{c.delivered})
@@ -164,7 +164,7 @@ TEST_F(PickerTest, FiltersFindWhatWasTypedAndEmptyNumberClearsNames)
                   (QStringList{"A114", "A115", "A112", "A113", "A100", "A200", "A111"}));
         child<QPushButton>(&d, "btnCancel")->click();
     };
-    app::masterData().membersLookUp(1, "A");
+    context.masterData.membersLookUp(1, "A");
     EXPECT_TRUE(delivered.isEmpty());
 }
 
@@ -228,7 +228,7 @@ TEST_F(PickerTest, BrowseKeepsThePayerFilterAndAddsDependants)
 {
     // The insured look-up of a claim leaves its payer as the list's filter.
     onShow["frmMembers"] = [](QDialog& d) { child<QPushButton>(&d, "btnCancel")->click(); };
-    app::masterData().membersLookUp(3, "");
+    context.masterData.membersLookUp(3, "");
     qint32 insuredOfNew = -1;
     QStringList listed;
     QString comboValue;
@@ -243,7 +243,7 @@ TEST_F(PickerTest, BrowseKeepsThePayerFilterAndAddsDependants)
         child<QPushButton>(&d, "btnAddDep")->click();
         EXPECT_TRUE(d.isVisible()); // the list stays open after the editor
     };
-    app::masterData().membersLookUp(6, "");
+    context.masterData.membersLookUp(6, "");
     EXPECT_EQ(listed, (QStringList{"B400", "B200"}));
     EXPECT_EQ(comboValue, "20");
     EXPECT_EQ(insuredOfNew, 4);
@@ -283,7 +283,7 @@ TEST_F(PickerTest, ChoosingWithNoRowDoesNothing)
         child<QPushButton>(&d, "btnOk")->click();
         stillOpen = static_cast<frmMembers&>(d).isLoaded() && d.isVisible();
     };
-    app::masterData().membersLookUp(1, "");
+    context.masterData.membersLookUp(1, "");
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(delivered.isEmpty());
 }
@@ -300,14 +300,14 @@ TEST_F(PickerTest, ReferringProvidersInClaimAndBrowseMode)
     ctx.referringProviderLastName = "SM";
     QStringList listed;
     QList<int> edited;
-    app::masterData().editReferringProvider = [&](qint32 id) { edited << id; };
+    context.masterData.editReferringProvider = [&](qint32 id) { edited << id; };
     onShow["frmProviders"] = [&](QDialog& d) {
         auto* g = child<grid::DataGrid>(&d, "jsProviders");
         listed = column(g, 1);
         ASSERT_TRUE(g->setCurrentCell(0, 1));
         child<QPushButton>(&d, "btnOk")->click();
     };
-    app::masterData().referringProvidersLookUp("R");
+    context.masterData.referringProvidersLookUp("R");
     EXPECT_EQ(listed, (QStringList{"R800", "R700"}));
     EXPECT_EQ(delivered, QStringList{"referrer 8"});
     EXPECT_EQ(frmProviders::shared().ProviderID, "8");
@@ -325,7 +325,7 @@ TEST_F(PickerTest, ReferringProvidersInClaimAndBrowseMode)
         openAfterEnter = static_cast<frmProviders&>(d).isLoaded();
         child<QPushButton>(&d, "btnNew")->click();
         // After a save the editor's names reach the open list.
-        app::masterData().referringProviderSaved("BEN", "SMALL");
+        context.masterData.referringProviderSaved("BEN", "SMALL");
         listed = column(g, 1);
     };
     context.pickers.showReferringProviders();
@@ -359,7 +359,7 @@ TEST_F(PickerTest, StateAndCodePickersReturnTheChoice)
     EXPECT_EQ(listed, QStringList{"TX"});
 
     onShow["frmStates"] = [](QDialog& d) { child<QPushButton>(&d, "btnCancel")->click(); };
-    EXPECT_EQ(app::masterData().statesLookUp("ca"), "ca");
+    EXPECT_EQ(context.masterData.statesLookUp("ca"), "ca");
 
     struct Case
     {
@@ -386,7 +386,7 @@ TEST_F(PickerTest, StateAndCodePickersReturnTheChoice)
             listed = column(child<grid::DataGrid>(&d, "jsProcCodes"), 0);
             child<QPushButton>(&d, "btnOk")->click();
         };
-        EXPECT_EQ(app::masterData().procCodesLookUp(c.in, c.type), c.out) << c.in << c.type;
+        EXPECT_EQ(context.masterData.procCodesLookUp(c.in, c.type), c.out) << c.in << c.type;
         EXPECT_EQ(listed, c.listed) << c.in << c.type;
         EXPECT_EQ(caption, c.caption) << c.type;
     }
@@ -419,7 +419,7 @@ TEST_F(PickerTest, SavedMemberShowsInTheOpenList)
         memberNo = child<QLineEdit>(&d, "txtMemberNo")->text();
         listed = column(child<grid::DataGrid>(&d, "jsMembers"), 1);
     };
-    app::masterData().membersLookUp(6, "");
+    context.masterData.membersLookUp(6, "");
     EXPECT_EQ(boxTexts(), QStringList{"Member Saved Successfully."});
     // The emptied number box empties the names again, as the list has always done.
     EXPECT_EQ(memberNo, "");
@@ -434,7 +434,7 @@ TEST_F(PickerTest, SavedMemberShowsInTheOpenList)
     };
     ctx.insuredMiddleName = "Q";
     ctx.patientLastName = "LEE";
-    app::masterData().membersLookUp(2, "A");
+    context.masterData.membersLookUp(2, "A");
     EXPECT_EQ(insuredName, "ANN Q LEE");
     EXPECT_EQ(listed, QStringList{"A101"}); // only the claim insured's dependants
 }

@@ -44,7 +44,7 @@ void ProvidersTest::TearDown()
     QApplication::processEvents();
     context.dialogs.set(nullptr);
     members::setSharedWindowsContext(nullptr);
-    app::masterData().referringProviderSaved = nullptr;
+    context.masterData.referringProviderSaved = nullptr;
     msgbox::setService(nullptr);
     oConnection.reset();
     db.reset();

@@ -114,7 +114,7 @@ TEST_F(ProvidersTest, QualifiersAreOnesTheClaimAccepts)
 TEST_F(ProvidersTest, ReferringProviderSavesAndReopensAsStored)
 {
     QStringList filters;
-    app::masterData().referringProviderSaved = [&](const QString& first, const QString& last) {
+    context.masterData.referringProviderSaved = [&](const QString& first, const QString& last) {
         filters << first << last;
     };
     {

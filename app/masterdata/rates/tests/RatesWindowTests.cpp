@@ -25,7 +25,7 @@ class RatesWindowTest : public RatesTest
 protected:
     void TearDown() override
     {
-        app::masterData().procCodesLookUp = nullptr;
+        context.masterData.procCodesLookUp = nullptr;
         RatesTest::TearDown();
     }
     // A new rate typed as the user would, cell by cell.
@@ -135,7 +135,7 @@ TEST_F(RatesWindowTest, RefusedAndDuplicateRowsStayPendingAndCloseKeepsTheWindow
 TEST_F(RatesWindowTest, F5OpensTheCodePickersInTheCodeAndModifierColumnsOnly)
 {
     QStringList asked;
-    app::masterData().procCodesLookUp = [&](const QString& code, const QString& type) {
+    context.masterData.procCodesLookUp = [&](const QString& code, const QString& type) {
         asked << type + ":" + code;
         return type == "P" ? QString("d1110") : QString("ab");
     };
