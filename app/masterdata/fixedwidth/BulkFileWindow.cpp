@@ -1,4 +1,5 @@
 #include "app/masterdata/fixedwidth/BulkFileWindow.h"
+#include "app/masterdata/members/EditorParts.h"
 
 #include "app/AppContext.h"
 #include "app/masterdata/members/ContextServices.h"
@@ -21,10 +22,7 @@ BulkFileWindow::BulkFileWindow(app::AppContext& context, const QString& objectNa
                                bool save, WhileRunning whileRunning, QWidget* parent)
     : QDialog(parent), context_(context), fileTitle_(fileTitle), whileRunning_(whileRunning)
 {
-    setObjectName(objectName);
-    setWindowTitle(title);
-    setWindowFlags(frame | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    members::setUpWindow(this, objectName, title, frame);
     openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     pickFile = [this, save] { return fixedwidth::pickFile(this, fileTitle_, save); };
 }

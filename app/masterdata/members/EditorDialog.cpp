@@ -1,4 +1,5 @@
 #include "app/masterdata/members/EditorDialog.h"
+#include "app/masterdata/members/EditorParts.h"
 
 #include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/members/UnsavedEdits.h"
@@ -16,10 +17,7 @@ EditorDialog::EditorDialog(app::AppContext& context, const QString& objectName,
                            const QString& title, QWidget* parent)
     : QDialog(parent), context_(context)
 {
-    setObjectName(objectName);
-    setWindowTitle(title);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setUpWindow(this, objectName, title);
 }
 
 EditorDialog::~EditorDialog() = default;

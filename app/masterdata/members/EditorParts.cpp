@@ -7,6 +7,7 @@
 #include "ui/zentiq/ucSearchCombo.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,15 @@
 #include <QToolButton>
 
 namespace members {
+
+void setUpWindow(QDialog* window, const QString& objectName, const QString& title,
+                 Qt::WindowType frame)
+{
+    window->setObjectName(objectName);
+    window->setWindowTitle(title);
+    window->setWindowFlags(frame | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+}
 
 QLineEdit* namedLineEdit(QWidget* parent, const char* name)
 {

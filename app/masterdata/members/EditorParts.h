@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <qnamespace.h>
 
 #include <functional>
 
 class QCheckBox;
+class QDialog;
 class QGridLayout;
 class QLineEdit;
 class QToolButton;
@@ -20,6 +22,10 @@ struct RowUpdate;
 
 // The pieces the member, provider and payer editors are built from.
 namespace members {
+
+// A fixed-size window with a title and a close box, named for tests.
+void setUpWindow(QDialog* window, const QString& objectName, const QString& title,
+                 Qt::WindowType frame = Qt::Dialog);
 
 // Controls named for tests and for the code that finds controls by name.
 QLineEdit* namedLineEdit(QWidget* parent, const char* name);

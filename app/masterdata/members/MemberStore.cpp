@@ -1,4 +1,5 @@
 #include "app/masterdata/members/MemberStore.h"
+#include "app/masterdata/members/NameAddressColumns.h"
 
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
@@ -69,18 +70,11 @@ std::optional<MemberRecord> loadMember(db::Connection& c, qint32 memberId)
     m.relCond = rs.text("RelCond");
     m.ssn = rs.text("SSN");
     m.entityType = rs.value("EntityType").toInt();
-    m.firstName = rs.text("FirstName");
-    m.lastName = rs.text("LastName");
-    m.middleName = rs.text("MiddleName");
+    readNameAddress(rs, m);
     m.birthDate = db::toDate(rs.value("BirthDate"));
     m.sex = rs.text("Sex");
     m.weight = rs.isNull("Weight") ? QVariant() : rs.value("Weight");
     m.pregnancyInd = rs.text("PregnancyInd");
-    m.addressLine1 = rs.text("AddressLine1");
-    m.addressLine2 = rs.text("AddressLine2");
-    m.city = rs.text("City");
-    m.state = rs.text("State");
-    m.zipCode = rs.text("ZipCode");
     m.country = rs.text("Country");
     m.infoReleaseCode = rs.text("InfoReleaseCode");
     m.active = db::isYes(rs.value("Active"));
@@ -211,14 +205,7 @@ std::optional<InsuredRow> readInsured(db::Connection& c, qint32 memberId, qint32
     InsuredRow r;
     r.memberId = rs.value("MemberID").toInt();
     r.memberNo = rs.text("MemberNo");
-    r.firstName = rs.text("FirstName");
-    r.lastName = rs.text("LastName");
-    r.middleName = rs.text("MiddleName");
-    r.addressLine1 = rs.text("AddressLine1");
-    r.addressLine2 = rs.text("AddressLine2");
-    r.city = rs.text("City");
-    r.state = rs.text("State");
-    r.zipCode = rs.text("ZipCode");
+    readNameAddress(rs, r);
     return r;
 }
 

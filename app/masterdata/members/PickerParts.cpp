@@ -1,4 +1,5 @@
 #include "app/masterdata/members/PickerParts.h"
+#include "app/masterdata/members/EditorParts.h"
 
 #include "platform/com/HandlerGuard.h"
 #include "platform/com/MvError.h"
@@ -35,10 +36,7 @@ app::AppContext& sharedWindowsContext()
 
 void setUpPicker(QDialog* dialog, const QString& objectName, const QString& title)
 {
-    dialog->setObjectName(objectName);
-    dialog->setWindowTitle(title);
-    dialog->setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint);
+    setUpWindow(dialog, objectName, title, Qt::Tool);
     dialog->setStyleSheet(objectName +
                           QStringLiteral(" { background-color: #ECECEC; } "
                                          "QPushButton { background-color: #C7D1DE; }"));

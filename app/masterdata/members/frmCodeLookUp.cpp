@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/masterdata/members/ContextServices.h"
+#include "app/masterdata/members/EditorParts.h"
 #include "app/masterdata/members/SearchText.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
@@ -21,9 +22,7 @@ frmCodeLookUp::frmCodeLookUp(app::AppContext& context, const char* name, const c
                              const char* descBox, const char* gridName, QWidget* parent)
     : QDialog(parent), context_(context)
 {
-    setObjectName(QString::fromLatin1(name));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setUpWindow(this, QString::fromLatin1(name), QString()); // each look-up sets its title
     auto* main = new QVBoxLayout(this);
     lblMesage = new QLabel(this);
     lblMesage->setObjectName(QStringLiteral("lblMesage"));

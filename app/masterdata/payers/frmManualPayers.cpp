@@ -41,10 +41,8 @@ void showError(const QString& source, const MvError& e, QWidget* parent)
 frmManualPayers::frmManualPayers(app::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context)
 {
-    setObjectName(QStringLiteral("frmManualPayers"));
-    setWindowTitle(QStringLiteral("Paper Claims Payers Management"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    members::setUpWindow(this, QStringLiteral("frmManualPayers"),
+                         QStringLiteral("Paper Claims Payers Management"));
 
     auto* main = new QVBoxLayout(this);
     lblInfo1 = infoLabel(this, "lblInfo1",

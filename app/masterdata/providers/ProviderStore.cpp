@@ -1,4 +1,5 @@
 #include "app/masterdata/providers/ProviderStore.h"
+#include "app/masterdata/members/NameAddressColumns.h"
 
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
@@ -61,14 +62,7 @@ std::optional<ProviderRecord> loadProvider(db::Connection& c, qint32 providerId)
     p.etinType = rs.text("EtinType");
     p.taxonomyCode = rs.text("TaxonomyCode");
     p.entityTypeId = rs.value("EntityTypeID").toInt();
-    p.lastName = rs.text("LastName");
-    p.firstName = rs.text("FirstName");
-    p.middleName = rs.text("MiddleName");
-    p.addressLine1 = rs.text("AddressLine1");
-    p.addressLine2 = rs.text("AddressLine2");
-    p.city = rs.text("City");
-    p.state = rs.text("State");
-    p.zipCode = rs.text("ZipCode");
+    members::readNameAddress(rs, p);
     p.medicareAssignment = rs.text("MedicareAssignment") == QLatin1String("A");
     p.isBilling = db::isYes(rs.value("IsBilling"));
     p.isRendering = db::isYes(rs.value("IsRendering"));

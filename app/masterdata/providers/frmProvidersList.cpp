@@ -1,4 +1,5 @@
 #include "app/masterdata/providers/frmProvidersList.h"
+#include "app/masterdata/members/EditorParts.h"
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
@@ -20,10 +21,8 @@
 frmProvidersList::frmProvidersList(app::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context)
 {
-    setObjectName(QStringLiteral("frmProvidersList"));
-    setWindowTitle(QStringLiteral("Billing and Rendering Providers"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    members::setUpWindow(this, QStringLiteral("frmProvidersList"),
+                         QStringLiteral("Billing and Rendering Providers"));
 
     auto* main = new QVBoxLayout(this);
     lblMessage =

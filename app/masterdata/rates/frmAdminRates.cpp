@@ -35,10 +35,8 @@ grid::ValueList valueList(const std::vector<ListItem>& items)
 frmAdminRates::frmAdminRates(app::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context)
 {
-    setObjectName(QStringLiteral("frmAdminRates"));
-    setWindowTitle(QStringLiteral("Procedure Rates Management"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    members::setUpWindow(this, QStringLiteral("frmAdminRates"),
+                         QStringLiteral("Procedure Rates Management"));
 
     auto* main = new QVBoxLayout(this);
     btnLoadFromFile = new QPushButton(QStringLiteral("&Load From File..."), this);
