@@ -67,12 +67,12 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-db::Connection& sharedConnection()
+db::Connection& sharedConnection(app::AppContext& context)
 {
-    if (!oConnection || !oConnection->isOpen())
+    if (!context.connection || !context.connection->isOpen())
         throw MvError(kObjectErrorBase + 1, QStringLiteral("Eligibility"),
                       QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return *context.connection;
 }
 
 QString describe(const std::exception& e)
@@ -515,7 +515,7 @@ void EligibilityPanel::pickDate(QLineEdit* box)
 
 void EligibilityPanel::PrepareEligibilityPanel()
 {
-    db::Connection& c = sharedConnection();
+    db::Connection& c = sharedConnection(context_);
     cmbEligibilityPayers->setDataValue(QStringLiteral("0"));
     cmbEligibilityPayers->setDefaultText(QStringLiteral("<SELECT PAYER>"));
     cmbEligibilityPayers->setComboNameField(QStringLiteral("AccountName"));
@@ -726,7 +726,7 @@ bool EligibilityPanel::RequestEligibility()
         }
         const qint32 payer = cmbEligibilityPayers->DataValue().toInt();
         const QString etin =
-            sharedConnection()
+            sharedConnection(context_)
                 .scalar(QStringLiteral("SELECT ETIN FROM Entities WHERE EntityID = ?"), {payer})
                 .toString();
         if (etin.trimmed().isEmpty())
@@ -820,7 +820,7 @@ bool EligibilityPanel::RequestEligibility()
 void EligibilityPanel::ShowEligibilityResponse(const pugi::xml_document& answer)
 {
     using namespace mEligibility;
-    const Subscriber s = ReadEligibilityAnswer(sharedConnection(), answer);
+    const Subscriber s = ReadEligibilityAnswer(sharedConnection(context_), answer);
     txtEligibilityFirstName->setText(s.firstName);
     txtEligibilityLastName->setText(s.lastName);
     txtEligibilityMiddleName->setText(s.middleName);
@@ -836,13 +836,13 @@ void EligibilityPanel::ShowEligibilityResponse(const pugi::xml_document& answer)
     txtEligibilityZipCode->setText(s.zipCode);
     // The grid reads through a connection of its own; SQLite shows it the rows committed
     // above at once, so the reopening needs no pause.
-    oConnection->reopen();
+    context_.connection->reopen();
     bindBenefits();
 }
 
 void EligibilityPanel::bindBenefits()
 {
-    db::Connection own(sharedConnection().connectionString());
+    db::Connection own(sharedConnection(context_).connectionString());
     const db::Recordset rows =
         own.query(QStringLiteral("SELECT * FROM EligBenefitsTemp ORDER BY InfoDesc ASC"));
     jsBenefits->clearGrouping();
@@ -860,7 +860,7 @@ void EligibilityPanel::bindBenefits()
 void EligibilityPanel::AddToMembers()
 {
     try {
-        db::Connection& c = sharedConnection();
+        db::Connection& c = sharedConnection(context_);
         c.execute(QStringLiteral("DELETE FROM MemberNoXPayers WHERE MemberID = 0"));
         const qint32 payer = cmbEligibilityPayers->DataValue().toInt();
         if (payer <= 0) {

@@ -10,7 +10,7 @@ void FakeMainWindow::SetItemType(qint32 type)
 {
     log << QStringLiteral("view %1").arg(type);
     switches.push_back(type);
-    skipReloadAtSwitch.push_back(app::currentClaim().blnSkipClaimReload);
+    skipReloadAtSwitch.push_back(claim && claim->blnSkipClaimReload);
     CurItemType = type;
     if (onSetItemType)
         onSetItemType(type);

@@ -9,6 +9,10 @@
 #include <functional>
 #include <vector>
 
+namespace app {
+struct CurrentClaim;
+}
+
 // The one test double of the main window: it records what the other windows ask of it
 // and answers from its members; a test sets what it needs.
 namespace testsupport {
@@ -31,6 +35,8 @@ public:
     // The view switches and whether the claim view was to keep its tabs at each.
     std::vector<qint32> switches;
     std::vector<bool> skipReloadAtSwitch;
+    // The claim whose blnSkipClaimReload a switch records; none records false.
+    const app::CurrentClaim* claim = nullptr;
     std::vector<qint32> prints;
     QMap<int, bool> commands;
     QMap<int, QString> panes;

@@ -2,7 +2,10 @@
 
 namespace testsupport {
 
-TestContext::TestContext() : boxes(std::make_shared<msgbox::Recorder>()) {}
+TestContext::TestContext() : boxes(std::make_shared<msgbox::Recorder>())
+{
+    main.claim = &claim;
+}
 
 TestContext::~TestContext()
 {

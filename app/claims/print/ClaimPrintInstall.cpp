@@ -8,7 +8,7 @@ namespace claimprint {
 void install(app::AppContext& context)
 {
     context.batches.printClaim = [&context](qint32 claimId) {
-        mPrintClaim::PrintClaim(context.tracking, claimId);
+        mPrintClaim::PrintClaim(context, claimId);
     };
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
-#include "app/PartInterfaces.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/print/frmPrintCompsInfo.h"
 #include "app/shell/MessageBoxService.h"
@@ -45,12 +44,12 @@ std::unique_ptr<QPrinter>& printerSlot()
     return printer;
 }
 
-db::Connection& connection()
+db::Connection& connection(app::AppContext& context)
 {
-    if (!oConnection)
+    if (!context.connection)
         throw MvError(kObjectErrorBase, QStringLiteral("PrintClaim"),
                       QStringLiteral("The database is not open."));
-    return *oConnection;
+    return *context.connection;
 }
 
 // Warnings of the print command carry the main window's caption.
@@ -62,9 +61,9 @@ void warn(app::IMainWindow* main, const QString& text)
 
 // A claim with unsaved edits is saved before it prints: the form shows the stored
 // claim, and a paper claim must not be locked as printed before its edits are kept.
-bool savedBeforePrinting(app::IMainWindow* main, qint32 claimId)
+bool savedBeforePrinting(app::AppContext& context, app::IMainWindow* main, qint32 claimId)
 {
-    app::CurrentClaim& claim = app::currentClaim();
+    app::CurrentClaim& claim = context.claim;
     if (!main || main->CurItemType != app::kViewClaimForm || claimId != claim.lngCurClaimID ||
         !claim.blnClaimChanged || claim.blnClaimReadOnly)
         return true;
@@ -77,7 +76,7 @@ bool savedBeforePrinting(app::IMainWindow* main, qint32 claimId)
         return false;
     // This print follows the save; the save must not offer one of its own.
     app::FlagScope noSecondOffer(main->blnAskPrintAfterSave, false);
-    return main->SaveClaim() && !app::currentClaim().blnClaimChanged;
+    return main->SaveClaim() && !claim.blnClaimChanged;
 }
 
 QPointF formOrigin(const print::ClaimFormLayout& layout, qint32 printFormType)
@@ -103,7 +102,7 @@ void showComponentsInfo(QWidget* owner)
     modalRunner().run(window);
 }
 
-void printStoredClaim(app::IMainWindow* main, qint32 claimId)
+void printStoredClaim(app::AppContext& context, app::IMainWindow* main, qint32 claimId)
 {
     const qint32 printFormType = main ? main->lngPrintFormType : 0;
     QString layoutFile;
@@ -120,13 +119,13 @@ void printStoredClaim(app::IMainWindow* main, qint32 claimId)
     const QPointF origin = formOrigin(layout, printFormType);
     // The renderer reads the claim through the program's own connection: no credential
     // is handed to it.
-    const print::ClaimFormData data = print::readClaimFormData(connection(), claimId);
+    const print::ClaimFormData data = print::readClaimFormData(connection(context), claimId);
 
     QWidget* owner = main ? main->widget() : nullptr;
     ChoosePrinter(owner);
     print::printClaimForm(currentPrinter(), layout, data, origin);
 
-    if (MarkPaperClaimPrinted(claimId) && main)
+    if (MarkPaperClaimPrinted(connection(context), claimId) && main)
         main->SetItemType(main->CurItemType);
 }
 
@@ -152,9 +151,8 @@ void ChoosePrinter(QWidget* owner)
                       QStringLiteral("Cancel was selected."));
 }
 
-bool MarkPaperClaimPrinted(qint32 claimId)
+bool MarkPaperClaimPrinted(db::Connection& c, qint32 claimId)
 {
-    db::Connection& c = connection();
     const QVariant payer =
         c.scalar(QStringLiteral("SELECT p.PayerID FROM Claims c JOIN PayerInfo p "
                                 "ON p.PayerInfoID = c.PayerID WHERE c.ClaimID = ?"),
@@ -168,22 +166,22 @@ bool MarkPaperClaimPrinted(qint32 claimId)
     return true;
 }
 
-void PrintClaim(const app::Tracking& tracking, qint32 lngClaimID)
+void PrintClaim(app::AppContext& context, qint32 lngClaimID)
 {
     app::IMainWindow* main = app::mainWindow();
     qint32 claimId = lngClaimID;
     if (main && main->CurItemType == app::kViewTracking) {
-        const auto& tracked = tracking.trackedClaimId;
+        const auto& tracked = context.tracking.trackedClaimId;
         claimId = tracked ? tracked() : 0;
     }
     if (claimId == 0) {
         warn(main, QStringLiteral("Please select a claim before trying to use this option."));
         return;
     }
-    if (!savedBeforePrinting(main, claimId))
+    if (!savedBeforePrinting(context, main, claimId))
         return;
     const qint64 lines =
-        connection()
+        connection(context)
             .scalar(QStringLiteral("SELECT COUNT(*) FROM ClaimsDetails WHERE ClaimID = ?"),
                     {claimId})
             .toLongLong();
@@ -195,7 +193,7 @@ void PrintClaim(const app::Tracking& tracking, qint32 lngClaimID)
 
     QWidget* owner = main ? main->widget() : nullptr;
     try {
-        printStoredClaim(main, claimId);
+        printStoredClaim(context, main, claimId);
     } catch (const MvError& e) {
         if (e.number() == kPrintCancelled)
             return;

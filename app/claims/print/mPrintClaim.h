@@ -8,7 +8,10 @@ class QDialog;
 class QPrinter;
 class QWidget;
 namespace app {
-struct Tracking;
+class AppContext;
+}
+namespace db {
+class Connection;
 }
 
 // Printing a claim on the dental claim form: the Print command, the tracking view's
@@ -22,7 +25,7 @@ inline constexpr int kPrintCancelled = 32755;
 // the user's margins, or the whole form), on the printer the user picks. In the tracking
 // view the claim of the tracking grid's current row is printed instead. A claim of a
 // paper-claims payer in K, S or M is marked printed (M). Shows every failure itself.
-void PrintClaim(const app::Tracking& tracking, qint32 lngClaimID);
+void PrintClaim(app::AppContext& context, qint32 lngClaimID);
 
 // Lets the user choose the printer and its settings, which stay the program's current
 // printer for the rest of the run; MvError kPrintCancelled when the user cancels.
@@ -33,7 +36,7 @@ QPrinter& currentPrinter();
 
 // Marks a printed claim of a paper-claims payer as printed: M from K, S or M, with the
 // time. False when the claim's primary plan is no paper-claims payer's (or is gone).
-bool MarkPaperClaimPrinted(qint32 claimId);
+bool MarkPaperClaimPrinted(db::Connection& connection, qint32 claimId);
 
 // Shows a window modally; tests drive it instead. Empty restores QDialog::exec.
 void setModalRunner(std::function<void(QDialog&)> runner);

@@ -30,12 +30,12 @@ const QString kUnfinished =
                    "COALESCE(PatientID, 0) = 0 AND NOT EXISTS (SELECT 1 FROM ClaimsDetails D "
                    "WHERE D.ClaimID = Claims.ClaimID))");
 
-db::Connection& connection()
+db::Connection& connection(app::AppContext& context)
 {
-    if (!oConnection)
+    if (!context.connection)
         throw MvError(91, QStringLiteral("SendReceiveBatches"),
                       QStringLiteral("Object variable or With block variable not set"));
-    return *oConnection;
+    return *context.connection;
 }
 
 QString lines(const db::Recordset& rows, const QString& countField)
@@ -85,7 +85,7 @@ void checkForUpdateOncePerDay(app::AppContext& context)
 // Steps 4 to 9: one transmission of the batches that are ready now.
 bool transmit(app::AppContext& context, bool blnSync)
 {
-    const auto ready = connection().query(
+    const auto ready = connection(context).query(
         QStringLiteral("SELECT DISTINCT BatchID, BatchNumber FROM Claims WHERE BatchID <> 0 AND "
                        "Status = 'S' AND BatchID NOT IN (SELECT BatchID FROM Claims WHERE ") +
         kUnfinished + QStringLiteral(") ORDER BY BatchID"));
@@ -116,7 +116,7 @@ bool transmit(app::AppContext& context, bool blnSync)
 bool SendReceiveBatches(app::AppContext& context, bool blnSync)
 {
     try {
-        auto& claim = app::currentClaim();
+        auto& claim = context.claim;
         if (claim.blnClaimChanged) {
             const int answer = msgbox::MsgBox(
                 QStringLiteral("Current claim is not saved. Would you like to save it now?"),
@@ -127,12 +127,12 @@ bool SendReceiveBatches(app::AppContext& context, bool blnSync)
                 return false;
         }
 
-        const auto opened = connection().query(
+        const auto opened = connection(context).query(
             QStringLiteral("SELECT BatchNumber, COUNT(*) AS OpenedClaims FROM Claims WHERE "
                            "BatchID <> 0 AND ") +
             kUnfinished + QStringLiteral(" GROUP BY BatchNumber ORDER BY BatchNumber"));
         if (!opened.isEmpty()) {
-            const auto sendable = connection().query(
+            const auto sendable = connection(context).query(
                 QStringLiteral("SELECT BatchNumber, COUNT(*) AS ClosedClaims FROM Claims WHERE "
                                "BatchID <> 0 AND Status = 'S' AND BatchID NOT IN (SELECT BatchID "
                                "FROM Claims WHERE ") +
@@ -231,12 +231,12 @@ bool IsScheduleDue(qint32 syncOption)
     }
 }
 
-bool AskSendPendingClaims(qint32 sendRecvOption, bool& syncDue)
+bool AskSendPendingClaims(app::AppContext& context, qint32 sendRecvOption, bool& syncDue)
 {
     if (sendRecvOption != 1)
         return false;
     try {
-        const int waiting = connection()
+        const int waiting = connection(context)
                                 .scalar(QStringLiteral("SELECT COUNT(*) FROM Claims WHERE Status "
                                                        "IN ('S', 'V', 'W')"))
                                 .toInt();
@@ -268,8 +268,8 @@ void install(app::AppContext& context)
     vasquil::registerClasses();
     views.sendReceiveBatches = [&context](bool sync) { return SendReceiveBatches(context, sync); };
     views.isScheduleDue = [](qint32 option) { return IsScheduleDue(option); };
-    views.askSendPendingClaims = [](qint32 option, bool& due) {
-        return AskSendPendingClaims(option, due);
+    views.askSendPendingClaims = [&context](qint32 option, bool& due) {
+        return AskSendPendingClaims(context, option, due);
     };
 }
 

@@ -29,7 +29,7 @@ bool ScheduleDueAt(qint32 syncOption, const QString& lastSyncDate, const QDateTi
 
 // With the send/receive option on and claims in S, V or W, asks whether to send now;
 // No clears syncDue.
-bool AskSendPendingClaims(qint32 sendRecvOption, bool& syncDue);
+bool AskSendPendingClaims(app::AppContext& context, qint32 sendRecvOption, bool& syncDue);
 
 // Offers the three to context.transfers.
 void install(app::AppContext& context);

@@ -25,7 +25,8 @@ public:
             window_ = new frmMain(context_);
             // The shared connection closes while the driver still exists, so the
             // database file is left checkpointed and unlocked.
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { oConnection.reset(); });
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                             [&context = context_] { context.connection.reset(); });
         }
         window_->strUsername = username;
         try {

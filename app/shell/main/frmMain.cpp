@@ -298,10 +298,10 @@ bool frmMain::PrepareForm()
             lngSendRecvAtExiting = GetSendRecvAtExiting();
         }
 
-        if (!oConnection) {
+        if (!context_.connection) {
             auto connection = std::make_unique<db::Connection>();
             connection->open(strConnectionString);
-            oConnection = std::move(connection);
+            context_.connection = std::move(connection);
         }
 
         PrepareEligibilityPanel();
@@ -501,7 +501,7 @@ void frmMain::SetItemType(qint32 iItemType)
             l->hide();
         for (QFrame* f : {fraClaim, fraClaimBatches, fraEligibility})
             f->hide();
-        app::currentClaim().blnClaimReadOnly = false;
+        context_.claim.blnClaimReadOnly = false;
         enterView(iItemType);
     } catch (...) {
         pendingView_ = -1;
@@ -539,7 +539,7 @@ void frmMain::leaveView(qint32 view)
 
 void frmMain::enterView(qint32 view)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context_.claim;
     switch (view) {
     case app::kViewClaimForm: {
         picLabel[0]->show();
@@ -801,7 +801,7 @@ void frmMain::HandleMainCommand(int id)
         SaveClaim();
         break;
     case c::kPrintClaim:
-        PrintClaim(app::currentClaim().lngCurClaimID);
+        PrintClaim(context_.claim.lngCurClaimID);
         break;
     case c::kExit:
         close();
@@ -887,9 +887,9 @@ void frmMain::ConfigureConnectorAccount()
             user = settings->Username();
         }
         const QString password = services::GetAccountPassword();
-        if (!oConnection)
+        if (!context_.connection)
             notAvailable(QStringLiteral("The database"));
-        const db::Recordset rs = oConnection->query(
+        const db::Recordset rs = context_.connection->query(
             QStringLiteral("SELECT Password FROM Users WHERE Username = ?"), {user});
         if (rs.recordCount() == 0)
             throw MvError(kObjectErrorBase, QStringLiteral("ConfigureConnectorAccount"),
@@ -897,8 +897,9 @@ void frmMain::ConfigureConnectorAccount()
         // The stored form is a salted hash, so it is verified rather than compared.
         if (services::VerifyPassword(password, rs.value(QStringLiteral("Password")).toString()))
             return;
-        oConnection->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Username = ?"),
-                             {services::EncodePassword(password), user});
+        context_.connection->execute(
+            QStringLiteral("UPDATE Users SET Password = ? WHERE Username = ?"),
+            {services::EncodePassword(password), user});
     } catch (const MvError& e) {
         mCommon::ShowErrorMessage(0, QString(), e.description(), QString(), msgbox::vbCritical,
                                   this);
@@ -965,7 +966,7 @@ void frmMain::NewClaim()
         notAvailable(QStringLiteral("Creating claims"));
     if (context_.batches.leaveNewClaim && !context_.batches.leaveNewClaim())
         return;
-    if (app::currentClaim().blnClaimChanged) {
+    if (context_.claim.blnClaimChanged) {
         const int answer =
             msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"
                                           "If you choose NO, all changes will be lost."),
@@ -994,7 +995,7 @@ bool frmMain::SaveClaim()
         notAvailable(QStringLiteral("Saving claims"));
     if (!context_.claimForm.commitClaimLines() || !context_.claimForm.validateClaim())
         return false;
-    auto& claim = app::currentClaim();
+    auto& claim = context_.claim;
     const bool saved = context_.claimForm.saveClaimRecord();
     claim.blnClaimChanged = !saved;
     if (!saved)

@@ -193,8 +193,8 @@ QString frmOptions::nextFreeBatchNumber(const QString& next) const
     int sequence = next.mid(8).toInt();
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM ClaimBatches WHERE BatchNumber = ?");
     const auto inUse = [&](const QString& number) {
-        if (oConnection && oConnection->isOpen())
-            return oConnection->scalar(sql, {number}).toLongLong() > 0;
+        if (context_.connection && context_.connection->isOpen())
+            return context_.connection->scalar(sql, {number}).toLongLong() > 0;
         db::Connection own(strConnectionString);
         return own.scalar(sql, {number}).toLongLong() > 0;
     };
@@ -210,8 +210,8 @@ bool frmOptions::numberInUse(const QString& column, const QString& value) const
 {
     // Only code constants name the column; the number itself is bound.
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM Claims WHERE %1 = ?").arg(column);
-    if (oConnection && oConnection->isOpen())
-        return oConnection->scalar(sql, {value}).toLongLong() > 0;
+    if (context_.connection && context_.connection->isOpen())
+        return context_.connection->scalar(sql, {value}).toLongLong() > 0;
     db::Connection own(strConnectionString);
     return own.scalar(sql, {value}).toLongLong() > 0;
 }

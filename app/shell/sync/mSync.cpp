@@ -173,11 +173,11 @@ bool Sync(app::AppContext& context, bool blnSyncAll, QWidget* owner)
     }
 }
 
-bool UpdChk(bool ShowNotUpdFoundMessage)
+bool UpdChk(app::AppContext& context, bool ShowNotUpdFoundMessage)
 {
     return guardedUpdateCheck([&] {
         auto oProdUpMng = createUpdateManager();
-        if (app::currentClaim().blnClaimChanged) {
+        if (context.claim.blnClaimChanged) {
             msgbox::MsgBox(QStringLiteral("Please save the current claim before starting the "
                                           "Upgrade Application process."),
                            msgbox::vbExclamation);
@@ -262,7 +262,7 @@ void install(app::AppContext& context)
 {
     app::Transfers& views = context.transfers;
     views.sync = [&context](bool syncAll, QWidget* owner) { return Sync(context, syncAll, owner); };
-    views.updChk = [](bool show) { return UpdChk(show); };
+    views.updChk = [&context](bool show) { return UpdChk(context, show); };
     views.runScheduledTransfers = [&context](qint32 syncOption, qint32 sendRecvOption) {
         RunScheduledTransfers(context, syncOption, sendRecvOption);
     };

@@ -25,7 +25,7 @@ namespace mSync {
 bool Sync(app::AppContext& context, bool blnSyncAll, QWidget* owner);
 
 // Asks the update manager for a newer version. False only when an error was raised.
-bool UpdChk(bool ShowNotUpdFoundMessage);
+bool UpdChk(app::AppContext& context, bool ShowNotUpdFoundMessage);
 
 // The update manager's report of a finished download: tells the user and starts the
 // installer, then ends the program.

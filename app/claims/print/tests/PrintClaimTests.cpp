@@ -1,11 +1,11 @@
 // The print flow with a fake printer dialog that prints into PDF files.
-#include "app/PartInterfaces.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/print/frmPrintCompsInfo.h"
 #include "app/claims/print/mPrintClaim.h"
 #include "app/claims/store/tests/StoreFixture.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/web/WebBrowser.h"
+#include "app/testsupport/TestContext.h"
 #include "platform/db/Connection.h"
 #include "platform/print/ClaimFormLayout.h"
 #include "platform/print/PrinterDialog.h"
@@ -76,7 +76,7 @@ protected:
         app::currentClaim().reset();
         main.CurItemType = app::kViewClaimForm;
         app::setMainWindow(&main);
-        tracking.trackedClaimId = [this] { return trackedRow; };
+        context.tracking.trackedClaimId = [this] { return trackedRow; };
 
         exec("INSERT INTO Entities (EntityID, IdentifierCode, AccountName, Active) VALUES "
              "(-5, 'M', 'PAPER MUTUAL', 1), (300, 'I', 'WIRE DENTAL', 1)");
@@ -157,7 +157,6 @@ protected:
     std::shared_ptr<msgbox::Recorder>& boxes = context.boxes;
     std::shared_ptr<FakePrinterDialog> dialog;
     FakeMainWindow& main = context.main;
-    app::Tracking tracking; // what the tracking view offers: its current row
     qint32 trackedRow = 0;
     QStringList shownWindows;
     QString compsCaption;
@@ -188,7 +187,7 @@ TEST_F(PrintClaimTest, GuardsStopBeforeThePrinterDialog)
         boxes->boxes.clear();
         main.CurItemType = c.view;
         trackedRow = c.tracked;
-        mPrintClaim::PrintClaim(tracking, c.claim);
+        mPrintClaim::PrintClaim(context, c.claim);
         EXPECT_EQ(boxTexts(), QStringList{c.box}) << c.name;
         EXPECT_EQ(boxes->boxes.front().style, msgbox::vbExclamation) << c.name;
         EXPECT_EQ(dialog->shown, 0) << c.name;
@@ -225,7 +224,7 @@ TEST_F(PrintClaimTest, UnsavedEditsAreSavedFirstOrNothingPrints)
             claim.blnClaimChanged = !c.saves;
             return c.saves;
         };
-        mPrintClaim::PrintClaim(tracking, id);
+        mPrintClaim::PrintClaim(context, id);
         ASSERT_FALSE(boxes->boxes.empty()) << c.name;
         EXPECT_EQ(boxes->boxes.front().style, msgbox::vbYesNo | msgbox::vbQuestion) << c.name;
         EXPECT_EQ(main.saves, c.answer == msgbox::vbYes ? 1 : 0) << c.name;
@@ -238,7 +237,7 @@ TEST_F(PrintClaimTest, UnsavedEditsAreSavedFirstOrNothingPrints)
     // A claim without edits prints at once.
     boxes->boxes.clear();
     claim.blnClaimChanged = false;
-    mPrintClaim::PrintClaim(tracking, id);
+    mPrintClaim::PrintClaim(context, id);
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_EQ(dialog->shown, 2);
 }
@@ -286,7 +285,7 @@ TEST_F(PrintClaimTest, Outcomes)
         main.lngPrintFormType = c.printType;
         setSetting("PrintBlnkADAFile", c.layoutSetting ? dir.filePath(c.layoutSetting)
                                                        : dir.filePath("prog/PrintBlnkADA.dll"));
-        mPrintClaim::PrintClaim(tracking, id);
+        mPrintClaim::PrintClaim(context, id);
         EXPECT_EQ(status(id), c.statusAfter) << c.name;
         EXPECT_EQ(statusDate(id).toString() == "2026-12-01 09:00:00", QString(c.statusAfter) != "M")
             << c.name;
@@ -323,7 +322,7 @@ TEST_F(PrintClaimTest, MarginsPlaceThePreprintedFormAndNotTheWholeForm)
     for (const auto& c : cases) {
         setSetting("ADAMargins", c.margins);
         main.lngPrintFormType = c.printType;
-        mPrintClaim::PrintClaim(tracking, id);
+        mPrintClaim::PrintClaim(context, id);
         const QPointF at = accountPosition(data);
         EXPECT_NEAR(at.x(), c.origin.x(), 0.03) << c.margins << " type " << c.printType;
         EXPECT_NEAR(at.y(), c.origin.y(), 0.03) << c.margins << " type " << c.printType;
@@ -331,10 +330,10 @@ TEST_F(PrintClaimTest, MarginsPlaceThePreprintedFormAndNotTheWholeForm)
     // The text's own top sits a little below its box's; the shift between margins is exact.
     setSetting("ADAMargins", "0.5,0,0.25,0");
     main.lngPrintFormType = 0;
-    mPrintClaim::PrintClaim(tracking, id);
+    mPrintClaim::PrintClaim(context, id);
     const QPointF a = accountPosition(data);
     setSetting("ADAMargins", "0.75,0,0.5,0");
-    mPrintClaim::PrintClaim(tracking, id);
+    mPrintClaim::PrintClaim(context, id);
     const QPointF b = accountPosition(data);
     EXPECT_NEAR(b.x() - a.x(), 0.25, 0.001);
     EXPECT_NEAR(b.y() - a.y(), 0.25, 0.001);

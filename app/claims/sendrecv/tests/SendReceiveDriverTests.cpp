@@ -313,16 +313,16 @@ TEST(ScheduleDue, Options)
 TEST_F(SendReceiveDriver, AskSendPendingClaims)
 {
     bool due = true;
-    EXPECT_FALSE(mSendReceive::AskSendPendingClaims(0, due));
-    EXPECT_FALSE(mSendReceive::AskSendPendingClaims(1, due)); // no claim waits
+    EXPECT_FALSE(mSendReceive::AskSendPendingClaims(context, 0, due));
+    EXPECT_FALSE(mSendReceive::AskSendPendingClaims(context, 1, due)); // no claim waits
     EXPECT_TRUE(due);
     EXPECT_TRUE(boxes->boxes.empty());
 
     saved(batchID_, "20261219001", "CLM1", "W");
     boxes->answers = {msgbox::vbYes, msgbox::vbNo};
-    EXPECT_TRUE(mSendReceive::AskSendPendingClaims(1, due));
+    EXPECT_TRUE(mSendReceive::AskSendPendingClaims(context, 1, due));
     EXPECT_TRUE(due);
-    EXPECT_FALSE(mSendReceive::AskSendPendingClaims(1, due));
+    EXPECT_FALSE(mSendReceive::AskSendPendingClaims(context, 1, due));
     EXPECT_FALSE(due);
     ASSERT_EQ(boxes->boxes.size(), 2u);
     EXPECT_EQ(boxes->boxes[0].title, "Send and Receive");

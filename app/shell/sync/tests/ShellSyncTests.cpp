@@ -276,7 +276,7 @@ TEST_F(ShellSyncTest, UpdateCheck)
         const int before = checks;
         setUpdateManagerFactory([&] { return std::make_unique<FakeUpdates>(c.result, &checks); });
         app::currentClaim().blnClaimChanged = c.changed;
-        EXPECT_EQ(mSync::UpdChk(c.show), c.success);
+        EXPECT_EQ(mSync::UpdChk(context, c.show), c.success);
         EXPECT_EQ(boxes->boxes.size(), c.boxes);
         EXPECT_EQ(ended, c.ended);
         EXPECT_EQ(checks - before, c.changed ? 0 : 1);
