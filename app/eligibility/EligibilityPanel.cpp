@@ -877,7 +877,7 @@ void EligibilityPanel::AddToMembers()
                  {payer, db::textValue(memberNo), db::textValue(groupNo), db::textValue(groupNo)})
                 .toInt();
 
-        frmAdminMembers& editor = frmAdminMembers::shared();
+        frmAdminMembers& editor = frmAdminMembers::shared(context_);
         if (found > 0) {
             msgbox::MsgBox(QStringLiteral("Member already exists for this payer."),
                            msgbox::vbInformation, kAppTitle, this);
@@ -906,7 +906,7 @@ void EligibilityPanel::AddToMembers()
             editor.BindMemberNumbersGrid();
             editor.markUnsaved();
         }
-        frmMembers::shared().MemberType = 6;
+        frmMembers::shared(context_).MemberType = 6;
         editor.showModal();
     } catch (const std::exception& e) {
         critical(describe(e), this);

@@ -355,8 +355,8 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     ASSERT_GT(secondPlanId, 0);
 
     boxes->boxes.clear();
-    frmMembers::shared();
-    frmAdminMembers& member = frmAdminMembers::shared();
+    frmMembers::shared(programContext());
+    frmAdminMembers& member = frmAdminMembers::shared(programContext());
     member.MemberID = 0;
     member.InsuredID = 0;
     member.load();

@@ -2,7 +2,6 @@
 
 #include "app/eligibility/EligibilityPanel.h"
 #include "app/masterdata/members/MembersInstall.h"
-#include "app/masterdata/members/PickerParts.h"
 #include "app/shell/mGlobals.h"
 #include "app/shell/web/AccountTransport.h"
 #include "connector/CSettings.h"
@@ -114,7 +113,6 @@ void PanelTest::SetUp()
     exec("INSERT INTO MasterProviders (ProviderID, Name, ETIN, IsBilling, IsRendering, Active) "
          "VALUES (1003, 'RETIRED', '555555555', 1, 0, 0)");
 
-    members::setSharedWindowsContext(&context);
     context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         d.show();

@@ -39,12 +39,10 @@ void destroySharedWindows()
     frmMembers::destroyShared();
     frmProviders::destroyShared();
     frmAdminMembers::destroyShared();
-    setSharedWindowsContext(nullptr);
 }
 
 void install(app::AppContext& context)
 {
-    setSharedWindowsContext(&context);
     app::AppContext* c = &context;
     app::Pickers& pickers = context.pickers;
     pickers.pickState = [c](const QString& code) { return StatesLookUp(*c, code); };

@@ -2,7 +2,6 @@
 #include "app/masterdata/members/EditorParts.h"
 
 #include "platform/com/HandlerGuard.h"
-#include "platform/com/MvError.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QDialog>
@@ -12,27 +11,6 @@
 #include <QPushButton>
 
 namespace members {
-
-namespace {
-app::AppContext*& installedContext()
-{
-    static app::AppContext* context = nullptr;
-    return context;
-}
-} // namespace
-
-void setSharedWindowsContext(app::AppContext* context)
-{
-    installedContext() = context;
-}
-
-app::AppContext& sharedWindowsContext()
-{
-    if (!installedContext())
-        throw MvError(kObjectErrorBase + 1, QStringLiteral("Members"),
-                      QStringLiteral("The members part is not installed."));
-    return *installedContext();
-}
 
 void setUpPicker(QDialog* dialog, const QString& objectName, const QString& title)
 {

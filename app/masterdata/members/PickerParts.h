@@ -24,18 +24,11 @@ class DataGrid;
 // answer the same.
 namespace members {
 
-// The context the members part was installed with: the windows the part keeps for the
-// whole run (the pickers and the member editor) are made with it. MvError before the part
-// is installed.
-void setSharedWindowsContext(app::AppContext* context);
-app::AppContext& sharedWindowsContext();
-
 // The one instance a window keeps for the run (the pickers, the member editor): made with
 // the context on first use, owned by the main window and gone at exit.
 template <class Window> class SharedInstance
 {
 public:
-    static Window& shared() { return shared(sharedWindowsContext()); }
     static Window& shared(app::AppContext& context)
     {
         if (!slot()) {

@@ -36,7 +36,7 @@ protected:
 
     frmAdminMembers& editor(qint32 memberId = 0, qint32 insuredId = 0)
     {
-        frmAdminMembers& ed = frmAdminMembers::shared();
+        frmAdminMembers& ed = frmAdminMembers::shared(context);
         ed.MemberID = memberId;
         ed.InsuredID = insuredId;
         ed.load();
@@ -142,7 +142,7 @@ TEST_F(MemberEditorTest, ChecksRunInScreenOrderAndStopAtTheFirst)
 
 TEST_F(MemberEditorTest, SaveReloadAndDeleteWithNumberRows)
 {
-    frmMembers::shared(); // not open: the editor's writes into it do nothing
+    frmMembers::shared(context); // not open: the editor's writes into it do nothing
     frmAdminMembers& ed = editor();
     fillValid(ed);
     ed.txtMemberCity->setText("O'Fallon");

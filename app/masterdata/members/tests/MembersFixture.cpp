@@ -1,7 +1,6 @@
 #include "app/masterdata/members/tests/MembersFixture.h"
 
 #include "app/IMasterData.h"
-#include "app/masterdata/members/PickerParts.h"
 #include "app/shell/mGlobals.h"
 #include "platform/db/Connection.h"
 #include "settings/CArdlow.h"
@@ -21,7 +20,6 @@ void MembersTest::SetUp()
     db = std::make_unique<database::TestDatabase>();
     strConnectionString = db->connectionString();
     oConnection = std::make_unique<db::Connection>(strConnectionString);
-    members::setSharedWindowsContext(&context);
     context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         d.show();
@@ -38,7 +36,6 @@ void MembersTest::TearDown()
         w->close();
     QApplication::processEvents();
     context.dialogs.set(nullptr);
-    members::setSharedWindowsContext(nullptr);
     context.masterData.claim = {};
     msgbox::setService(nullptr);
     oConnection.reset();

@@ -221,7 +221,7 @@ TEST_F(PickerTest, BrowseListsEveryNumberAndEditsOnDoubleClick)
     EXPECT_EQ(cancelText, "&Close");
     EXPECT_EQ(shown, (QStringList{"frmMembers", "frmAdminMembers"}));
     EXPECT_EQ(editorMember, 2);
-    EXPECT_FALSE(frmMembers::shared().isLoaded()); // closed after the editor
+    EXPECT_FALSE(frmMembers::shared(context).isLoaded()); // closed after the editor
 }
 
 TEST_F(PickerTest, BrowseKeepsThePayerFilterAndAddsDependants)
@@ -251,7 +251,7 @@ TEST_F(PickerTest, BrowseKeepsThePayerFilterAndAddsDependants)
 
 TEST_F(PickerTest, EditorInsuredLookUpLeavesOutTheEditedMember)
 {
-    frmAdminMembers& ed = frmAdminMembers::shared();
+    frmAdminMembers& ed = frmAdminMembers::shared(context);
     ed.MemberID = 2;
     ed.InsuredID = 0;
     ed.load();
@@ -310,7 +310,7 @@ TEST_F(PickerTest, ReferringProvidersInClaimAndBrowseMode)
     context.masterData.referringProvidersLookUp("R");
     EXPECT_EQ(listed, (QStringList{"R800", "R700"}));
     EXPECT_EQ(delivered, QStringList{"referrer 8"});
-    EXPECT_EQ(frmProviders::shared().ProviderID, "8");
+    EXPECT_EQ(frmProviders::shared(context).ProviderID, "8");
 
     delivered.clear();
     bool okVisible = true, openAfterEnter = false;

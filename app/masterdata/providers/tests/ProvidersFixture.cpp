@@ -1,7 +1,6 @@
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
 
 #include "app/IMasterData.h"
-#include "app/masterdata/members/PickerParts.h"
 #include "app/shell/mGlobals.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
@@ -22,7 +21,6 @@ void ProvidersTest::SetUp()
     db = std::make_unique<database::TestDatabase>();
     strConnectionString = db->connectionString();
     oConnection = std::make_unique<db::Connection>(strConnectionString);
-    members::setSharedWindowsContext(&context);
     context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         auto it = onShow.find(d.objectName());
@@ -43,7 +41,6 @@ void ProvidersTest::TearDown()
         w->close();
     QApplication::processEvents();
     context.dialogs.set(nullptr);
-    members::setSharedWindowsContext(nullptr);
     context.masterData.referringProviderSaved = nullptr;
     msgbox::setService(nullptr);
     oConnection.reset();
