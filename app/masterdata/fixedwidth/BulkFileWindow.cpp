@@ -3,7 +3,10 @@
 
 #include "app/AppContext.h"
 #include "app/masterdata/members/ContextServices.h"
+#include "app/shell/MessageBoxService.h"
+#include "app/shell/mCommon.h"
 #include "platform/com/HandlerGuard.h"
+#include "platform/com/MvError.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -115,6 +118,12 @@ void BulkFileWindow::viewErrors()
     if (!openDocument || !openDocument(QUrl::fromLocalFile(strErrorFile)))
         members::warn(context_,
                       QStringLiteral("The error file could not be opened: ") + strErrorFile, this);
+}
+
+void BulkFileWindow::showRunError(const MvError& e)
+{
+    mCommon::ShowErrorMessage(0, windowTitle(), e.description(), QString(), msgbox::vbCritical,
+                              this);
 }
 
 void BulkFileWindow::closeClicked()

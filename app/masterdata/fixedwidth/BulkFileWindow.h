@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 
+class MvError;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,8 @@ protected:
     bool paintStep(qint32 record, qint32 total, QLabel* label, const QString& prefix = QString());
 
     void viewErrors();
+    // The standard error box of a run that failed, titled with the window's caption.
+    void showRunError(const MvError& e);
 
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

@@ -5,7 +5,6 @@
 #include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/members/EditorParts.h"
 #include "app/shell/MessageBoxService.h"
-#include "app/shell/mCommon.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
@@ -97,8 +96,7 @@ void frmExportMembersBulk::exportFile()
             memberfile::ExportBulkMembersFile(members::openConnection(context_), path, payer, this);
     } catch (const MvError& e) {
         done();
-        mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical,
-                                  this);
+        showRunError(e);
         return;
     }
     done();

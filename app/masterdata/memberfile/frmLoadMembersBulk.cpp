@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "app/masterdata/members/ContextServices.h"
 #include "app/shell/MessageBoxService.h"
-#include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
 #include "app/shell/mGlobals.h"
 #include "platform/com/HandlerGuard.h"
@@ -129,8 +128,7 @@ void frmLoadMembersBulk::load()
         if (QFileInfo::exists(path))
             strErrorFile = import.errorFilePath();
         btnViewErrors->setEnabled(import.counts().discarded > 0 && QFileInfo::exists(strErrorFile));
-        mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical,
-                                  this);
+        showRunError(e);
         return;
     }
     done();

@@ -24,7 +24,7 @@ EditorDialog::~EditorDialog() = default;
 
 void EditorDialog::watchEdits()
 {
-    edits_ = new UnsavedEdits(this);
+    edits_ = new UnsavedEdits(context_, this);
 }
 
 bool EditorDialog::hasUnsavedChanges() const

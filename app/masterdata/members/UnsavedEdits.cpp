@@ -1,4 +1,5 @@
 #include "app/masterdata/members/UnsavedEdits.h"
+#include "app/masterdata/members/ContextServices.h"
 
 #include "app/shell/MessageBoxService.h"
 #include "platform/grid/DataGrid.h"
@@ -15,7 +16,8 @@
 
 namespace members {
 
-UnsavedEdits::UnsavedEdits(QDialog* editor) : QObject(editor), editor_(editor)
+UnsavedEdits::UnsavedEdits(app::AppContext& context, QDialog* editor)
+    : QObject(editor), context_(context), editor_(editor)
 {
     const auto mark = [this] { changed_ = true; };
     for (QLineEdit* e : editor->findChildren<QLineEdit*>())
@@ -39,10 +41,10 @@ bool UnsavedEdits::confirmClose(QCloseEvent* event, const std::function<void()>&
 {
     if (!changed_)
         return true;
-    const int answer =
-        msgbox::MsgBox(QStringLiteral("Do you want to save the changes?\r\n"
-                                      "If you choose NO, all changes will be lost."),
-                       msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(), editor_);
+    const int answer = messageBox(context_,
+                                  QStringLiteral("Do you want to save the changes?\r\n"
+                                                 "If you choose NO, all changes will be lost."),
+                                  msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(), editor_);
     if (answer == msgbox::vbNo) {
         changed_ = false;
         return true;

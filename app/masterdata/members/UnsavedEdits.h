@@ -6,6 +6,9 @@
 
 class QCloseEvent;
 class QDialog;
+namespace app {
+class AppContext;
+}
 
 namespace members {
 
@@ -16,8 +19,8 @@ class UnsavedEdits : public QObject
 {
     Q_OBJECT
 public:
-    // Watches every control of `editor` that exists now.
-    explicit UnsavedEdits(QDialog* editor);
+    // Watches every control of `editor` that exists now; asks through the context's boxes.
+    UnsavedEdits(app::AppContext& context, QDialog* editor);
 
     bool changed() const { return changed_; }
     void reset() { changed_ = false; }
@@ -30,6 +33,7 @@ public:
     bool confirmClose(QCloseEvent* event, const std::function<void()>& save);
 
 private:
+    app::AppContext& context_;
     QDialog* editor_;
     bool changed_ = false;
 };

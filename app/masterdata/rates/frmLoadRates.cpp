@@ -5,7 +5,6 @@
 #include "app/masterdata/members/EditorParts.h"
 #include "app/masterdata/rates/RateFile.h"
 #include "app/shell/MessageBoxService.h"
-#include "app/shell/mCommon.h"
 #include "app/shell/mGlobals.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/com/MvError.h"
@@ -140,8 +139,7 @@ void frmLoadRates::load()
         result = rates::ReadRatesFile(members::openConnection(context_), strFileName, choice, this);
     } catch (const MvError& e) {
         done();
-        mCommon::ShowErrorMessage(0, kCaption, e.description(), QString(), msgbox::vbCritical,
-                                  this);
+        showRunError(e);
         return;
     }
     done();
