@@ -1,61 +1,18 @@
 #include "app/masterdata/providers/tests/ProvidersFixture.h"
 
-#include "app/IMasterData.h"
-#include "app/shell/mGlobals.h"
 #include "platform/com/HandlerGuard.h"
 #include "platform/db/Connection.h"
-#include "settings/CArdlow.h"
-
-#include <QApplication>
-#include <QDir>
 
 void ProvidersTest::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    QDir().mkpath(dir.filePath("lib"));
-    QDir().mkpath(dir.filePath("user"));
-    CArdlow::setDefaultRoots(dir.filePath("lib"), dir.filePath("user"));
-    strAppVersion = QStringLiteral("1.0.0");
-    boxes = std::make_shared<msgbox::Recorder>();
-    msgbox::setService(boxes);
-    db = std::make_unique<database::TestDatabase>();
-    strConnectionString = db->connectionString();
-    oConnection = std::make_unique<db::Connection>(strConnectionString);
-    context.dialogs.set([this](QDialog& d) {
-        shown << d.objectName();
-        auto it = onShow.find(d.objectName());
-        if (it != onShow.end())
-            it->second(d);
-        d.close();
-    });
+    MasterDataTest::SetUp();
+    if (HasFatalFailure())
+        return;
     const char* sql = "INSERT INTO Entities (EntityID, IdentifierCode, AccountName, Active) "
                       "VALUES (?, ?, ?, ?)";
     exec(sql, {10, "I", "ACME DENTAL", 1});
     exec(sql, {20, "I", "BETA CARE", 1});
     exec(sql, {-5, "M", "PAPER PAYER", 1});
-}
-
-void ProvidersTest::TearDown()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    QApplication::processEvents();
-    context.dialogs.set(nullptr);
-    context.masterData.referringProviderSaved = nullptr;
-    msgbox::setService(nullptr);
-    oConnection.reset();
-    db.reset();
-    CArdlow::resetDefaultRoots();
-}
-
-void ProvidersTest::exec(const QString& sql, const QVariantList& params)
-{
-    oConnection->execute(sql, params);
-}
-
-QVariant ProvidersTest::scalar(const QString& sql, const QVariantList& params)
-{
-    return oConnection->scalar(sql, params);
 }
 
 void ProvidersTest::addProvider(int id, const QString& last, const QString& first, bool billing,
@@ -75,15 +32,7 @@ qint64 ProvidersTest::addPlan(int providerId, int payerId, const QString& plan)
     exec("INSERT INTO PayerInfo (ProviderID, PayerID, PlanID, Identifier, Qualifier) VALUES "
          "(?, ?, ?, ' ', ' ')",
          {providerId, payerId, plan});
-    return oConnection->lastInsertId();
-}
-
-QStringList ProvidersTest::boxTexts() const
-{
-    QStringList texts;
-    for (const auto& b : boxes->boxes)
-        texts << b.text;
-    return texts;
+    return context.connection->lastInsertId();
 }
 
 QString ProvidersTest::lastBox() const

@@ -1,61 +1,24 @@
 #pragma once
 
-#include "app/shell/MessageBoxService.h"
-#include "app/testsupport/TestContext.h"
-#include "database/TestDatabase.h"
+#include "app/masterdata/members/tests/MasterDataFixture.h"
 
-#include <QDialog>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <QVariant>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <map>
-#include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join("\", \"").toStdString() << '}';
-}
-
-// A fresh database as the shared connection, recorded message boxes and modal windows
-// driven by the test, so nothing blocks.
+// The master-data fixture with providers; windows are driven without being shown.
 //
 // Payers: 10 "ACME DENTAL", 20 "BETA CARE" (electronic, active), -5 "PAPER PAYER".
-class ProvidersTest : public ::testing::Test
+class ProvidersTest : public MasterDataTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    ProvidersTest() : MasterDataTest(false) {}
 
-    void exec(const QString& sql, const QVariantList& params = {});
-    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    void SetUp() override;
+
     // A provider row as a synchronisation or an earlier save left it.
     void addProvider(int id, const QString& last, const QString& first, bool billing,
                      bool rendering, bool referring, bool active = true, bool local = false);
     // A plan of a provider; returns its PayerInfoID.
     qint64 addPlan(int providerId, int payerId, const QString& plan);
 
-    // What a modal window does when shown, by object name; any window is closed after.
-    std::map<QString, std::function<void(QDialog&)>> onShow;
-    QStringList shown; // object names, in order
-
-    QStringList boxTexts() const;
     QString lastBox() const;
-
-    QTemporaryDir dir;
-    // What the windows are opened with; its runner drives them.
-    testsupport::TestContext context;
-    std::shared_ptr<msgbox::Recorder> boxes;
-    std::unique_ptr<database::TestDatabase> db;
 };
 
 // The named child, failing the test when missing.
