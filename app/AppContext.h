@@ -47,6 +47,8 @@ struct ProgramSettings
 {
     // The clearinghouse identifier (CHIdentifier); the member import reads it again.
     QString chIdentifier;
+    // Decimals of rates in grids and of looked-up prices (NumOfDecimal).
+    qint32 numOfDecimal = 2;
 };
 
 // What the composition root hands every part of the program when it installs it: the

@@ -132,11 +132,11 @@ void LoadBrandPicture(QLabel* pictureBox)
     pictureBox->setPixmap(picture);
 }
 
-QString RateFormat()
+QString RateFormat(qint32 numOfDecimal)
 {
-    if (lngNumOfDecimal == 2)
+    if (numOfDecimal == 2)
         return QStringLiteral("Fixed");
-    return QStringLiteral("#.") + QString(std::max(0, lngNumOfDecimal), QLatin1Char('0'));
+    return QStringLiteral("#.") + QString(std::max(0, numOfDecimal), QLatin1Char('0'));
 }
 
 } // namespace mCommon

@@ -35,7 +35,8 @@ void LoadBrandPicture(QLabel* pictureBox);
 // The file name of a tag's picture; "" for a tag that names none.
 QString BrandPictureFile(const QString& tag);
 
-// The number format of amount columns: "Fixed" for 2 decimals, else "#." and the zeros.
-QString RateFormat();
+// The number format of amount columns for the decimals of NumOfDecimal: "Fixed" for 2,
+// else "#." and the zeros.
+QString RateFormat(qint32 numOfDecimal);
 
 } // namespace mCommon

@@ -10,7 +10,6 @@ const QString kAppShortName = QStringLiteral("Molvara");
 
 QString strAppVersion;
 QString strConnectionString;
-qint32 lngNumOfDecimal = 2;
 std::unique_ptr<db::Connection> oConnection;
 
 namespace {

@@ -20,8 +20,6 @@ extern const QString kAppShortName;
 extern QString strAppVersion;
 // The database connection string in use.
 extern QString strConnectionString;
-// Decimals of money amounts in grids (setting NumOfDecimal).
-extern qint32 lngNumOfDecimal;
 // The one shared database connection: the main window's preparation opens it and it
 // stays open until the program ends; empty before.
 extern std::unique_ptr<db::Connection> oConnection;

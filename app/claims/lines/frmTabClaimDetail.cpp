@@ -344,7 +344,7 @@ void frmTabClaimDetail::buildGrid()
     add({.key = "Rate",
          .kind = ColumnKind::Money,
          .width = 52,
-         .decimals = qBound(0, lngNumOfDecimal, 4)});
+         .decimals = qBound(0, context_.settings.numOfDecimal, 4)});
     add({.key = "Charges",
          .kind = ColumnKind::Money,
          .width = 61,
@@ -497,7 +497,7 @@ void frmTabClaimDetail::placeHeaderLabels()
         g.label->setGeometry(offset + jsDetail->columnLeft(g.first), 0, width + 1,
                              fraGridHeader->height());
     }
-    jsDetail->setColumnDecimals(col::kRate, qBound(0, lngNumOfDecimal, 4));
+    jsDetail->setColumnDecimals(col::kRate, qBound(0, context_.settings.numOfDecimal, 4));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -516,7 +516,7 @@ void frmTabClaimDetail::showLines(const claimstore::ServiceLines& lines)
         rows.push_back(claimstore::serviceLineValues(line));
     jsDetail->setRows(std::move(rows));
     blnCancelGridUpdate = false;
-    jsDetail->setColumnDecimals(col::kRate, qBound(0, lngNumOfDecimal, 4));
+    jsDetail->setColumnDecimals(col::kRate, qBound(0, context_.settings.numOfDecimal, 4));
     RecalcTotalCharge();
 }
 
@@ -991,7 +991,8 @@ void frmTabClaimDetail::applyProcedureRate(int row)
         for (int i = 0; i < col::kModifierCount; ++i)
             modifiers << text(col::kProcedureModifier1 + i);
         const mProcedureRates::StoredRate stored = mProcedureRates::LookUpProcedureRate(
-            connection(), payerID, planID, text(col::kProcedureCode), modifiers, serviceDate);
+            connection(), payerID, planID, text(col::kProcedureCode), modifiers, serviceDate,
+            context_.settings.numOfDecimal);
 
         const auto chargesOf = [&](db::Money r) {
             return r.times(quantityTenThousandths(quantity)).rounded(2);
@@ -1004,7 +1005,7 @@ void frmTabClaimDetail::applyProcedureRate(int row)
                 // While the question is open the line shows the fee it was given, with
                 // its own charge.
                 jsDetail->setValue(row, col::kCharges, chargesOf(typed).toVariant());
-                const int decimals = qBound(0, lngNumOfDecimal, 4);
+                const int decimals = qBound(0, context_.settings.numOfDecimal, 4);
                 const QString question =
                     QStringLiteral("The current price/rate for this procedure in the database "
                                    "is: ") +

@@ -56,8 +56,7 @@ StoredRate firstRow(db::Connection& conn, const QString& owner, qint32 ownerID,
     if (rs.isNull(QStringLiteral("PriceLocal")))
         throw MvError(0, QStringLiteral("LookUpProcedureRate"),
                       QStringLiteral("The stored rate %1 has no price.").arg(found.rateID));
-    found.price = db::Money::fromVariant(rs.value(QStringLiteral("PriceLocal")))
-                      .rounded(qBound(0, lngNumOfDecimal, 4));
+    found.price = db::Money::fromVariant(rs.value(QStringLiteral("PriceLocal")));
     return found;
 }
 
@@ -79,7 +78,7 @@ QDate learnedExpirationDate()
 }
 
 StoredRate lookUp(db::Connection& conn, qint32 payerID, qint32 planID, const QString& procCode,
-                  const QStringList& modifiers, const QDate& serviceDate)
+                  const QStringList& modifiers, const QDate& serviceDate, int decimals)
 {
     const QStringList mods = fourModifiers(modifiers);
     const QDate date = serviceDate.isValid() ? serviceDate : learnedEffectiveDate();
@@ -96,15 +95,16 @@ StoredRate lookUp(db::Connection& conn, qint32 payerID, qint32 planID, const QSt
                          QStringLiteral("CASE WHEN PlanID = 0 THEN 0 ELSE 1 END, EffectiveDate "
                                         "DESC, RateID DESC"),
                          procCode, mods, date);
+    found.price = found.price.rounded(qBound(0, decimals, 4));
     return found;
 }
 
 StoredRate LookUpProcedureRate(db::Connection& conn, qint32 payerID, qint32 planID,
                                const QString& procCode, const QStringList& modifiers,
-                               const QDate& serviceDate)
+                               const QDate& serviceDate, int decimals)
 {
     try {
-        return lookUp(conn, payerID, planID, procCode, modifiers, serviceDate);
+        return lookUp(conn, payerID, planID, procCode, modifiers, serviceDate, decimals);
     } catch (const MvError& e) {
         showError(e.description());
     } catch (const std::exception& e) {

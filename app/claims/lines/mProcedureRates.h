@@ -20,20 +20,20 @@ inline constexpr qint32 kKeptTypedRate = -1;
 
 struct StoredRate
 {
-    db::Money price; // rounded to lngNumOfDecimal; zero when none applies
+    db::Money price; // rounded to the decimals asked for; zero when none applies
     qint32 rateID = 0;
 };
 
 // The price of procCode with the four modifiers (empty text for none) on serviceDate: a
 // row of the plan first, else one of the payer (of any of its plans, or of all of them).
 // Only rows without a revenue code count. MvError when the database fails or the row
-// found has no price.
+// found has no price. The price is rounded to `decimals` (0 to 4).
 StoredRate lookUp(db::Connection& conn, qint32 payerID, qint32 planID, const QString& procCode,
-                  const QStringList& modifiers, const QDate& serviceDate);
+                  const QStringList& modifiers, const QDate& serviceDate, int decimals);
 // The same, reporting a failure in the standard error box and giving no price.
 StoredRate LookUpProcedureRate(db::Connection& conn, qint32 payerID, qint32 planID,
                                const QString& procCode, const QStringList& modifiers,
-                               const QDate& serviceDate);
+                               const QDate& serviceDate, int decimals);
 
 // What a saved claim teaches the schedule, on the caller's connection and inside its
 // transaction: the rows that priced a line take the line's rate; procedures without a

@@ -154,7 +154,7 @@ void frmAdminRates::showModal()
 void frmAdminRates::RefreshGrid()
 {
     db::Connection& conn = members::openConnection(context_);
-    jsRates->setColumnDecimals(kUnitRate, qBound(0, lngNumOfDecimal, 4));
+    jsRates->setColumnDecimals(kUnitRate, qBound(0, context_.settings.numOfDecimal, 4));
     // Every plan, so each row shows its plan's name; the current row narrows it again.
     jsRates->setValueList(kPlan, valueList(planList(conn, 0)));
     RateRows stored = loadRates(conn);

@@ -289,7 +289,7 @@ bool frmMain::PrepareForm()
             lngPrintFormType = GetPrintFormType();
             blnAskPrintAfterSave = GetAskPrintAfterSave();
             blnFiltered = !trackingRecCountText().isEmpty();
-            lngNumOfDecimal = GetNumOfDecimal();
+            context_.settings.numOfDecimal = GetNumOfDecimal();
             context_.settings.chIdentifier = GetCHIdentifier();
             lngSyncAtStartUp = GetSyncAtStartUp();
             lngSyncAfterSendRecv = GetSyncAfterSendRecv();

@@ -113,12 +113,8 @@ TEST(ShellPaths, VersionAndRateFormat)
         int decimals;
         const char* format;
     } cases[] = {{2, "Fixed"}, {1, "#.0"}, {4, "#.0000"}, {0, "#."}};
-    const int saved = lngNumOfDecimal;
-    for (const auto& c : cases) {
-        lngNumOfDecimal = c.decimals;
-        EXPECT_EQ(mCommon::RateFormat(), c.format) << c.decimals;
-    }
-    lngNumOfDecimal = saved;
+    for (const auto& c : cases)
+        EXPECT_EQ(mCommon::RateFormat(c.decimals), c.format) << c.decimals;
 }
 
 TEST_F(ShellTest, BrandPictures)

@@ -20,7 +20,6 @@ void LinesTest::SetUp()
     QDir().mkpath(dir.filePath("user"));
     CArdlow::setDefaultRoots(dir.filePath("lib"), dir.filePath("user"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    lngNumOfDecimal = 2;
 
     database = std::make_unique<database::TestDatabase>();
     context.connection = std::make_unique<db::Connection>();
@@ -67,7 +66,6 @@ void LinesTest::TearDown()
     database.reset();
     CArdlow::resetDefaultRoots();
     QLocale::setDefault(QLocale::c());
-    lngNumOfDecimal = 2;
 }
 
 db::Connection& LinesTest::conn()

@@ -14,7 +14,7 @@ protected:
     {
         const QVariant payer =
             conn().scalar("SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?", {plan});
-        return lookUp(conn(), payer.toInt(), plan, code, mods, date);
+        return lookUp(conn(), payer.toInt(), plan, code, mods, date, context.settings.numOfDecimal);
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(RateLookUp, ByPlanThenByPayer)
     EXPECT_EQ(find(10, "D0120").price.raw(), 550000);
 
     EXPECT_EQ(find(12, "D0120").rateID, 0) << "another payer's rates never apply";
-    EXPECT_EQ(lookUp(conn(), 0, 0, "D0120", {}, QDate(2026, 11, 2)).rateID, 0)
+    EXPECT_EQ(lookUp(conn(), 0, 0, "D0120", {}, QDate(2026, 11, 2), 2).rateID, 0)
         << "nor any rate without a plan";
     EXPECT_TRUE(find(12, "D0120").price.isZero());
 }
@@ -61,9 +61,9 @@ TEST_F(RateLookUp, PriceIsRoundedToTheConfiguredDecimals)
 {
     conn().execute("INSERT INTO ProcedureRates (PayerID, PlanID, ProcCode, PriceLocal) VALUES "
                    "(500, 10, 'D0120', 123456)"); // 12.3456
-    lngNumOfDecimal = 2;
+    context.settings.numOfDecimal = 2;
     EXPECT_EQ(find(10, "D0120").price.raw(), 123500);
-    lngNumOfDecimal = 3;
+    context.settings.numOfDecimal = 3;
     EXPECT_EQ(find(10, "D0120").price.raw(), 123460);
 }
 
@@ -73,7 +73,7 @@ TEST_F(RateLookUp, RowWithoutPriceIsAnErrorAndNoPrice)
                    "(500, 10, 'D0120', NULL)");
     EXPECT_THROW(find(10, "D0120"), MvError);
     const auto r =
-        mProcedureRates::LookUpProcedureRate(conn(), 500, 10, "D0120", {}, QDate(2026, 1, 1));
+        mProcedureRates::LookUpProcedureRate(conn(), 500, 10, "D0120", {}, QDate(2026, 1, 1), 2);
     EXPECT_EQ(r.rateID, 0);
     EXPECT_TRUE(r.price.isZero());
     ASSERT_EQ(boxes->boxes.size(), 1u);

@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, PreparationRunsItsStepsInOrder)
     EXPECT_EQ(w->lngSyncAtStartUp, 3);
     EXPECT_EQ(w->lngSendRecvAtExiting, 0);
     EXPECT_EQ(w->lngPrintFormType, 1);
-    EXPECT_EQ(lngNumOfDecimal, 3);
+    EXPECT_EQ(context.settings.numOfDecimal, 3);
     EXPECT_TRUE(w->blnFiltered); // TrackingRecCount missing: its default "10"
     ASSERT_TRUE(oConnection);
     EXPECT_TRUE(oConnection->isOpen());
