@@ -13,15 +13,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -110,27 +112,72 @@ QString writeFailureReason(const QString& folder)
     return reason;
 }
 
-// A lock file that is empty and that no process holds was left by a process killed
-// before it wrote its details; QLockFile would only take it over once it is 30 s old.
-void removeStaleEmptyLock(const QString& lockPath)
+// The lock of a save: "Settings.kvs.lock" held with flock. The kernel drops it when its holder
+// exits or dies, so a file left by a killed process holds no one up; nothing is synced, since
+// the lock file carries no data. The holder removes the file before letting go, and a locker
+// that finds its file gone or replaced on taking the lock opens the new one instead.
+class SaveLock
 {
-    const QByteArray path = QFile::encodeName(lockPath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat opened
+public:
+    enum Result { Locked, InUse, Failed };
+
+    explicit SaveLock(const QString& lockPath) : path_(QFile::encodeName(lockPath)) {}
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    ~SaveLock()
     {
-    };
-    struct stat named
+        if (fd_ < 0)
+            return;
+        if (locked_)
+            ::unlink(path_.constData());
+        ::close(fd_);
+    }
+
+    Result tryLock(int waitMs)
     {
-    };
-    // A live QLockFile holds a lock on its file for as long as it is locked.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_size == 0 &&
-        ::stat(path.constData(), &named) == 0 && named.st_ino == opened.st_ino &&
-        named.st_dev == opened.st_dev)
-        ::unlink(path.constData());
-    ::close(fd);
-}
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        auto pause = std::chrono::microseconds(200);
+        for (;;) {
+            if (fd_ < 0) {
+                fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                if (fd_ < 0)
+                    return Failed;
+            }
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                if (holdsNamedFile()) {
+                    locked_ = true;
+                    return Locked;
+                }
+                ::close(fd_); // the previous holder removed it as we waited
+                fd_ = -1;
+                continue;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return Failed;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return InUse;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(20000));
+        }
+    }
+
+private:
+    bool holdsNamedFile() const
+    {
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        return ::fstat(fd_, &opened) == 0 && ::stat(path_.constData(), &named) == 0 &&
+               named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+    bool locked_ = false;
+};
 
 struct Change
 {
@@ -276,11 +323,10 @@ void CArdlow::Impl::save()
 {
     const QString source = QStringLiteral("Settings.SaveDomFile");
     const QString lockPath = pathInUse + QStringLiteral(".lock");
-    removeStaleEmptyLock(lockPath);
-    QLockFile lock(lockPath);
-    if (!lock.tryLock(kLockWaitMs)) {
+    SaveLock lock(lockPath);
+    if (const SaveLock::Result r = lock.tryLock(kLockWaitMs); r != SaveLock::Locked) {
         QString why = QStringLiteral("Settings file is in use");
-        if (lock.error() != QLockFile::LockFailedError) {
+        if (r == SaveLock::Failed) {
             why = writeFailureReason(QFileInfo(pathInUse).absolutePath());
             if (why.isEmpty())
                 why = QStringLiteral("Settings file cannot be locked");
@@ -301,7 +347,8 @@ void CArdlow::Impl::save()
     QString error;
     const QByteArray stored = text::mask(text::toLatin1(serialise(current)));
     if (!text::atomicWrite(pathInUse, stored, !file.exists, &error))
-        throw MvError(kErrFileAccess, source, error);
+        throw MvError(kErrFileAccess, source,
+                      error.contains(pathInUse) ? error : error + QStringLiteral(": ") + pathInUse);
     pending.clear();
     doc.reset(current);
 }

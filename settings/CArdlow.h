@@ -15,8 +15,8 @@
 // this object's own changes, so objects that change different keys keep each other's work;
 // it rewrites through a temporary file. A failed save (75, "Settings.SaveDomFile") keeps
 // the change for the next one. A key that is no XML element name, and a key or value with
-// a character outside Latin-1, is refused with 5. A lock file left empty by a process
-// that died is taken over at once; a save that cannot write gives the system's reason.
+// a character outside Latin-1, is refused with 5. The lock of a process that died
+// is taken over at once; a save that cannot write gives the system's reason.
 class CArdlow
 {
 public:

@@ -12,11 +12,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 QT_BEGIN_NAMESPACE
@@ -395,6 +399,45 @@ TEST_F(Settings, EmptyLockThatAProcessHoldsIsLeftAlone)
     EXPECT_TRUE(QFileInfo::exists(libFile() + ".lock"));
 }
 
+TEST_F(Settings, SaveWaitsForAnotherProcessAndGoesOnWhenItDies)
+{
+    CArdlow first;
+    first.SetMvSetting("a", "1");
+    const QByteArray lockPath = QFile::encodeName(libFile() + ".lock");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+        [[maybe_unused]] const auto n = ::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(ok, '1');
+
+    // The holder dies in the middle of our wait; the kernel lets its lock go.
+    std::atomic<bool> killed = false;
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        killed = true;
+        ::kill(child, SIGKILL);
+    });
+    CArdlow s;
+    s.SetMvSetting("b", "2");
+    const bool savedAfterTheDeath = killed;
+    killer.join();
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(savedAfterTheDeath) << "the save went through while another process held the lock";
+    EXPECT_EQ(CArdlow().GetMvSetting("b"), "2");
+    EXPECT_FALSE(QFileInfo::exists(libFile() + ".lock"));
+}
+
 TEST(SettingsFullDisk, SaveGivesTheSystemsReason)
 {
     const auto result = testsupport::runOnFullDisk([](const QString& folder) {
@@ -403,7 +446,8 @@ TEST(SettingsFullDisk, SaveGivesTheSystemsReason)
         try {
             s.SetMvSetting("a", "1");
         } catch (const MvError& e) {
-            return QString::number(e.number()) + " " + QString(e.description()).replace(folder, "F");
+            return QString::number(e.number()) + " " +
+                   QString(e.description()).replace(folder, "F");
         }
         return QString("saved");
     });
