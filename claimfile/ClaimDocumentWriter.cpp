@@ -66,12 +66,6 @@ bool blank(QStringView s)
     return true;
 }
 
-void setAttribute(pugi::xml_node node, const QString& name, const QString& value)
-{
-    std::string n, v;
-    node.append_attribute(utf8(name, n)).set_value(utf8(value, v));
-}
-
 // Where a value index (from 1) of a segment falls: inside a composite, and whether it is
 // the composite's last part.
 struct CompositeSlot
@@ -172,6 +166,48 @@ void upperCaseTree(pugi::xml_node node, bool isRoot)
         upperCaseTree(child, false);
 }
 
+// Attribute text escaped as the serialisation below escapes it.
+void appendEscaped(std::string& out, const char* value, size_t size)
+{
+    const char* c = value;
+    const char* end = value + size;
+    while (c < end) {
+        const char* run = c;
+        while (c < end && *c != '&' && *c != '<' && *c != '"')
+            ++c;
+        out.append(run, size_t(c - run));
+        if (c == end)
+            break;
+        out += *c == '&' ? "&amp;" : *c == '<' ? "&lt;" : "&quot;";
+        ++c;
+    }
+}
+
+// Text the writer can keep as text: printable ASCII (anything else takes the tree's path).
+bool plainText(const char* value, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Upper case of the ASCII letters in text[begin, end), the escapes left as they are.
+void upperText(std::string& text, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i) {
+        char& c = text[i];
+        if (c == '&') {
+            while (i < end && text[i] != ';')
+                ++i;
+        } else if (c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+        }
+    }
+}
+
 } // namespace
 
 ClaimDocumentWriter::ClaimDocumentWriter() = default;
@@ -195,14 +231,36 @@ QString ClaimDocumentWriter::appVersion()
 
 void ClaimDocumentWriter::OpenClaimDocument(const QString& userName)
 {
-    doc_.reset();
-    touched_ = false;
-    lowerCase_.clear();
+    DiscardDocument();
+    static const char* const names[] = {"UserName", "AppName", "AppVersion", "OSVersion"};
+    const QString values[] = {userName, appName(), appVersion(), GetOSVersionText()};
+    // A value ends at its first NUL, as the tree keeps it.
+    std::string texts[4];
+    bool plain = true;
+    for (int i = 0; i < 4; ++i) {
+        std::string buffer;
+        texts[i] = utf8(values[i], buffer);
+        plain = plain && plainText(texts[i].data(), texts[i].size());
+    }
+    if (plain) {
+        textMode_ = true;
+        text_ = "<data";
+        for (int i = 0; i < 4; ++i) {
+            text_ += ' ';
+            text_ += names[i];
+            text_ += "=\"";
+            const size_t begin = text_.size();
+            appendEscaped(text_, texts[i].data(), texts[i].size());
+            upperRanges_.emplace_back(begin, text_.size());
+            text_ += '"';
+        }
+        text_ += '>';
+        openEnds_.push_back(text_.size());
+        return;
+    }
     auto root = doc_.append_child("data");
-    setAttribute(root, QStringLiteral("UserName"), userName);
-    setAttribute(root, QStringLiteral("AppName"), appName());
-    setAttribute(root, QStringLiteral("AppVersion"), appVersion());
-    setAttribute(root, QStringLiteral("OSVersion"), GetOSVersionText());
+    for (int i = 0; i < 4; ++i)
+        root.append_attribute(names[i]).set_value(texts[i].c_str());
     parent_ = root;
 }
 
@@ -212,6 +270,84 @@ void ClaimDocumentWriter::DiscardDocument()
     touched_ = false;
     lowerCase_.clear();
     parent_ = pugi::xml_node();
+    textMode_ = false;
+    text_.clear();
+    openEnds_.clear();
+    upperRanges_.clear();
+    finished_ = false;
+    upperAll_ = false;
+}
+
+void ClaimDocumentWriter::closeText(std::string& text, size_t keep) const
+{
+    for (size_t i = openEnds_.size(); i-- > keep;) {
+        if (text.size() == openEnds_[i]) { // no child: "<X .../>", as the tree is written
+            text.back() = '/';
+            text += '>';
+        } else {
+            text += "</";
+            text += i == 0 ? (finished_ ? "DATA" : "data") : "HL";
+            text += '>';
+        }
+    }
+}
+
+void ClaimDocumentWriter::materialise() const
+{
+    if (!textMode_)
+        return;
+    std::string full = text_;
+    closeText(full, 0);
+    doc_.reset();
+    doc_.load_buffer(full.data(), full.size(), pugi::parse_minimal | pugi::parse_escapes,
+                     pugi::encoding_utf8);
+    pugi::xml_node node = doc_.document_element();
+    for (size_t i = 1; i < openEnds_.size() && node; ++i)
+        node = node.last_child();
+    parent_ = node;
+    upperAll_ = !finished_;
+    textMode_ = false;
+    std::string().swap(text_);
+    openEnds_.clear();
+    upperRanges_.clear();
+}
+
+void ClaimDocumentWriter::setCurrentParentToRoot()
+{
+    if (textMode_) {
+        closeText(text_, 1);
+        openEnds_.resize(1);
+        return;
+    }
+    parent_ = doc_.document_element();
+}
+
+bool ClaimDocumentWriter::appendText(const char* name, size_t idLength, bool lower)
+{
+    for (const auto& a : pending_) {
+        if (!plainText(bytes_.data() + a.offset, a.size))
+            return false;
+    }
+    const size_t start = text_.size();
+    text_ += '<';
+    text_.append(name, idLength);
+    for (const auto& a : pending_) {
+        text_ += ' ';
+        text_ += a.name;
+        text_ += "=\"";
+        appendEscaped(text_, bytes_.data() + a.offset, a.size);
+        text_ += '"';
+    }
+    if (std::strcmp(name, "HL") == 0) {
+        text_ += '>';
+        openEnds_.push_back(text_.size());
+    } else {
+        text_ += "/>";
+    }
+    // The element's names are upper case and digits already.
+    if (lower)
+        upperRanges_.emplace_back(start, text_.size());
+    return true;
 }
 
 QString ClaimDocumentWriter::withoutDelimiters(const QString& value)
@@ -484,13 +620,16 @@ pugi::xml_node ClaimDocumentWriter::AppendSegment(const QString& id, const QStri
 pugi::xml_node ClaimDocumentWriter::WriteSegmentElement(const QString& id,
                                                         const QStringList& values)
 {
+    materialise(); // the caller receives the element
     const QByteArray name = id.toLatin1();
     return append(name.constData(), values);
 }
 
 pugi::xml_node ClaimDocumentWriter::append(const char* id, const QStringList& values)
 {
-    if (!parent_)
+    if (textMode_ && finished_)
+        materialise();
+    if (!textMode_ && !parent_)
         throw MvError(kObjectErrorBase + 1201, QStringLiteral("WriteSegmentElement"),
                       QStringLiteral("No claim document is open."));
     ++segmentCount_;
@@ -510,8 +649,10 @@ pugi::xml_node ClaimDocumentWriter::append(const char* id, const QStringList& va
         name[i] = c;
     }
     name[idLength] = '\0';
-    if (!plainId)
+    if (!plainId) {
+        materialise();
         touched_ = true;
+    }
     const auto add = [&](int position, int part, bool isBlank) {
         Pending a;
         char* p = a.name;
@@ -564,6 +705,11 @@ pugi::xml_node ClaimDocumentWriter::append(const char* id, const QStringList& va
     while (pending_.size() > 1 && pending_.back().size == 0)
         pending_.pop_back();
 
+    if (textMode_) {
+        if (appendText(name, idLength, lower))
+            return {};
+        materialise();
+    }
     pugi::xml_node element = parent_.append_child(name);
     for (const auto& a : pending_)
         element.append_attribute(a.name).set_value(bytes_.data() + a.offset, a.size);
@@ -588,10 +734,19 @@ void ClaimDocumentWriter::TrimCompositeParts(pugi::xml_node element, int partCou
 
 void ClaimDocumentWriter::FinishDocument()
 {
+    if (textMode_) {
+        for (const auto& [begin, end] : upperRanges_)
+            upperText(text_, begin, end);
+        upperRanges_.clear();
+        text_.replace(1, 4, "DATA");
+        finished_ = true;
+        return;
+    }
     auto root = doc_.document_element();
     if (!root)
         return;
-    if (touched_) {
+    finished_ = true;
+    if (touched_ || upperAll_) {
         upperCaseTree(root, true);
     } else {
         // Only the root's values and the segments that hold lower case need it.
@@ -607,6 +762,7 @@ void ClaimDocumentWriter::FinishDocument()
         }
     }
     lowerCase_.clear();
+    upperAll_ = false;
     root.set_name("DATA");
 }
 
@@ -674,6 +830,13 @@ bool serialise(const pugi::xml_node& node, std::string& out)
 
 QString ClaimDocumentWriter::DocumentText() const
 {
+    if (textMode_) {
+        std::string full;
+        full.reserve(text_.size() + 16 * openEnds_.size());
+        full = text_;
+        closeText(full, 0);
+        return QString::fromUtf8(full.data(), qsizetype(full.size()));
+    }
     std::string text;
     text.reserve(textSize_);
     bool ours = !touched_;

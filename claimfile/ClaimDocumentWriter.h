@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The XML form of an X12 interchange: one element per segment, named by the segment
@@ -71,25 +72,29 @@ public:
     // finished and serialised node by node by the XML library.
     pugi::xml_document& document()
     {
+        materialise();
         touched_ = true;
         return doc_;
     }
     const pugi::xml_document& document() const
     {
+        materialise();
         touched_ = true;
         return doc_;
     }
     pugi::xml_node root() const
     {
+        materialise();
         touched_ = true;
         return doc_.document_element();
     }
     pugi::xml_node currentParent() const
     {
+        materialise();
         touched_ = true;
         return parent_;
     }
-    void setCurrentParentToRoot() { parent_ = doc_.document_element(); }
+    void setCurrentParentToRoot();
     int segmentCount() const { return segmentCount_; }
     void setSegmentCount(int n) { segmentCount_ = n; }
 
@@ -101,8 +106,24 @@ private:
     static QStringList cleaned(const char* id, const QStringList& values, int needed);
     pugi::xml_node append(const char* id, const QStringList& values);
 
-    pugi::xml_document doc_;
-    pugi::xml_node parent_;
+    // Builds the tree from the text, once anyone needs the tree; the writer goes on in it.
+    void materialise() const;
+    // Closes the open elements of text at its end, down to the first `keep` of them.
+    void closeText(std::string& text, size_t keep) const;
+    bool appendText(const char* name, size_t idLength, bool lower);
+
+    mutable pugi::xml_document doc_;
+    mutable pugi::xml_node parent_;
+    // Until someone asks for the tree (or a value needs what only the tree does), the
+    // document is kept as its text alone, written as the segments come: the ends of its open
+    // tags (the root's first, then the HLs'), and the ranges to put in upper case.
+    mutable bool textMode_ = false;
+    mutable std::string text_;
+    mutable std::vector<size_t> openEnds_;
+    mutable std::vector<std::pair<size_t, size_t>> upperRanges_;
+    bool finished_ = false;
+    // The tree was built from text that was not yet put in upper case: finishing does all.
+    mutable bool upperAll_ = false;
     int segmentCount_ = 0;
     // One segment's attributes before they enter the document: names, and where each
     // value lies in bytes_.

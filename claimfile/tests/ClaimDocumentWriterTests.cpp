@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,77 @@ TEST_F(WriterTest, OwnSerialisationIsTheXmlLibrarys)
                            pugi::encoding_utf8);
     EXPECT_EQ(own, library.str());
     EXPECT_NE(own.find("NTE02=\" !&quot;#$%&amp;'()"), std::string::npos) << own;
+}
+
+// The writer keeps the document as text until its tree is asked for: the same writes give
+// the same document, whether the tree is built at the start, in the middle or never, and
+// whatever the values hold (escapes, lower case, Latin-1, control characters).
+TEST(WriterText, TextAndTreeWriteTheSameDocument)
+{
+    setOSVersionTextForTesting("2.6.1.0");
+    const auto write = [](ClaimDocumentWriter& w, const QString& user, const QString& note,
+                          int treeAt, bool finish) {
+        w.OpenClaimDocument(user);
+        const std::function<void()> steps[] = {
+            [&] {
+                w.WriteST({"837", "0001"});
+            },
+            [&] {
+                w.WriteHL({"1", "", "20", "1"});
+            },
+            [&] {
+                w.WriteNM1({"85", "2", "a & b <x> \"y\"", "", "", "", "", "XX", "1"});
+            },
+            [&] {
+                w.WriteHL({"2", "1", "22", "0"});
+            }, // no child until the next HL
+            [&] {
+                w.WriteHL({"3", "2", "23", "0"});
+            },
+            [&] {
+                w.WriteNTE({"add", note});
+            },
+            [&] { w.setCurrentParentToRoot(); },
+            [&] {
+                w.WriteHL({"4", "", "20", "0"});
+            }, // one without any child
+            [&] { w.setCurrentParentToRoot(); },
+            [&] {
+                w.WriteSE({"9", "0001"});
+            },
+        };
+        int step = 0;
+        for (const auto& s : steps) {
+            if (step++ == treeAt)
+                w.root();
+            s();
+        }
+        if (finish)
+            w.FinishDocument();
+        return w.DocumentText().toStdString();
+    };
+    const QString users[] = {"jdoe", "o'brien & <co> \"x\"", "tab\there", "cr\u00e8me"};
+    const QString notes[] = {"plain note", "Peña Ærø", "bell\x07"};
+    for (const QString& user : users) {
+        for (const QString& note : notes) {
+            for (bool finish : {false, true}) {
+                ClaimDocumentWriter text;
+                const std::string expected = write(text, user, note, -1, finish);
+                for (int treeAt : {0, 3, 6, 9}) {
+                    ClaimDocumentWriter tree;
+                    EXPECT_EQ(write(tree, user, note, treeAt, finish), expected)
+                        << user.toStdString() << " / " << note.toStdString() << " tree at "
+                        << treeAt << (finish ? " finished" : "");
+                }
+                // What the library writes of the same tree.
+                std::ostringstream library;
+                text.document().save(library, "", pugi::format_raw | pugi::format_no_declaration,
+                                     pugi::encoding_utf8);
+                EXPECT_EQ(library.str(), expected) << user.toStdString();
+            }
+        }
+    }
+    setOSVersionTextForTesting(QString());
 }
 
 TEST_F(WriterTest, TreeChangedFromOutsideIsFinishedAndWrittenWhole)
