@@ -69,6 +69,8 @@ public:
     ProgramSettings settings;
     // What the parts offer; each part's install fills the ones it offers.
     ClaimForm claimForm;
+    ClaimTabs claimTabs;
+    ServiceLines serviceLines;
     Tracking tracking;
     BatchCommands batches;
     Transfers transfers;

@@ -4,9 +4,16 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <utility>
 
 class QLineEdit;
 class QWidget;
+namespace claimstore {
+struct Claim;
+}
+namespace grid {
+class DataGrid;
+}
 
 // What the parts of the program offer each other and the main window, without linking
 // each other. The application context holds one of each; a part's install fills the ones
@@ -49,6 +56,48 @@ struct ClaimForm
     std::function<bool(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
                        bool required, int claimTab)>
         validateTextField;
+};
+
+// The claim on the claim information, other information and other plans tabs, offered by
+// the claim tabs part to the claim load, save and check. Each routine works on the tabs that
+// exist now and skips the others.
+struct ClaimTabs
+{
+    std::function<void(const claimstore::Claim&)> show;
+    std::function<void(claimstore::Claim&)> collect;
+    // The texts the claim check trimmed or emptied, back into their boxes.
+    std::function<void(const claimstore::Claim&)> showChecked;
+    std::function<void(bool readOnly)> lock;
+    // The control that shows a field the claim check named; nullptr when none.
+    std::function<QWidget*(const QString& field)> fieldControl;
+    // Only the header: batch, claim number and the claim's date; or only the batch.
+    std::function<void(const claimstore::Claim&)> showHeader;
+    std::function<void(const QString& batchNumber)> showBatchNumber;
+    // The provider lists refilled, keeping the claim's choices (mLoadData::LoadProviderCombos).
+    std::function<void()> loadProviderCombos;
+    // The payer of a listed plan; 0 when the plan is not listed.
+    std::function<qint32(const QString& plan)> payerIdOfPlan;
+};
+
+// The claim's service lines on the claim detail tab, offered by the service-line part to
+// the claim load, save and check and to the other claim tabs. Each routine does nothing
+// (or answers as for no lines) while no such tab exists.
+struct ServiceLines
+{
+    std::function<void(const claimstore::Claim&)> show;
+    std::function<void(claimstore::Claim&)> collect;
+    std::function<void(const claimstore::Claim&)> showChecked;
+    std::function<void(bool readOnly)> lock;
+    std::function<QWidget*(const QString& field)> fieldControl;
+    // The grid holds a line or a pending change of one.
+    std::function<bool()> hasLines;
+    // Every pending line change is dropped.
+    std::function<void()> cancelLineChanges;
+    // The claim was saved with the collected lines (frmTabClaimDetail::linesSaved).
+    std::function<void(bool ratesLearned)> linesSaved;
+    // The service-line grid "jsDetail": the other tabs fill its value lists and clear its
+    // service dates; nullptr while none exists.
+    std::function<grid::DataGrid*()> grid;
 };
 
 // The claims-tracking view inside fraClaimBatches (holds the grid "jsBatches").
@@ -156,5 +205,12 @@ struct WebPages
     // MvError (source "InternetConnect") with the reason.
     std::function<bool(QWidget* owner)> ensureInternetConnection;
 };
+
+// Runs a slot when the part that offers it is in the program; an empty one does nothing.
+template <class Slot, class... Args> void ifOffered(const Slot& slot, Args&&... args)
+{
+    if (slot)
+        slot(std::forward<Args>(args)...);
+}
 
 } // namespace app

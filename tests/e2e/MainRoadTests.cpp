@@ -1,7 +1,6 @@
 // The program's main road with every part it links: first run against the loopback
 // clearinghouse, login, a provider and a member, a claim in a new batch, Send/Receive.
 #include "app/AppContext.h"
-#include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
@@ -426,7 +425,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 1);
 
-    frmTabClaimInfo* info = app::forms().claimInfo;
+    frmTabClaimInfo* info = main->findChild<frmTabClaimInfo*>("frmTabClaimInfo");
     ASSERT_NE(info, nullptr);
     control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QString::number(providerId));
     control<ucValuedCombo>(info, "cmbPayers")->setValue(QString::number(planId));
@@ -479,7 +478,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString::number(dependantId));
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientInsuredRelation")->ValueText(), "19");
     // Seen at a surgery centre, with its EIN; the mother's second plan pays after the first.
-    frmTabOtherInfo* other = app::forms().otherInfo;
+    frmTabOtherInfo* other = main->findChild<frmTabOtherInfo*>("frmTabOtherInfo");
     ASSERT_NE(other, nullptr);
     control<ucValuedCombo>(other, "cmbOtherFacilityType")->setValue(QStringLiteral("FA"));
     control<QLineEdit>(other, "txtOtherFacilityName")->setText("lakeside surgery center");
@@ -489,7 +488,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     control<QLineEdit>(other, "txtOtherFacilityZipCode")->setText("62711");
     control<ucValuedCombo>(other, "cmbOtherFacilityIDQualifier")->setValue(QStringLiteral("24"));
     control<QLineEdit>(other, "txtOtherFacilityID")->setText("364455667");
-    frmTabOtherPlans* otherPlans = app::forms().otherPlans;
+    frmTabOtherPlans* otherPlans = main->findChild<frmTabOtherPlans*>("frmTabOtherPlans");
     ASSERT_NE(otherPlans, nullptr);
     control<ucValuedCombo>(otherPlans, "cmbSecondaryPayer")
         ->setValue(QString::number(secondPlanId));

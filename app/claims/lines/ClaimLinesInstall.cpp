@@ -1,7 +1,6 @@
 #include "app/claims/lines/ClaimLinesInstall.h"
 
 #include "app/AppContext.h"
-#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "platform/com/HandlerGuard.h"
 
@@ -37,9 +36,40 @@ void install(app::AppContext& context)
         return t ? t->CommitClaimLines() : true;
     };
 
-    auto& s = linesServices();
-    s.tab = tab;
-    s.grid = [tab]() -> grid::DataGrid* {
+    app::ServiceLines& lines = context.serviceLines;
+    lines.show = [tab](const claimstore::Claim& claim) {
+        if (auto* t = tab())
+            t->show(claim);
+    };
+    lines.collect = [tab](claimstore::Claim& claim) {
+        if (auto* t = tab())
+            t->collect(claim);
+    };
+    lines.showChecked = [tab](const claimstore::Claim& claim) {
+        if (auto* t = tab())
+            t->showChecked(claim);
+    };
+    lines.lock = [tab](bool readOnly) {
+        if (auto* t = tab())
+            t->LockClaimDetail(readOnly);
+    };
+    lines.fieldControl = [tab](const QString& field) -> QWidget* {
+        auto* t = tab();
+        return t ? t->fieldControl(field) : nullptr;
+    };
+    lines.hasLines = [tab] {
+        auto* t = tab();
+        return t && t->hasLines();
+    };
+    lines.cancelLineChanges = [tab] {
+        if (auto* t = tab())
+            t->cancelLineChanges();
+    };
+    lines.linesSaved = [tab](bool ratesLearned) {
+        if (auto* t = tab())
+            t->linesSaved(ratesLearned);
+    };
+    lines.grid = [tab]() -> grid::DataGrid* {
         auto* t = tab();
         return t ? t->grid() : nullptr;
     };

@@ -26,11 +26,11 @@ QPointer<frmNewBatch>& window()
     return w;
 }
 
-frmNewBatch& loadWindow()
+frmNewBatch& loadWindow(const app::AppContext& context)
 {
     if (!window()) {
         app::IMainWindow* main = app::mainWindow();
-        window() = new frmNewBatch(main ? main->widget() : nullptr);
+        window() = new frmNewBatch(context, main ? main->widget() : nullptr);
     }
     return *window();
 }
@@ -50,26 +50,30 @@ frmNewBatch* newBatchWindow()
 void install(app::AppContext& context)
 {
     context.batches.rollUpBatchStatuses = [] { mBatches::RollUpBatchStatuses(); };
-    context.claimForm.loadClaim = [] { mClaimForm::LoadClaim(); };
-    context.claimForm.lockClaimTabs = [] { mClaimForm::LockClaimTabs(); };
-    context.claimForm.confirmDiscardClaim = [] { return !mClaimForm::ConfirmDiscardClaim(); };
-    context.claimForm.validateClaim = [] { return mFormValidation::ValidateClaim(); };
-    context.claimForm.saveClaimRecord = [] { return mClaimForm::SaveClaimRecord(); };
+    context.claimForm.loadClaim = [&context] { mClaimForm::LoadClaim(context); };
+    context.claimForm.lockClaimTabs = [&context] { mClaimForm::LockClaimTabs(context); };
+    context.claimForm.confirmDiscardClaim = [&context] {
+        return !mClaimForm::ConfirmDiscardClaim(context);
+    };
+    context.claimForm.validateClaim = [&context] {
+        return mFormValidation::ValidateClaim(context);
+    };
+    context.claimForm.saveClaimRecord = [&context] { return mClaimForm::SaveClaimRecord(context); };
 
     context.batches.generateBatchNumber = [] { return mBatches::GenerateBatchNumber(); };
     // The command asks about unsaved changes first: the new claim would replace them.
-    context.batches.createBatch = [](const QString& batchNumber, bool withFirstClaim) {
-        if (withFirstClaim && !mBatches::ConfirmLeaveUnsavedClaim())
+    context.batches.createBatch = [&context](const QString& batchNumber, bool withFirstClaim) {
+        if (withFirstClaim && !mBatches::ConfirmLeaveUnsavedClaim(context))
             return;
-        mBatches::CreateBatch(batchNumber, withFirstClaim);
+        mBatches::CreateBatch(context, batchNumber, withFirstClaim);
     };
-    context.batches.loadNewBatchWindow = [](bool autoGenBatchNo) {
-        loadWindow().chkAutoGenBatchNo->setChecked(autoGenBatchNo);
+    context.batches.loadNewBatchWindow = [&context](bool autoGenBatchNo) {
+        loadWindow(context).chkAutoGenBatchNo->setChecked(autoGenBatchNo);
     };
-    context.batches.showNewBatchWindow = [] {
-        if (!mBatches::ConfirmLeaveUnsavedClaim())
+    context.batches.showNewBatchWindow = [&context] {
+        if (!mBatches::ConfirmLeaveUnsavedClaim(context))
             return;
-        frmNewBatch& dlg = loadWindow();
+        frmNewBatch& dlg = loadWindow(context);
         const QPointer<frmNewBatch> guard(&dlg);
         if (modalRunner())
             modalRunner()(dlg);
@@ -80,9 +84,9 @@ void install(app::AppContext& context)
         delete guard.data();
     };
     context.batches.newBatchWindowVisible = [] { return window() && window()->isVisible(); };
-    context.batches.openBatchHasRoom = [] { return mBatches::OpenBatchHasRoom(); };
-    context.batches.createClaim = [] { mBatches::CreateClaim(); };
-    context.batches.leaveNewClaim = [] { return mBatches::LeaveNewClaim(); };
+    context.batches.openBatchHasRoom = [&context] { return mBatches::OpenBatchHasRoom(context); };
+    context.batches.createClaim = [&context] { mBatches::CreateClaim(context); };
+    context.batches.leaveNewClaim = [&context] { return mBatches::LeaveNewClaim(context); };
     context.batches.markClaimForResend = [](qint32 claimId) {
         mBatches::MarkClaimForResend(claimId);
     };

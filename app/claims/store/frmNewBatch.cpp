@@ -15,7 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmNewBatch::frmNewBatch(QWidget* parent) : QDialog(parent)
+frmNewBatch::frmNewBatch(const app::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmNewBatch"));
     setWindowTitle(QStringLiteral("Create a new batch number"));
@@ -129,7 +130,7 @@ void frmNewBatch::btnSave_Click()
     // dialog with the number and the error box. Once the batch exists the dialog is done,
     // whatever its first claim's fate.
     try {
-        mBatches::CreateBatch(number, true);
+        mBatches::CreateBatch(context_, number, true);
     } catch (...) {
         if (oConnection && mBatches::BatchNumberExists(*oConnection, number))
             accept();

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+namespace app {
+class AppContext;
+}
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -13,7 +16,7 @@ class frmNewBatch : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmNewBatch(QWidget* parent = nullptr);
+    explicit frmNewBatch(const app::AppContext& context, QWidget* parent = nullptr);
 
     QLabel* lblNewBatch;
     QLabel* lblBatchNo;
@@ -32,5 +35,6 @@ public:
 
 private:
     void chkAutoGenBatchNo_Click(bool ticked);
+    const app::AppContext& context_;
     bool filling_ = false;
 };

@@ -1,13 +1,10 @@
 #include "app/claims/store/mBatches.h"
 
-#include "app/Forms.h"
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/lines/ClaimLinesApi.h"
-#include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/ClaimStore.h"
 #include "app/claims/store/mClaimForm.h"
-#include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
@@ -16,8 +13,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
-
-#include "app/claims/tabs/mLoadData.h"
 
 #include <QLocale>
 
@@ -28,21 +23,20 @@ namespace mBatches {
 namespace {
 
 // The tabs' values as a save would write them, without the save's own time stamp.
-claimstore::ClaimFields comparableFields()
+claimstore::ClaimFields comparableFields(const app::AppContext& context)
 {
-    claimstore::ClaimFields fields = claimstore::savedFields(mClaimForm::ClaimFromTabs());
+    claimstore::ClaimFields fields = claimstore::savedFields(mClaimForm::ClaimFromTabs(context));
     std::erase_if(fields, [](const auto& f) { return f.first == QLatin1String("StatusDate"); });
     return fields;
 }
 
 // The user typed into the new claim: a value differs from what it was shown with, or it
 // has a service line.
-bool newClaimTyped()
+bool newClaimTyped(const app::AppContext& context)
 {
-    if (const frmTabClaimDetail* detail = claimlines::claimDetailTab();
-        detail && detail->hasLines())
+    if (const auto& hasLines = context.serviceLines.hasLines; hasLines && hasLines())
         return true;
-    return comparableFields() != app::currentClaim().newClaimFields;
+    return comparableFields(context) != app::currentClaim().newClaimFields;
 }
 
 QDateTime& clock()
@@ -294,7 +288,7 @@ QString GenerateBatchNumber()
     });
 }
 
-qint32 GetOpenBatch(bool blnNewClaim)
+qint32 GetOpenBatch(const app::AppContext& context, bool blnNewClaim)
 {
     try {
         auto& claim = app::currentClaim();
@@ -302,7 +296,7 @@ qint32 GetOpenBatch(bool blnNewClaim)
             claim.strOpenBatchNumber = open->batchNumber;
             return open->batchId;
         }
-        CreateBatch(GenerateBatchNumber(), blnNewClaim);
+        CreateBatch(context, GenerateBatchNumber(), blnNewClaim);
         return claim.lngCurBatchID;
     } catch (const MvError& e) {
         showError(e.description());
@@ -312,9 +306,9 @@ qint32 GetOpenBatch(bool blnNewClaim)
     return 0;
 }
 
-bool OpenBatchHasRoom()
+bool OpenBatchHasRoom(const app::AppContext& context)
 {
-    const qint32 batchId = GetOpenBatch(false);
+    const qint32 batchId = GetOpenBatch(context, false);
     // Without an open batch the error has been shown; the claim creation tries again
     // rather than calling a batch full that does not exist.
     if (batchId == 0)
@@ -322,36 +316,33 @@ bool OpenBatchHasRoom()
     return ClaimCount(shared(), batchId) < kMaxClaimsPerBatch;
 }
 
-void CreateBatch(const QString& batchNumber, bool blnNewClaim)
+void CreateBatch(const app::AppContext& context, const QString& batchNumber, bool blnNewClaim)
 {
     auto& claim = app::currentClaim();
     claim.lngCurBatchID = InsertBatch(shared(), batchNumber, signedInUser(), now());
     claim.strOpenBatchNumber = batchNumber;
-    if (frmTabClaimInfo* info = app::forms().claimInfo)
-        info->showBatchNumber(batchNumber);
+    app::ifOffered(context.claimTabs.showBatchNumber, batchNumber);
     if (blnNewClaim)
-        CreateClaim();
+        CreateClaim(context);
 }
 
-void CreateClaim()
+void CreateClaim(const app::AppContext& context)
 {
     auto& claim = app::currentClaim();
-    mLoadData::LoadProviderCombos();
+    app::ifOffered(context.claimTabs.loadProviderCombos);
     QString claimNumber;
     {
         SettingsScope settings;
         claimNumber = mFormsDentSettings::NextClaimNumber(true);
     }
-    const qint32 batchId = GetOpenBatch(false);
+    const qint32 batchId = GetOpenBatch(context, false);
     if (batchId == 0)
         return; // the error box has been shown; a claim never lives outside a batch
     claim.lngCurBatchID = batchId;
 
     // The new claim starts with what the lists already show.
-    frmTabClaimInfo* info = app::forms().claimInfo;
     claimstore::Claim shown;
-    if (info)
-        info->collect(shown);
+    app::ifOffered(context.claimTabs.collect, shown);
     const auto id = [](qint32 value) { return value != 0 ? QString::number(value) : QString(); };
     NewClaim values;
     values.batchId = batchId;
@@ -366,20 +357,20 @@ void CreateClaim()
     const QDateTime created = now();
     claim.lngCurClaimID = InsertClaim(shared(), values, created);
 
-    if (info) {
+    if (context.claimTabs.showHeader) {
         app::FlagScope loading(claim.blnLoading, true);
         claimstore::Claim header;
         header.batchNumber = claim.strOpenBatchNumber;
         header.claimNumber = claimNumber;
         header.creationDate = created;
-        info->showHeader(header);
+        context.claimTabs.showHeader(header);
     }
     claim.blnClaimChanged = false;
     if (app::IMainWindow* main = app::mainWindow())
         main->SetItemType(app::kViewClaimForm);
     claim.blnClaimChanged = true;
     claim.lngNewClaimID = claim.lngCurClaimID;
-    claim.newClaimFields = comparableFields();
+    claim.newClaimFields = comparableFields(context);
 }
 
 void MarkClaimForResend(qint32 claimId)
@@ -401,9 +392,9 @@ void RollUpBatchStatuses()
     }
 }
 
-bool ConfirmLeaveUnsavedClaim()
+bool ConfirmLeaveUnsavedClaim(const app::AppContext& context)
 {
-    if (!LeaveNewClaim())
+    if (!LeaveNewClaim(context))
         return false;
     if (!app::currentClaim().blnClaimChanged)
         return true;
@@ -419,7 +410,7 @@ bool ConfirmLeaveUnsavedClaim()
     return true;
 }
 
-bool LeaveNewClaim()
+bool LeaveNewClaim(const app::AppContext& context)
 {
     auto& claim = app::currentClaim();
     if (claim.lngNewClaimID == 0 || claim.lngNewClaimID != claim.lngCurClaimID ||
@@ -429,8 +420,8 @@ bool LeaveNewClaim()
         claim.newClaimFields.clear();
         return true;
     }
-    if (NewClaimUntouched()) {
-        DiscardNewClaim();
+    if (NewClaimUntouched(context)) {
+        DiscardNewClaim(context);
         return true;
     }
     app::IMainWindow* main = app::mainWindow();
@@ -442,26 +433,25 @@ bool LeaveNewClaim()
         return false;
     if (answer == msgbox::vbYes)
         return main && main->SaveClaim();
-    DiscardNewClaim();
+    DiscardNewClaim(context);
     return true;
 }
 
-bool NewClaimUntouched()
+bool NewClaimUntouched(const app::AppContext& context)
 {
     const auto& claim = app::currentClaim();
     return claim.lngNewClaimID != 0 && claim.lngNewClaimID == claim.lngCurClaimID &&
-           claim.blnClaimChanged && !newClaimTyped();
+           claim.blnClaimChanged && !newClaimTyped(context);
 }
 
-void DiscardNewClaim()
+void DiscardNewClaim(const app::AppContext& context)
 {
     auto& claim = app::currentClaim();
     if (claim.lngNewClaimID == 0 || claim.lngNewClaimID != claim.lngCurClaimID)
         return;
     const qint32 id = std::exchange(claim.lngNewClaimID, 0);
     claim.newClaimFields.clear();
-    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
-        detail->cancelLineChanges();
+    app::ifOffered(context.serviceLines.cancelLineChanges);
     claimstore::removeUnsavedNewClaim(shared(), id);
     claim.blnClaimChanged = false;
 }

@@ -7,6 +7,9 @@
 #include <functional>
 #include <optional>
 
+namespace app {
+class AppContext;
+}
 namespace db {
 class Connection;
 }
@@ -71,19 +74,20 @@ bool RollUpBatchStatuses(db::Connection& c, const QString& since, const QDateTim
 // empty or no number.
 std::optional<QString> NormalizeBatchNumber(const QString& typed);
 
-// ---- The program's routines, on the shared connection and the current claim ----------
+// ---- The program's routines, on the shared connection, the current claim and the tabs
+// the context offers
 
 // BatchID of the open batch, made with a generated number when there is none; also sets
 // strOpenBatchNumber. Failures are shown in the error box and give 0.
-qint32 GetOpenBatch(bool blnNewClaim);
+qint32 GetOpenBatch(const app::AppContext& context, bool blnNewClaim);
 // The open batch (made if needed) has fewer than kMaxClaimsPerBatch claims.
-bool OpenBatchHasRoom();
+bool OpenBatchHasRoom(const app::AppContext& context);
 // A new claim in the open batch with the header choices the claim tabs show; it becomes
 // the current claim and is shown, counted as unsaved.
-void CreateClaim();
+void CreateClaim(const app::AppContext& context);
 // Closes the "N" batches, makes the new open batch current and, when asked, its first
 // claim.
-void CreateBatch(const QString& batchNumber, bool blnNewClaim);
+void CreateBatch(const app::AppContext& context, const QString& batchNumber, bool blnNewClaim);
 QString GenerateBatchNumber();
 void MarkClaimForResend(qint32 claimId);
 // Once per start; failures are silent and retried at the next start.
@@ -91,17 +95,17 @@ void RollUpBatchStatuses();
 
 // Asked before a command drops the claim on the tabs: true to go on. Unsaved changes
 // get the usual question; Yes saves through the main window first.
-bool ConfirmLeaveUnsavedClaim();
+bool ConfirmLeaveUnsavedClaim(const app::AppContext& context);
 
 // Before the user leaves a claim that New Claim made and that was never saved: left as it
 // came (nothing typed, no line) it is removed without a question; otherwise the user is
 // asked to save it (Yes saves, No removes it, Cancel stays). True to go on. Any other
 // claim goes on untouched.
-bool LeaveNewClaim();
+bool LeaveNewClaim(const app::AppContext& context);
 // The claim on the tabs is the one New Claim made, unsaved, with nothing typed into it.
-bool NewClaimUntouched();
+bool NewClaimUntouched(const app::AppContext& context);
 // Removes the new, never saved claim on the tabs, when there is one (No to a question).
-void DiscardNewClaim();
+void DiscardNewClaim(const app::AppContext& context);
 
 // The clock of these routines; tests set it. An invalid value restores the real one.
 void setNow(const QDateTime& now);

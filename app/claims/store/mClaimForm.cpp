@@ -1,6 +1,6 @@
 #include "app/claims/store/mClaimForm.h"
 
-#include "app/Forms.h"
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/mBatches.h"
@@ -15,13 +15,7 @@
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
-#include "app/claims/lines/ClaimLinesApi.h"
-#include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/lines/mProcedureRates.h"
-#include "app/claims/tabs/frmTabClaimInfo.h"
-#include "app/claims/tabs/frmTabOtherInfo.h"
-#include "app/claims/tabs/frmTabOtherPlans.h"
-#include "app/claims/tabs/mLoadData.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -60,9 +54,10 @@ void showError(const QString& description)
                               boxParent());
 }
 
-qint32 payerOfPlan(const QString& plan)
+qint32 payerOfPlan(const app::AppContext& context, const QString& plan)
 {
-    return mLoadData::PayerIdOfPlan(plan);
+    const auto& payer = context.claimTabs.payerIdOfPlan;
+    return payer ? payer(plan) : 0;
 }
 
 } // namespace
@@ -77,7 +72,7 @@ void setLoadedClaimId(qint32 claimId)
     loaded() = claimId;
 }
 
-void LoadClaim()
+void LoadClaim(const app::AppContext& context)
 {
     auto& current = app::currentClaim();
     // Until the fill completes, nothing on the tabs may be written back over the claim.
@@ -90,15 +85,8 @@ void LoadClaim()
             return;
         }
         current.lngCurBatchID = claim->batchId;
-        const app::Forms& tabs = app::forms();
-        if (tabs.claimInfo)
-            tabs.claimInfo->show(*claim);
-        if (tabs.otherInfo)
-            tabs.otherInfo->show(*claim);
-        if (tabs.otherPlans)
-            tabs.otherPlans->show(*claim);
-        if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
-            detail->show(*claim);
+        app::ifOffered(context.claimTabs.show, *claim);
+        app::ifOffered(context.serviceLines.show, *claim);
         current.blnClaimChanged = false;
         loaded() = current.lngCurClaimID;
     } catch (const MvError& e) {
@@ -108,29 +96,22 @@ void LoadClaim()
     }
 }
 
-claimstore::Claim ClaimFromTabs()
+claimstore::Claim ClaimFromTabs(const app::AppContext& context)
 {
     const auto& current = app::currentClaim();
     claimstore::Claim claim;
     claim.claimId = current.lngCurClaimID;
     claim.batchId = current.lngCurBatchID;
-    const app::Forms& tabs = app::forms();
-    if (tabs.claimInfo)
-        tabs.claimInfo->collect(claim);
-    if (tabs.otherInfo)
-        tabs.otherInfo->collect(claim);
-    if (tabs.otherPlans)
-        tabs.otherPlans->collect(claim);
-    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
-        detail->collect(claim);
+    app::ifOffered(context.claimTabs.collect, claim);
+    app::ifOffered(context.serviceLines.collect, claim);
     // A plan of a paper payer is printed, not sent.
-    claim.status =
-        payerOfPlan(QString::number(claim.payerId)) < 0 ? QStringLiteral("K") : QStringLiteral("S");
+    claim.status = payerOfPlan(context, QString::number(claim.payerId)) < 0 ? QStringLiteral("K")
+                                                                            : QStringLiteral("S");
     claim.statusDate = mBatches::now();
     return claim;
 }
 
-bool SaveClaimRecord()
+bool SaveClaimRecord(const app::AppContext& context)
 {
     const auto& claim = app::currentClaim();
     try {
@@ -139,10 +120,10 @@ bool SaveClaimRecord()
                                      "Please open it again from the claims tracking view."));
             return false;
         }
-        const claimstore::Claim edited = ClaimFromTabs();
+        const claimstore::Claim edited = ClaimFromTabs(context);
         claimstore::SaveSteps steps;
         const qint32 claimId = claim.lngCurClaimID;
-        const qint32 payerId = payerOfPlan(claim.strCurPayerPlan);
+        const qint32 payerId = payerOfPlan(context, claim.strCurPayerPlan);
         steps.learnRates = [claimId, payerId](db::Connection& c) {
             return mProcedureRates::LearnProcedureRates(c, claimId, payerId);
         };
@@ -161,8 +142,7 @@ bool SaveClaimRecord()
         case claimstore::SaveOutcome::Saved:
             break;
         }
-        if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
-            detail->linesSaved(result.ratesLearned);
+        app::ifOffered(context.serviceLines.linesSaved, result.ratesLearned);
         return true;
     } catch (const MvError& e) {
         showError(e.description());
@@ -172,7 +152,7 @@ bool SaveClaimRecord()
     return false;
 }
 
-void LockClaimTabs()
+void LockClaimTabs(const app::AppContext& context)
 {
     auto& claim = app::currentClaim();
     const auto status = claimstore::claimStatus(shared(), claim.lngCurClaimID);
@@ -187,25 +167,18 @@ void LockClaimTabs()
                                          : QStringLiteral("Ready"));
     }
 
-    const app::Forms& tabs = app::forms();
-    if (tabs.claimInfo)
-        tabs.claimInfo->lock(readOnly);
-    if (tabs.otherInfo)
-        tabs.otherInfo->lock(readOnly);
-    if (tabs.otherPlans)
-        tabs.otherPlans->lock(readOnly);
-    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
-        detail->LockClaimDetail(readOnly);
+    app::ifOffered(context.claimTabs.lock, readOnly);
+    app::ifOffered(context.serviceLines.lock, readOnly);
 }
 
-bool ConfirmDiscardClaim()
+bool ConfirmDiscardClaim(const app::AppContext& context)
 {
     if (!app::currentClaim().blnClaimChanged)
         return false;
     try {
         // A new claim left as it came goes without a question.
-        if (mBatches::NewClaimUntouched()) {
-            mBatches::DiscardNewClaim();
+        if (mBatches::NewClaimUntouched(context)) {
+            mBatches::DiscardNewClaim(context);
             return false;
         }
         const int answer = msgbox::MsgBox(QStringLiteral("Your current Claim has NOT been saved. "
@@ -218,7 +191,7 @@ bool ConfirmDiscardClaim()
         }
         if (answer == msgbox::vbCancel)
             return true;
-        mBatches::DiscardNewClaim(); // No: a new claim is not kept half made
+        mBatches::DiscardNewClaim(context); // No: a new claim is not kept half made
         return false;
     } catch (...) {
         // Nothing is lost by staying open.

@@ -1,12 +1,7 @@
-#include "app/Forms.h"
-#include "app/claims/lines/ClaimLinesApi.h"
-#include "app/claims/lines/frmTabClaimDetail.h"
+#include "app/AppContext.h"
 #include "app/claims/store/ClaimCheck.h"
 #include "app/claims/store/mClaimForm.h"
 #include "app/claims/store/mFormValidation.h"
-#include "app/claims/tabs/frmTabClaimInfo.h"
-#include "app/claims/tabs/frmTabOtherInfo.h"
-#include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mGlobals.h"
 #include "platform/com/MvError.h"
@@ -28,40 +23,29 @@ db::Connection& shared()
 }
 
 // The control of a field the check named, on whichever tab shows it.
-QWidget* fieldControl(const app::Forms& tabs, const QString& field)
+QWidget* fieldControl(const app::AppContext& context, const QString& field)
 {
     QWidget* control = nullptr;
-    if (tabs.claimInfo)
-        control = tabs.claimInfo->fieldControl(field);
-    if (!control && tabs.otherInfo)
-        control = tabs.otherInfo->fieldControl(field);
-    if (!control && tabs.otherPlans)
-        control = tabs.otherPlans->fieldControl(field);
-    if (frmTabClaimDetail* detail = claimlines::claimDetailTab(); !control && detail)
-        control = detail->fieldControl(field);
+    if (const auto& onTabs = context.claimTabs.fieldControl)
+        control = onTabs(field);
+    if (const auto& onLines = context.serviceLines.fieldControl; !control && onLines)
+        control = onLines(field);
     return control;
 }
 
 } // namespace
 
-bool ValidateClaim()
+bool ValidateClaim(const app::AppContext& context)
 {
-    claimstore::Claim claim = mClaimForm::ClaimFromTabs();
+    claimstore::Claim claim = mClaimForm::ClaimFromTabs(context);
     const auto problem = claimstore::checkClaim(shared(), claim);
 
-    const app::Forms& tabs = app::forms();
-    if (tabs.claimInfo)
-        tabs.claimInfo->showChecked(claim);
-    if (tabs.otherInfo)
-        tabs.otherInfo->showChecked(claim);
-    if (tabs.otherPlans)
-        tabs.otherPlans->showChecked(claim);
-    if (frmTabClaimDetail* detail = claimlines::claimDetailTab())
-        detail->showChecked(claim);
+    app::ifOffered(context.claimTabs.showChecked, claim);
+    app::ifOffered(context.serviceLines.showChecked, claim);
     if (!problem)
         return true;
 
-    QWidget* control = fieldControl(tabs, problem->field);
+    QWidget* control = fieldControl(context, problem->field);
     msgbox::MsgBox(problem->message, msgbox::vbExclamation, QString(),
                    control ? control->window() : nullptr);
     FocusClaimControl(control, problem->tab);

@@ -1,5 +1,6 @@
 #include "app/claims/tabs/ClaimTabPage.h"
 
+#include "app/claims/tabs/ClaimTabSet.h"
 #include "app/claims/tabs/TabControls.h"
 
 #include <QFrame>
@@ -7,8 +8,9 @@
 
 using namespace claimtabs;
 
-ClaimTabPage::ClaimTabPage(const QString& name, const QString& title, QWidget* parent)
-    : QWidget(parent)
+ClaimTabPage::ClaimTabPage(ClaimTabSet& tabs, const QString& name, const QString& title,
+                           QWidget* parent)
+    : QWidget(parent), tabs_(tabs)
 {
     setObjectName(name);
     setWindowTitle(title);

@@ -8,6 +8,9 @@
 namespace claimstore {
 struct Claim;
 }
+namespace claimtabs {
+struct ClaimTabSet;
+}
 class QFrame;
 
 // What the claim tabs share: the grey page with its group of frames centred in it, and the
@@ -27,9 +30,12 @@ public:
     QWidget* fieldControl(const QString& field) const;
     // Locks the controls a read-only claim may not change, or unlocks them.
     void lock(bool readOnly);
+    // The set of claim tabs this one belongs to, which the loaders of mLoadData work on.
+    claimtabs::ClaimTabSet& tabSet() const { return tabs_; }
 
 protected:
-    ClaimTabPage(const QString& name, const QString& title, QWidget* parent);
+    ClaimTabPage(claimtabs::ClaimTabSet& tabs, const QString& name, const QString& title,
+                 QWidget* parent);
 
     virtual void showClaim(const claimstore::Claim& claim) = 0;
     virtual void collectClaim(claimstore::Claim& claim) const = 0;
@@ -38,6 +44,7 @@ protected:
 
     // The frames of the page go into this group.
     QFrame* fraGroup;
+    claimtabs::ClaimTabSet& tabs_;
 
 private:
     QList<QWidget*> lockable_;

@@ -6,8 +6,9 @@ class AppContext;
 
 namespace claimtabs {
 
-// Hands the claim tabs and their look-up loading to the main window, and the tab texts and
-// record loaders to the member and referring-provider pickers.
+// Hands the claim tabs and their look-up loading to the main window, the claim on them to
+// the claim load, save and check (context.claimTabs), and the tab texts and record loaders
+// to the member and referring-provider pickers. The part keeps the tabs its factories make.
 void install(app::AppContext& context);
 
 } // namespace claimtabs

@@ -1,7 +1,7 @@
 #include "app/claims/tabs/TabControls.h"
 
+#include "app/AppContext.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/lines/ClaimLinesApi.h"
 #include "platform/grid/DataGrid.h"
 #include "ui/controls/ucValuedCombo.h"
 
@@ -28,15 +28,15 @@ void markClaimChanged()
         claim.blnClaimChanged = true;
 }
 
-grid::DataGrid* detailGrid()
+grid::DataGrid* detailGrid(const app::AppContext& context)
 {
-    const auto& grid = claimlines::linesServices().grid;
+    const auto& grid = context.serviceLines.grid;
     return grid ? grid() : nullptr;
 }
 
-bool detailHasServiceDates()
+bool detailHasServiceDates(const app::AppContext& context)
 {
-    auto* g = detailGrid();
+    auto* g = detailGrid(context);
     if (!g)
         return false;
     int column = g->columnIndex(QStringLiteral("ServiceDate"));
@@ -48,9 +48,9 @@ bool detailHasServiceDates()
     return false;
 }
 
-void clearDetailServiceDates()
+void clearDetailServiceDates(const app::AppContext& context)
 {
-    auto* g = detailGrid();
+    auto* g = detailGrid(context);
     if (!g)
         return;
     int column = g->columnIndex(QStringLiteral("ServiceDate"));

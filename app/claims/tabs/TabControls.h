@@ -15,6 +15,9 @@ class QToolButton;
 class QWidget;
 class ucValuedCombo;
 
+namespace app {
+class AppContext;
+}
 namespace grid {
 class DataGrid;
 }
@@ -29,11 +32,11 @@ inline const QColor kLockedBack(0xEC, 0xEC, 0xEC);
 void markClaimChanged();
 
 // The service-line grid "jsDetail" of the claim detail tab, or nullptr while none exists.
-grid::DataGrid* detailGrid();
+grid::DataGrid* detailGrid(const app::AppContext& context);
 // Empties the service date of every line on that grid, as pending edits of the lines.
-void clearDetailServiceDates();
+void clearDetailServiceDates(const app::AppContext& context);
 // True when a line of the service-line grid holds a service date.
-bool detailHasServiceDates();
+bool detailHasServiceDates(const app::AppContext& context);
 
 // Twips at design become pixels at 15 twips a pixel.
 inline int twips(int value)

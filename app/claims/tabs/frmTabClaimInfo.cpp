@@ -1,11 +1,11 @@
 #include "app/claims/tabs/frmTabClaimInfo.h"
 
 #include "app/AppContext.h"
-#include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/Claim.h"
+#include "app/claims/tabs/ClaimTabSet.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/MessageBoxService.h"
@@ -121,8 +121,9 @@ QGridLayout* memberGrid(QGroupBox* frame, const Caption& numberLabel,
 }
 } // namespace
 
-frmTabClaimInfo::frmTabClaimInfo(app::AppContext& context, QWidget* parent)
-    : ClaimTabPage(QStringLiteral("frmTabClaimInfo"), tr("Claim Info"), parent), context_(context)
+frmTabClaimInfo::frmTabClaimInfo(ClaimTabSet& tabs, QWidget* parent)
+    : ClaimTabPage(tabs, QStringLiteral("frmTabClaimInfo"), tr("Claim Info"), parent),
+      context_(tabs.context)
 {
 
     buildHeader();
@@ -145,13 +146,14 @@ frmTabClaimInfo::frmTabClaimInfo(app::AppContext& context, QWidget* parent)
     setLockable({txtClaimNumber, cmbBillingProviders, cmbPayers, cmbRenderingProviders,
                  cmbPayerInfoRend, cmbFilingInds, cmbFacilities, txtInsuredID, imgLookUpInsuredID,
                  txtPatientID, imgLookUpPatientID, chkIsPatient});
-    app::forms().claimInfo = this;
+    tabs.claimInfo = this;
 }
 
 frmTabClaimInfo::~frmTabClaimInfo()
 {
-    if (app::forms().claimInfo == this)
-        app::forms().claimInfo = nullptr;
+    // Before the controls go: a handler they fire must not find this tab.
+    if (tabs_.claimInfo == this)
+        tabs_.claimInfo = nullptr;
 }
 
 void frmTabClaimInfo::showHeader(const claimstore::Claim& claim)
@@ -174,13 +176,13 @@ void frmTabClaimInfo::showClaim(const claimstore::Claim& claim)
     cmbBillingProviders->setValue(QString::number(claim.billingProviderId));
     cmbPayers->setValue(QString::number(claim.payerId));
     cmbRenderingProviders->setValue(QString::number(claim.renderingProviderId));
-    mLoadData::LoadRenderingPayerInfo(idOfText(cmbRenderingProviders->ValueText()),
+    mLoadData::LoadRenderingPayerInfo(tabs_, idOfText(cmbRenderingProviders->ValueText()),
                                       claim.rendProvPayerInfo != 0 ? claim.rendProvPayerInfo
                                                                    : claim.payerId);
     cmbFilingInds->setValue(claim.filingIndicator);
     const qint32 payer = idOfText(txtPayerID->text());
-    mLoadData::LoadClaimInsured(claim.insuredId, payer);
-    mLoadData::LoadClaimPatient(claim.patientId, payer);
+    mLoadData::LoadClaimInsured(tabs_, claim.insuredId, payer);
+    mLoadData::LoadClaimPatient(tabs_, claim.patientId, payer);
     cmbFacilities->setValue(claim.facility);
 }
 
@@ -574,7 +576,7 @@ void frmTabClaimInfo::cmbBillingProviders_ValueChanged(const QString& value)
     markClaimChanged();
     auto& tabs = mLoadData::tabsState();
     if (value != tabs.strCurBillingProvider) {
-        mLoadData::LoadPayerPlanCombos();
+        mLoadData::LoadPayerPlanCombos(tabs_);
         tabs.strCurBillingProvider = value;
     }
 }
@@ -601,7 +603,8 @@ void frmTabClaimInfo::cmbPayers_ValueChanged(const QString& value)
         txtInsuredID->clear();
         claim.strCurPayerPlan = value;
         txtPayerID->setText(QString::number(mLoadData::PayerIdOfPlan(claim.strCurPayerPlan)));
-        mLoadData::LoadRenderingPayerInfo(mLoadData::toLong(cmbRenderingProviders->ValueText()),
+        mLoadData::LoadRenderingPayerInfo(tabs_,
+                                          mLoadData::toLong(cmbRenderingProviders->ValueText()),
                                           mLoadData::toLong(claim.strCurPayerPlan));
     }
 }
@@ -612,7 +615,7 @@ void frmTabClaimInfo::cmbRenderingProviders_ValueChanged(const QString& value)
     if (claim.blnLoading)
         return;
     claim.blnClaimChanged = true;
-    mLoadData::LoadRenderingPayerInfo(mLoadData::toLong(value),
+    mLoadData::LoadRenderingPayerInfo(tabs_, mLoadData::toLong(value),
                                       mLoadData::toLong(claim.strCurPayerPlan));
 }
 
@@ -625,7 +628,7 @@ void frmTabClaimInfo::cmbPayerInfoRend_Click()
 void frmTabClaimInfo::chkIsPatient_Click(bool ticked)
 {
     if (ticked) {
-        mLoadData::LoadClaimInsured(mLoadData::toLong(txtInsuredMemberID->text()),
+        mLoadData::LoadClaimInsured(tabs_, mLoadData::toLong(txtInsuredMemberID->text()),
                                     mLoadData::toLong(txtPayerID->text()));
         if (txtInsuredMemberID->text() == QLatin1String("00"))
             lockPatientID(true);
@@ -689,7 +692,7 @@ void frmTabClaimInfo::txtInsuredID_LostFocus()
     const qint32 payerId = mLoadData::toLong(txtPayerID->text());
     const QList<qint32> found = mLoadData::InsuredsWithNumber(number, payerId);
     if (found.size() == 1) {
-        mLoadData::LoadClaimInsured(found.first(), payerId);
+        mLoadData::LoadClaimInsured(tabs_, found.first(), payerId);
         return;
     }
     if (found.size() > 1) {

@@ -24,7 +24,7 @@ class frmTabClaimInfo : public ClaimTabPage
 {
     Q_OBJECT
 public:
-    explicit frmTabClaimInfo(app::AppContext& context, QWidget* parent = nullptr);
+    explicit frmTabClaimInfo(claimtabs::ClaimTabSet& tabs, QWidget* parent = nullptr);
     ~frmTabClaimInfo() override;
 
     void showChecked(const claimstore::Claim& claim) override;

@@ -1,13 +1,12 @@
 #include "app/claims/tabs/frmTabOtherInfo.h"
 
 #include "app/AppContext.h"
-#include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/store/Claim.h"
 #include "app/claims/store/mFieldValidators.h"
+#include "app/claims/tabs/ClaimTabSet.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/shell/MessageBoxService.h"
@@ -42,8 +41,9 @@ QHBoxLayout* boxWithPicture(QLineEdit* box, QToolButton* picture)
 
 } // namespace
 
-frmTabOtherInfo::frmTabOtherInfo(app::AppContext& context, QWidget* parent)
-    : ClaimTabPage(QStringLiteral("frmTabOtherInfo"), tr("Other Info"), parent), context_(context)
+frmTabOtherInfo::frmTabOtherInfo(ClaimTabSet& tabs, QWidget* parent)
+    : ClaimTabPage(tabs, QStringLiteral("frmTabOtherInfo"), tr("Other Info"), parent),
+      context_(tabs.context)
 {
 
     buildFacility();
@@ -96,20 +96,19 @@ frmTabOtherInfo::frmTabOtherInfo(app::AppContext& context, QWidget* parent)
                  imgLookUpAutoAccidentState,
                  txtAutoAccidentDate,
                  imgLookUpAutoAccidentDate});
-    app::forms().otherInfo = this;
+    tabs.otherInfo = this;
 }
 
 frmTabOtherInfo::~frmTabOtherInfo()
 {
-    if (app::forms().otherInfo == this) {
-        app::forms().otherInfo = nullptr;
-    }
+    if (tabs_.otherInfo == this)
+        tabs_.otherInfo = nullptr;
 }
 
 void frmTabOtherInfo::showClaim(const claimstore::Claim& claim)
 {
     using claimstore::dateText;
-    mLoadData::LoadClaimReferrer(claim.referringProviderId);
+    mLoadData::LoadClaimReferrer(tabs_, claim.referringProviderId);
     txtReferralNumber->setText(claim.referralNumber);
     txtReferralDate->setText(dateText(claim.referralDate));
     if (txtRemarks->toPlainText() != claim.remarks)
@@ -509,7 +508,7 @@ void frmTabOtherInfo::optTransType_Click(int index)
     // typed there goes only when he says so.
     if (!actual && !claim.blnLoading &&
         (!txtReferringProviderID->text().isEmpty() || !txtReferralNumber->text().isEmpty() ||
-         !txtReferralDate->text().isEmpty() || detailHasServiceDates())) {
+         !txtReferralDate->text().isEmpty() || detailHasServiceDates(context_))) {
         const int answer = msgbox::MsgBox(
             QStringLiteral("A Request for Predetermination / PreAuth. has no referral and no "
                            "service dates: the referring provider, the referral number and "
@@ -539,7 +538,7 @@ void frmTabOtherInfo::optTransType_Click(int index)
     // pending edits, so nothing reaches the database before the claim is saved. A claim
     // being loaded was stored that way already.
     if (!claim.blnLoading)
-        clearDetailServiceDates();
+        clearDetailServiceDates(context_);
 }
 
 void frmTabOtherInfo::chkOrthodontics_Click(bool ticked)

@@ -24,7 +24,7 @@ class frmTabOtherInfo : public ClaimTabPage
 {
     Q_OBJECT
 public:
-    explicit frmTabOtherInfo(app::AppContext& context, QWidget* parent = nullptr);
+    explicit frmTabOtherInfo(claimtabs::ClaimTabSet& tabs, QWidget* parent = nullptr);
     ~frmTabOtherInfo() override;
 
     void showChecked(const claimstore::Claim& claim) override;

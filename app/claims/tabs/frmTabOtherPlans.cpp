@@ -1,10 +1,10 @@
 #include "app/claims/tabs/frmTabOtherPlans.h"
 
-#include "app/Forms.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/store/Claim.h"
+#include "app/claims/tabs/ClaimTabSet.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "platform/com/HandlerGuard.h"
@@ -20,15 +20,15 @@
 
 using namespace claimtabs;
 
-frmTabOtherPlans::frmTabOtherPlans(QWidget* parent)
-    : ClaimTabPage(QStringLiteral("frmTabOtherPlans"), tr("Other Plans"), parent)
+frmTabOtherPlans::frmTabOtherPlans(ClaimTabSet& tabs, QWidget* parent)
+    : ClaimTabPage(tabs, QStringLiteral("frmTabOtherPlans"), tr("Other Plans"), parent)
 {
-    auto& tabs = mLoadData::tabsState();
+    auto& state = mLoadData::tabsState();
     secondary_ = buildPlan(QStringLiteral("Secondary"), tr("Secondary Plan:"));
-    secondary_.curPlan = &tabs.strCurSecondaryPlan;
+    secondary_.curPlan = &state.strCurSecondaryPlan;
     secondary_.memberType = 3;
     tertiary_ = buildPlan(QStringLiteral("Terciary"), tr("Tertiary Plan:"));
-    tertiary_.curPlan = &tabs.strCurTertiaryPlan;
+    tertiary_.curPlan = &state.strCurTertiaryPlan;
     tertiary_.memberType = 4;
 
     auto* group = new QVBoxLayout(fraGroup);
@@ -40,13 +40,13 @@ frmTabOtherPlans::frmTabOtherPlans(QWidget* parent)
     connectPlan(tertiary_);
     setLockable({secondary_.payer, secondary_.insuredID, secondary_.lookUp, tertiary_.payer,
                  tertiary_.insuredID, tertiary_.lookUp});
-    app::forms().otherPlans = this;
+    tabs.otherPlans = this;
 }
 
 frmTabOtherPlans::~frmTabOtherPlans()
 {
-    if (app::forms().otherPlans == this)
-        app::forms().otherPlans = nullptr;
+    if (tabs_.otherPlans == this)
+        tabs_.otherPlans = nullptr;
 }
 
 void frmTabOtherPlans::showClaim(const claimstore::Claim& claim)
@@ -56,9 +56,11 @@ void frmTabOtherPlans::showClaim(const claimstore::Claim& claim)
         return id ? QString::number(*id) : QString("");
     };
     secondary_.payer->setValue(plan(claim.secondaryPayerId));
-    mLoadData::LoadSecondaryInsured(claim.secondaryInsuredId, idOfText(secondary_.payerID->text()));
+    mLoadData::LoadSecondaryInsured(tabs_, claim.secondaryInsuredId,
+                                    idOfText(secondary_.payerID->text()));
     tertiary_.payer->setValue(plan(claim.terciaryPayerId));
-    mLoadData::LoadTertiaryInsured(claim.terciaryInsuredId, idOfText(tertiary_.payerID->text()));
+    mLoadData::LoadTertiaryInsured(tabs_, claim.terciaryInsuredId,
+                                   idOfText(tertiary_.payerID->text()));
 }
 
 void frmTabOtherPlans::collectClaim(claimstore::Claim& claim) const

@@ -18,7 +18,7 @@ class frmTabOtherPlans : public ClaimTabPage
 {
     Q_OBJECT
 public:
-    explicit frmTabOtherPlans(QWidget* parent = nullptr);
+    explicit frmTabOtherPlans(claimtabs::ClaimTabSet& tabs, QWidget* parent = nullptr);
     ~frmTabOtherPlans() override;
 
     // What the member pickers read from this tab.

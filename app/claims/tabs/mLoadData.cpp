@@ -1,7 +1,8 @@
 #include "app/claims/tabs/mLoadData.h"
 
-#include "app/Forms.h"
+#include "app/AppContext.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/tabs/ClaimTabSet.h"
 #include "app/claims/tabs/TabControls.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
@@ -132,9 +133,8 @@ grid::ValueList codeValueList(const QString& table, bool byCode = false)
     return list;
 }
 
-void applyValueList(const QString& columnPrefix, const grid::ValueList& list)
+void applyValueList(grid::DataGrid* g, const QString& columnPrefix, const grid::ValueList& list)
 {
-    auto* g = claimtabs::detailGrid();
     if (!g)
         return;
     for (int n = 1; n <= 5; ++n) {
@@ -191,16 +191,16 @@ qint32 toLong(const QString& text)
     return static_cast<qint32>(value);
 }
 
-void LoadLookupData()
+void LoadLookupData(const ClaimTabSet& tabs)
 {
     app::FlagScope loading(app::currentClaim().blnLoading);
-    LoadProviderCombos();
-    if (auto* info = app::forms().claimInfo)
+    LoadProviderCombos(tabs);
+    if (auto* info = tabs.claimInfo.data())
         info->loadCodeLists();
-    if (auto* other = app::forms().otherInfo)
+    if (auto* other = tabs.otherInfo.data())
         other->loadCodeLists();
-    LoadOralCavityLists();
-    LoadToothSurfaceLists();
+    LoadOralCavityLists(tabs);
+    LoadToothSurfaceLists(tabs);
 }
 
 qint32 PayerIdOfPlan(const QString& plan)
@@ -214,10 +214,10 @@ qint32 PayerIdOfPlan(const QString& plan)
     }
 }
 
-void LoadPayerPlanCombos()
+void LoadPayerPlanCombos(const ClaimTabSet& tabs)
 {
-    auto* info = app::forms().claimInfo;
-    auto* plans = app::forms().otherPlans;
+    auto* info = tabs.claimInfo.data();
+    auto* plans = tabs.otherPlans.data();
     const qint32 prior = info ? toLong(info->choices().primaryPlan) : 0;
     refillPlanRows(info, plans);
     if (info) {
@@ -249,10 +249,10 @@ void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QStri
     combo->setValue(QString(""));
 }
 
-void LoadProviderCombos()
+void LoadProviderCombos(const ClaimTabSet& tabs)
 {
-    auto* info = app::forms().claimInfo;
-    auto* plans = app::forms().otherPlans;
+    auto* info = tabs.claimInfo.data();
+    auto* plans = tabs.otherPlans.data();
     if (!info)
         return;
     auto& claim = app::currentClaim();
@@ -279,7 +279,7 @@ void LoadProviderCombos()
 
     if (info->choices().billingProvider != billingBefore || billingBefore == "0" ||
         billingBefore.isEmpty()) {
-        LoadPayerPlanCombos();
+        LoadPayerPlanCombos(tabs);
     } else {
         // The same billing provider: its plans are listed again and the claim keeps each
         // plan that is still listed with the same payer, with its insured and patient.
@@ -319,16 +319,16 @@ grid::ValueList ToothSurfaceValueList()
     return codeValueList(QStringLiteral("Codes_ToothSurface"));
 }
 
-void LoadOralCavityLists()
+void LoadOralCavityLists(const ClaimTabSet& tabs)
 {
-    if (claimtabs::detailGrid())
-        applyValueList(QStringLiteral("OralCavityArea"), OralCavityValueList());
+    if (auto* g = detailGrid(tabs.context))
+        applyValueList(g, QStringLiteral("OralCavityArea"), OralCavityValueList());
 }
 
-void LoadToothSurfaceLists()
+void LoadToothSurfaceLists(const ClaimTabSet& tabs)
 {
-    if (claimtabs::detailGrid())
-        applyValueList(QStringLiteral("ToothSurface"), ToothSurfaceValueList());
+    if (auto* g = detailGrid(tabs.context))
+        applyValueList(g, QStringLiteral("ToothSurface"), ToothSurfaceValueList());
 }
 
 QList<qint32> InsuredsWithNumber(const QString& number, qint32 PayerID)
@@ -344,9 +344,9 @@ QList<qint32> InsuredsWithNumber(const QString& number, qint32 PayerID)
     return ids;
 }
 
-void LoadClaimInsured(qint32 MemberID, qint32 PayerID)
+void LoadClaimInsured(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
 {
-    auto* info = app::forms().claimInfo;
+    auto* info = tabs.claimInfo.data();
     if (!info)
         return;
     FillingFlag filling(tabsState().blnFillingMember);
@@ -362,9 +362,9 @@ void LoadClaimInsured(qint32 MemberID, qint32 PayerID)
     info->showInsured(memberOf(row, MemberID));
 }
 
-void LoadClaimPatient(qint32 MemberID, qint32 PayerID)
+void LoadClaimPatient(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
 {
-    auto* info = app::forms().claimInfo;
+    auto* info = tabs.claimInfo.data();
     if (!info)
         return;
     if (MemberID < 1) {
@@ -384,19 +384,19 @@ void LoadClaimPatient(qint32 MemberID, qint32 PayerID)
     info->showPatient(memberOf(row, MemberID));
 }
 
-void LoadSecondaryInsured(qint32 MemberID, qint32 PayerID)
+void LoadSecondaryInsured(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
 {
-    loadOtherInsured(app::forms().otherPlans, OtherPlan::Secondary, MemberID, PayerID);
+    loadOtherInsured(tabs.otherPlans, OtherPlan::Secondary, MemberID, PayerID);
 }
 
-void LoadTertiaryInsured(qint32 MemberID, qint32 PayerID)
+void LoadTertiaryInsured(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
 {
-    loadOtherInsured(app::forms().otherPlans, OtherPlan::Tertiary, MemberID, PayerID);
+    loadOtherInsured(tabs.otherPlans, OtherPlan::Tertiary, MemberID, PayerID);
 }
 
-void LoadClaimReferrer(qint32 ProviderID)
+void LoadClaimReferrer(const ClaimTabSet& tabs, qint32 ProviderID)
 {
-    auto* other = app::forms().otherInfo;
+    auto* other = tabs.otherInfo.data();
     if (!other)
         return;
     FillingFlag filling(tabsState().blnFillingReferrer);
@@ -418,9 +418,9 @@ void LoadClaimReferrer(qint32 ProviderID)
          row.text(QStringLiteral("EntityTypeID"))});
 }
 
-void LoadRenderingPayerInfo(qint32 ProviderID, qint32 PayerInfoID)
+void LoadRenderingPayerInfo(const ClaimTabSet& tabs, qint32 ProviderID, qint32 PayerInfoID)
 {
-    auto* info = app::forms().claimInfo;
+    auto* info = tabs.claimInfo.data();
     if (!info)
         return;
     const auto rows = connection().query(

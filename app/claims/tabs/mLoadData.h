@@ -9,10 +9,13 @@
 #include <QtGlobal>
 
 class ucValuedCombo;
+namespace claimtabs {
+struct ClaimTabSet;
+}
 
 // The look-up lists of the claim tabs and the loaders that copy a chosen member or
-// referring provider into them. Every routine works on the tabs registered in
-// app::forms(); a tab that does not exist is skipped. Database failures go to the
+// referring provider into them. Every routine that is handed the claim tabs works on those
+// of them that exist and skips the others. Database failures go to the
 // caller as MvError.
 namespace mLoadData {
 
@@ -36,13 +39,13 @@ struct TabsState
 TabsState& tabsState();
 
 // Every look-up list, once per run (blnLoading is held meanwhile).
-void LoadLookupData();
+void LoadLookupData(const claimtabs::ClaimTabSet& tabs);
 
 // The payer of a listed plan; 0 when the plan is not listed or anything fails.
 qint32 PayerIdOfPlan(const QString& plan);
 
 // Rebuilds oPlanPayers and the three plan lists for the chosen billing provider.
-void LoadPayerPlanCombos();
+void LoadPayerPlanCombos(const claimtabs::ClaimTabSet& tabs);
 
 // One valued combo from the code table "Codes_" + suffix, headed by the placeholder; in the
 // table's order, or by code where the user looks for a code (the facilities).
@@ -52,11 +55,11 @@ void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QStri
 // Refills the billing and rendering provider lists, keeping their choices, then the plan
 // lists. The claim on the tabs keeps its plans and members while its billing provider
 // stays listed, and the unsaved-changes mark is left as it was.
-void LoadProviderCombos();
+void LoadProviderCombos(const claimtabs::ClaimTabSet& tabs);
 
 // Value lists of the service-line grid's area and surface columns.
-void LoadOralCavityLists();
-void LoadToothSurfaceLists();
+void LoadOralCavityLists(const claimtabs::ClaimTabSet& tabs);
+void LoadToothSurfaceLists(const claimtabs::ClaimTabSet& tabs);
 // The items of those lists: value Code, text "Code, Description".
 grid::ValueList OralCavityValueList();
 grid::ValueList ToothSurfaceValueList();
@@ -66,16 +69,17 @@ grid::ValueList ToothSurfaceValueList();
 QList<qint32> InsuredsWithNumber(const QString& number, qint32 PayerID);
 
 // Copy the member with its number at the payer (an EntityID) into the tabs.
-void LoadClaimInsured(qint32 MemberID, qint32 PayerID);
-void LoadClaimPatient(qint32 MemberID, qint32 PayerID);
-void LoadSecondaryInsured(qint32 MemberID, qint32 PayerID);
-void LoadTertiaryInsured(qint32 MemberID, qint32 PayerID);
+void LoadClaimInsured(const claimtabs::ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID);
+void LoadClaimPatient(const claimtabs::ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID);
+void LoadSecondaryInsured(const claimtabs::ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID);
+void LoadTertiaryInsured(const claimtabs::ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID);
 
 // Copies a referring provider into the other information tab.
-void LoadClaimReferrer(qint32 ProviderID);
+void LoadClaimReferrer(const claimtabs::ClaimTabSet& tabs, qint32 ProviderID);
 
 // The rendering provider's plans at the payer of the plan PayerInfoID.
-void LoadRenderingPayerInfo(qint32 ProviderID, qint32 PayerInfoID);
+void LoadRenderingPayerInfo(const claimtabs::ClaimTabSet& tabs, qint32 ProviderID,
+                            qint32 PayerInfoID);
 
 // A text as a whole number; 0 when it is none.
 qint32 toLong(const QString& text);

@@ -4,7 +4,6 @@
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/tabs/mLoadData.h"
 #include "app/masterdata/members/ContextServices.h"
 #include "app/masterdata/providers/ProviderStore.h"
 #include "app/masterdata/providers/frmAdminProviders.h"
@@ -117,7 +116,7 @@ void frmProvidersList::openEditor(qint32 providerId)
 void frmProvidersList::closeClicked()
 {
     if (context_.claim.blnClaimChanged)
-        mLoadData::LoadProviderCombos();
+        app::ifOffered(context_.claimTabs.loadProviderCombos);
     if (const auto& prepare = context_.eligibility.prepareEligibilityPanel)
         prepare();
     close();

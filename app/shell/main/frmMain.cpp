@@ -1,7 +1,6 @@
 #include "app/shell/main/frmMain.h"
 
 #include "app/AppContext.h"
-#include "app/Forms.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/AppControl.h"
 #include "app/shell/MessageBoxService.h"
@@ -145,15 +144,12 @@ frmMain::frmMain(app::AppContext& context, QWidget* parent) : QMainWindow(parent
     setObjectName(QStringLiteral("frmMain"));
     buildControls();
     app::setMainWindow(this);
-    app::forms().main = this;
 }
 
 frmMain::~frmMain()
 {
     if (app::mainWindow() == this)
         app::setMainWindow(nullptr);
-    if (app::forms().main == this)
-        app::forms().main = nullptr;
 }
 
 QString frmMain::layoutFilePath()

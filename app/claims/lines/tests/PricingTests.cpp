@@ -1,7 +1,6 @@
 #include "app/claims/lines/tests/LinesFixture.h"
 
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/ClaimLinesInstall.h"
 #include "app/claims/lines/LineColumns.h"
 #include "app/claims/lines/mProcedureRates.h"
@@ -180,19 +179,19 @@ TEST_F(Pricing, InstalledServicesReachTheTab)
     // The slots reach the tab the part's factory made, as the main window hosts it.
     tab.reset(static_cast<frmTabClaimDetail*>(views.claimDetailTab(nullptr)));
     tab->resize(900, 600);
-    EXPECT_EQ(claimDetailTab(), tab.get());
+    EXPECT_EQ(context.serviceLines.grid(), control<grid::DataGrid>(tab, "jsDetail"));
     addLine(claimId, 1, "D0120", 2, 1250);
     views.loadClaimLines();
     EXPECT_EQ(control<QLineEdit>(tab, "txtTotalCharge")->text(), "25.00");
     // The other tabs reach the grid; the claim form the tab itself.
-    EXPECT_EQ(linesServices().grid(), g());
-    frmTabClaimDetail* hosted = claimDetailTab();
-    hosted->SetPermanentMissingTeeth("2,3");
-    EXPECT_EQ(hosted->PermanentMissingTeeth(), "2,3");
-    hosted->LockClaimDetail(true);
+    EXPECT_EQ(context.serviceLines.grid(), g());
+    tab->SetPermanentMissingTeeth("2,3");
+    EXPECT_EQ(context.serviceLines.fieldControl("jsDetail"), g());
+    EXPECT_EQ(tab->PermanentMissingTeeth(), "2,3");
+    EXPECT_TRUE(context.serviceLines.hasLines());
+    context.serviceLines.lock(true);
     EXPECT_FALSE(type(0, col::kProcedureCode, "D1110"));
-    hosted->LockClaimDetail(false);
+    context.serviceLines.lock(false);
     EXPECT_TRUE(type(0, col::kProcedureCode, "D1110"));
     EXPECT_TRUE(views.commitClaimLines());
-    linesServices() = LinesServices();
 }

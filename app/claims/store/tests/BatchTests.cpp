@@ -51,7 +51,7 @@ TEST_F(BatchTest, OpenBatchFailureIsShownAndGivesNoBatch)
     // Every number of the day is taken.
     for (int i = 1; i <= 100; ++i)
         addBatch(QStringLiteral("20261219%1").arg(i, 3, 10, QLatin1Char('0')), "S");
-    EXPECT_EQ(GetOpenBatch(false), 0);
+    EXPECT_EQ(GetOpenBatch(context, false), 0);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_TRUE(boxes->boxes[0].text.contains("Unable to Generate Batch Number"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimBatches WHERE Status = 'N'").toInt(), 0);
@@ -62,7 +62,7 @@ TEST_F(BatchTest, OpenBatchIsTheNewestUnsentNewBatch)
     const qint32 older = addBatch("B1", "N");
     const qint32 queued = addBatch("B2", "N", QString(), "000000012");
     addBatch("B3", "S");
-    EXPECT_EQ(GetOpenBatch(false), older);
+    EXPECT_EQ(GetOpenBatch(context, false), older);
     EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "B1");
     EXPECT_NE(older, queued);
 }
@@ -72,15 +72,15 @@ TEST_F(BatchTest, RoomEndsAtAHundredClaims)
     const qint32 batch = addBatch("B1", "N");
     for (int i = 0; i < 99; ++i)
         addClaim(batch, QString::number(i), "S");
-    EXPECT_TRUE(OpenBatchHasRoom());
+    EXPECT_TRUE(OpenBatchHasRoom(context));
     addClaim(batch, "LAST", "S");
-    EXPECT_FALSE(OpenBatchHasRoom());
+    EXPECT_FALSE(OpenBatchHasRoom(context));
 }
 
 TEST_F(BatchTest, RoomCheckMakesAnOpenBatchWhenNoneIsOpen)
 {
     addBatch("OLD", "P");
-    EXPECT_TRUE(OpenBatchHasRoom());
+    EXPECT_TRUE(OpenBatchHasRoom(context));
     EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches WHERE Status = 'N'").toString(),
               "20261219001");
     EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "20261219001");
@@ -90,7 +90,7 @@ TEST_F(BatchTest, NewBatchClosesTheOthersAndStartsUnstamped)
 {
     const qint32 empty = addBatch("EMPTY", "N");
     const qint32 sent = addBatch("SENT", "W");
-    CreateBatch("abc12", false);
+    CreateBatch(context, "abc12", false);
     const qint32 id = app::currentClaim().lngCurBatchID;
     EXPECT_EQ(batchStatus(empty), "S");
     EXPECT_EQ(scalar("SELECT StatusDate FROM ClaimBatches WHERE BatchID = ?", {empty}).toString(),
@@ -113,7 +113,7 @@ TEST_F(BatchTest, NewClaimJoinsTheOpenBatchAsEditing)
     bool changedAtSwitch = true;
     main.onSetItemType = [&](qint32) { changedAtSwitch = app::currentClaim().blnClaimChanged; };
 
-    CreateClaim();
+    CreateClaim(context);
 
     const auto& claim = app::currentClaim();
     EXPECT_EQ(claimStatus(editing), "O");
@@ -145,7 +145,7 @@ TEST_F(BatchTest, NoClaimWithoutABatch)
     // Nor through the program when no open batch can be made.
     for (int i = 1; i <= 100; ++i)
         addBatch(QStringLiteral("20261219%1").arg(i, 3, 10, QLatin1Char('0')), "S");
-    CreateClaim();
+    CreateClaim(context);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 0);
     EXPECT_TRUE(main.switches.empty());
 }
@@ -279,7 +279,7 @@ class NewBatchWindowTest : public StoreTest
 
 TEST_F(NewBatchWindowTest, TypedNumberMakesTheBatchAndItsFirstClaim)
 {
-    frmNewBatch dlg;
+    frmNewBatch dlg(context);
     dlg.txtBatchNumber->setText("  12.5 ");
     dlg.btnSave->click();
     EXPECT_TRUE(boxes->boxes.empty());
@@ -304,7 +304,7 @@ TEST_F(NewBatchWindowTest, RefusedNumbersKeepTheDialogOpen)
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();
-        frmNewBatch dlg;
+        frmNewBatch dlg(context);
         dlg.txtBatchNumber->setText(c.typed);
         dlg.btnSave->click();
         ASSERT_EQ(boxes->boxes.size(), 1u) << c.typed;
@@ -325,7 +325,7 @@ TEST_F(NewBatchWindowTest, AFailedBatchKeepsTheDialogOpen)
     QStringList errors;
     const ErrorBoxHandler before = errorBoxHandler();
     setErrorBoxHandler([&](QWidget*, const MvError& e) { errors << e.description(); });
-    frmNewBatch dlg;
+    frmNewBatch dlg(context);
     dlg.show();
     dlg.txtBatchNumber->setText("4711");
     dlg.btnSave->click();
@@ -349,7 +349,7 @@ TEST_F(NewBatchWindowTest, AFailedBatchKeepsTheDialogOpen)
 
 TEST_F(NewBatchWindowTest, EmptyBoxGeneratesAndTheTickIsStoredAtOnce)
 {
-    frmNewBatch dlg;
+    frmNewBatch dlg(context);
     dlg.chkAutoGenBatchNo->setChecked(true);
     EXPECT_EQ(setting("AutoGenBatchNo"), "1");
     dlg.btnSave->click();

@@ -1,4 +1,3 @@
-#include "app/Forms.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/claims/lines/ClaimLinesInstall.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
@@ -78,17 +77,18 @@ protected:
         mLoadData::tabsState().reset();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        info = new frmTabClaimInfo(context, window.get());
-        detail = static_cast<frmTabClaimDetail*>(context.claimForm.claimDetailTab(window.get()));
-        other = new frmTabOtherInfo(context, window.get());
-        plans = new frmTabOtherPlans(window.get());
+        const app::ClaimForm& views = context.claimForm;
+        info = static_cast<frmTabClaimInfo*>(views.claimInfoTab(window.get()));
+        detail = static_cast<frmTabClaimDetail*>(views.claimDetailTab(window.get()));
+        other = static_cast<frmTabOtherInfo*>(views.otherInfoTab(window.get()));
+        plans = static_cast<frmTabOtherPlans*>(views.otherPlansTab(window.get()));
         for (QWidget* page : {static_cast<QWidget*>(info), static_cast<QWidget*>(detail),
                               static_cast<QWidget*>(other), static_cast<QWidget*>(plans)})
             layout->addWidget(page);
         window->show();
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        mLoadData::LoadLookupData();
+        mLoadData::LoadLookupData(info->tabSet());
     }
 
     // What the main window does on its way to the claim view.
@@ -112,7 +112,7 @@ protected:
     {
         app::FlagScope loading(app::currentClaim().blnLoading, true);
         control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
-        mBatches::CreateBatch(batchNumber, true);
+        mBatches::CreateBatch(context, batchNumber, true);
         return app::currentClaim().lngCurClaimID;
     }
 
@@ -128,10 +128,10 @@ protected:
         control<QLineEdit>(info, "txtClaimNumber")->setText("clm-77");
         control<QCheckBox>(info, "chkIsPatient")->setChecked(false);
         control<QLineEdit>(info, "txtInsuredID")->setText("INS001");
-        mLoadData::LoadClaimInsured(1, 100);
-        mLoadData::LoadClaimPatient(2, 100);
+        mLoadData::LoadClaimInsured(info->tabSet(), 1, 100);
+        mLoadData::LoadClaimPatient(info->tabSet(), 2, 100);
 
-        mLoadData::LoadClaimReferrer(6);
+        mLoadData::LoadClaimReferrer(info->tabSet(), 6);
         control<QLineEdit>(other, "txtReferralNumber")->setText("ref 9");
         control<QLineEdit>(other, "txtReferralDate")->setText("03/04/2026");
         control<QPlainTextEdit>(other, "txtRemarks")->setPlainText("first visit");
@@ -157,7 +157,7 @@ protected:
         control<QLineEdit>(other, "txtAutoAccidentDate")->setText("02/01/2026");
 
         control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue(QStringLiteral("11"));
-        mLoadData::LoadSecondaryInsured(2, 200);
+        mLoadData::LoadSecondaryInsured(info->tabSet(), 2, 200);
 
         control<QLineEdit>(detail, "txtAmountPaid")->setText("12.50");
         control<QLineEdit>(detail, "txtOtherFee")->setText("3");
@@ -216,7 +216,7 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
     addLine("D1110", QDate(2026, 3, 5), 4000, 2);
     app::currentClaim().strCurPayerPlan = QStringLiteral("10");
 
-    ASSERT_TRUE(mClaimForm::SaveClaimRecord()) << boxTexts().join("|").toStdString();
+    ASSERT_TRUE(mClaimForm::SaveClaimRecord(context)) << boxTexts().join("|").toStdString();
 
     const db::Recordset rs = claimRow(id);
     ASSERT_EQ(rs.recordCount(), 1);
@@ -395,7 +395,7 @@ TEST_F(ClaimFormTest, AmountBoxesKeepTheirValuesInEveryLocale)
         EXPECT_EQ(control<QLineEdit>(detail, "txtTotalCharge")->text(), total) << name;
 
         for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(mClaimForm::SaveClaimRecord())
+            ASSERT_TRUE(mClaimForm::SaveClaimRecord(context))
                 << name << boxTexts().join("|").toStdString();
             const db::Recordset rs = claimRow(id);
             EXPECT_EQ(db::Money::fromVariant(rs.value("AmountPaid")), paid) << name << round;
@@ -426,7 +426,7 @@ TEST_F(ClaimFormTest, PaperPayerSavesNotPrintedAndEmptyDatesStayEmpty)
     control<QLineEdit>(other, "txtMonthsRemaining")->setText("twelve");
     boxes->answers = {msgbox::vbYes}; // the referral date goes with the predetermination
     control<QRadioButton>(other, "optTransType(1)")->setChecked(true);
-    ASSERT_TRUE(mClaimForm::SaveClaimRecord());
+    ASSERT_TRUE(mClaimForm::SaveClaimRecord(context));
     const db::Recordset rs = claimRow(id);
     EXPECT_EQ(rs.text("Status"), "K");
     EXPECT_TRUE(rs.isNull("ReferralDate"));
@@ -446,7 +446,7 @@ TEST_F(ClaimFormTest, ReadOnlyLockFollowsTheStoredStatus)
                  {"M", true},  {"P", true},  {"D", true},  {"V", true},  {"W", true}};
     for (const auto& c : cases) {
         exec("UPDATE Claims SET Status = ? WHERE ClaimID = ?", {c.status, id});
-        mClaimForm::LockClaimTabs();
+        mClaimForm::LockClaimTabs(context);
         EXPECT_EQ(app::currentClaim().blnClaimReadOnly, c.readOnly) << c.status;
         EXPECT_EQ(main.commands.value(app::cmd::kSaveClaim), !c.readOnly) << c.status;
         EXPECT_EQ(control<QLineEdit>(info, "txtClaimNumber")->isReadOnly(), c.readOnly) << c.status;
@@ -467,7 +467,7 @@ TEST_F(ClaimFormTest, ReadOnlyLockFollowsTheStoredStatus)
     }
     // A claim that is not there is not read-only.
     app::currentClaim().lngCurClaimID = 9999;
-    mClaimForm::LockClaimTabs();
+    mClaimForm::LockClaimTabs(context);
     EXPECT_FALSE(app::currentClaim().blnClaimReadOnly);
 }
 
@@ -478,7 +478,7 @@ TEST_F(ClaimFormTest, ClaimSentMeanwhileIsNeverWrittenBack)
     addLine("D0120", QDate(2026, 3, 4), 5500, 1);
     exec("UPDATE Claims SET Status = 'W' WHERE ClaimID = ?", {id});
 
-    EXPECT_FALSE(mClaimForm::SaveClaimRecord());
+    EXPECT_FALSE(mClaimForm::SaveClaimRecord(context));
 
     EXPECT_NE(claimRow(id).text("ClaimNumber"), "CHANGED");
     EXPECT_EQ(claimRow(id).text("Status"), "W");
@@ -499,7 +499,7 @@ TEST_F(ClaimFormTest, SaveFailingHalfWayLeavesTheStoredClaimAsItWas)
     exec("CREATE TRIGGER refuse BEFORE UPDATE OF StatusDate ON ClaimBatches "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
-    EXPECT_FALSE(mClaimForm::SaveClaimRecord());
+    EXPECT_FALSE(mClaimForm::SaveClaimRecord(context));
 
     const db::Recordset rs = claimRow(id);
     EXPECT_EQ(rs.text("ClaimNumber"), before);
@@ -513,7 +513,7 @@ TEST_F(ClaimFormTest, SaveFailingHalfWayLeavesTheStoredClaimAsItWas)
 
     // Once the fault is gone the same edits save.
     exec("DROP TRIGGER refuse");
-    EXPECT_TRUE(mClaimForm::SaveClaimRecord());
+    EXPECT_TRUE(mClaimForm::SaveClaimRecord(context));
     EXPECT_EQ(claimRow(id).text("ClaimNumber"), "CHANGED");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimsDetails").toInt(), 1);
 }
@@ -531,7 +531,7 @@ TEST_F(ClaimFormTest, FailedLoadIsNeverSavedOverTheStoredClaim)
     boxes->boxes.clear();
 
     control<QLineEdit>(info, "txtClaimNumber")->setText("HALF LOADED");
-    EXPECT_FALSE(mClaimForm::SaveClaimRecord());
+    EXPECT_FALSE(mClaimForm::SaveClaimRecord(context));
     EXPECT_EQ(claimRow(id).text("ClaimNumber"), "STORED");
     EXPECT_EQ(boxes->boxes.size(), 1u);
 }
@@ -547,7 +547,7 @@ TEST_F(ClaimFormTest, MissingClaimAsksTheMainWindowForANewOne)
     fake.count = &newClaims;
     app::setMainWindow(&fake);
     app::currentClaim().lngCurClaimID = 4711;
-    mClaimForm::LoadClaim();
+    mClaimForm::LoadClaim(context);
     app::setMainWindow(&main);
     EXPECT_EQ(newClaims, 1);
     EXPECT_TRUE(boxes->boxes.empty());
@@ -573,7 +573,7 @@ TEST_F(ClaimFormTest, DiscardQuestion)
         boxes->answers = {c.answer};
         app::currentClaim().blnClaimChanged = c.changed;
         main.onSaveClaim = [&] { return c.saves; };
-        EXPECT_EQ(mClaimForm::ConfirmDiscardClaim(), c.stay);
+        EXPECT_EQ(mClaimForm::ConfirmDiscardClaim(context), c.stay);
         EXPECT_EQ(boxes->boxes.size(), c.changed ? 1u : 0u);
         if (c.changed) {
             EXPECT_EQ(boxes->boxes[0].title, "Ignore Current Claim?");
@@ -633,7 +633,7 @@ public:
         if (!patientRelation.isNull())
             exec("UPDATE Members SET SubsID = 3, RelCond = ? WHERE MemberID = 2",
                  {patientRelation});
-        mLoadData::LoadSecondaryInsured(3, 200);
+        mLoadData::LoadSecondaryInsured(info->tabSet(), 3, 200);
     }
 };
 
@@ -649,7 +649,7 @@ TEST_P(ClaimValidationTest, FirstFailingCheckIsReported)
         c.change(*this);
     boxes->boxes.clear();
 
-    const bool passed = mFormValidation::ValidateClaim();
+    const bool passed = mFormValidation::ValidateClaim(context);
 
     if (QString::fromLatin1(c.message).isEmpty()) {
         EXPECT_TRUE(passed);
@@ -855,7 +855,10 @@ const ValidationCase kValidationCases[] = {
     {"secondaryInsuredIsThePatientsSubscriber",
      [](ClaimFormTest& t) { static_cast<T&>(t).secondaryInsuredEve("01"); }, "", "", 0},
     {"secondaryInsuredIsThePrimaryInsured",
-     [](ClaimFormTest&) { mLoadData::LoadSecondaryInsured(1, 200); }, "", "", 0},
+     [](ClaimFormTest& t) {
+         mLoadData::LoadSecondaryInsured(static_cast<T&>(t).claimInfo()->tabSet(), 1, 200);
+     },
+     "", "", 0},
     {"tertiaryWithoutSecondary",
      [](ClaimFormTest& t) {
          auto& v = static_cast<T&>(t);
@@ -985,7 +988,7 @@ TEST_F(ClaimFormTest, BoxesThatDoNotApplyAreEmptied)
     control<QCheckBox>(other, "chkOrthodontics")->setChecked(false);
     control<QLineEdit>(other, "txtDateAppliancePlaced")->setText("01/15/2025");
     control<QLineEdit>(other, "txtMonthsRemaining")->setText("12");
-    EXPECT_TRUE(mFormValidation::ValidateClaim()) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(mFormValidation::ValidateClaim(context)) << boxTexts().join("|").toStdString();
     for (QLineEdit* box : {control<QLineEdit>(other, "txtOtherFacilityName"),
                            control<QLineEdit>(other, "txtOtherFacilityAddress"),
                            control<QLineEdit>(other, "txtOtherFacilityCity"),

@@ -1,8 +1,6 @@
 // The claim commands of the real main window with the real claim tabs, service lines and
 // claim store, as the program runs them.
-#include "app/Forms.h"
 #include "app/claims/CurrentClaim.h"
-#include "app/claims/lines/ClaimLinesApi.h"
 #include "app/claims/lines/frmTabClaimDetail.h"
 #include "app/claims/store/tests/StoreFixture.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
@@ -73,16 +71,16 @@ protected:
     // What a user picks and types on the tabs for a complete claim with one line.
     void completeClaim()
     {
-        frmTabClaimInfo* info = app::forms().claimInfo;
+        frmTabClaimInfo* info = claimInfo();
         ASSERT_NE(info, nullptr);
         control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
         control<ucValuedCombo>(info, "cmbPayers")->setValue(QStringLiteral("10"));
         control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue(QStringLiteral("3"));
         control<ucValuedCombo>(info, "cmbFilingInds")->setValue(QStringLiteral("09"));
         control<ucValuedCombo>(info, "cmbFacilities")->setValue(QStringLiteral("11"));
-        mLoadData::LoadClaimInsured(1, 100);
-        mLoadData::LoadClaimPatient(1, 100);
-        frmTabClaimDetail* detail = claimlines::claimDetailTab();
+        mLoadData::LoadClaimInsured(info->tabSet(), 1, 100);
+        mLoadData::LoadClaimPatient(info->tabSet(), 1, 100);
+        auto* detail = control<frmTabClaimDetail>(window, "frmTabClaimDetail");
         ASSERT_NE(detail, nullptr);
         QVariantList row(25);
         row[0] = app::currentClaim().lngCurClaimID;
@@ -97,6 +95,9 @@ protected:
         app::currentClaim().blnClaimChanged = true;
     }
 
+    // The claim information tab the main window hosts.
+    frmTabClaimInfo* claimInfo() { return control<frmTabClaimInfo>(window, "frmTabClaimInfo"); }
+
     std::unique_ptr<frmMain> window;
 };
 
@@ -107,7 +108,7 @@ TEST_F(MainWindowFlowTest, NewBatchNewClaimAndSave)
     auto& claim = app::currentClaim();
     ASSERT_GT(claim.lngCurClaimID, 0) << boxTexts().join("|").toStdString();
     EXPECT_EQ(window->CurItemType, app::kViewClaimForm);
-    EXPECT_EQ(control<QLineEdit>(app::forms().claimInfo, "txtBatchNumber")->text(), "20261219001");
+    EXPECT_EQ(control<QLineEdit>(claimInfo(), "txtBatchNumber")->text(), "20261219001");
     EXPECT_TRUE(window->IsCommandEnabled(app::cmd::kSaveClaim));
     EXPECT_TRUE(claim.blnClaimChanged);
 
@@ -130,7 +131,7 @@ TEST_F(MainWindowFlowTest, NewBatchNewClaimAndSave)
     EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM Claims WHERE BatchID = ?", {claim.lngCurBatchID}).toInt(), 2);
-    EXPECT_TRUE(control<QCheckBox>(app::forms().claimInfo, "chkIsPatient")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(claimInfo(), "chkIsPatient")->isChecked());
 }
 
 TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
@@ -141,10 +142,10 @@ TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
     window->SetItemType(app::kViewClaimForm);
     EXPECT_TRUE(app::currentClaim().blnClaimReadOnly);
     EXPECT_FALSE(window->IsCommandEnabled(app::cmd::kSaveClaim));
-    EXPECT_TRUE(control<QLineEdit>(app::forms().claimInfo, "txtClaimNumber")->isReadOnly());
-    EXPECT_EQ(control<QLineEdit>(app::forms().claimInfo, "txtClaimNumber")->text(), "SENT");
+    EXPECT_TRUE(control<QLineEdit>(claimInfo(), "txtClaimNumber")->isReadOnly());
+    EXPECT_EQ(control<QLineEdit>(claimInfo(), "txtClaimNumber")->text(), "SENT");
     // It looks so: the boxes are grey and the status bar says why.
-    QLineEdit* number = control<QLineEdit>(app::forms().claimInfo, "txtClaimNumber");
+    QLineEdit* number = control<QLineEdit>(claimInfo(), "txtClaimNumber");
     EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
     EXPECT_TRUE(window->StatusPaneText(app::pane::kStatus).startsWith("Read-only"));
 
@@ -242,7 +243,7 @@ TEST_F(MainWindowFlowTest, RateQuestionRaisedBySaveLetsTheSaveGoOn)
     window->show();
     window->HandleMainCommand(app::cmd::kNewClaim);
     completeClaim();
-    grid::DataGrid* lines = control<grid::DataGrid>(claimlines::claimDetailTab(), "jsDetail");
+    grid::DataGrid* lines = control<grid::DataGrid>(window, "jsDetail");
     window->SelectClaimTab(1);
     ASSERT_TRUE(lines->setCurrentCell(0, 22));
     lines->view()->edit(lines->view()->currentIndex());

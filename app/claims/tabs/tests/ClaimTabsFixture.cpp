@@ -49,9 +49,11 @@ void ClaimTabsTest::SetUp()
          "(100, 1, 'INS001'), (200, 1, 'INS001B'), (100, 2, 'PAT002')");
 
     app::setMainWindow(&main);
-    info = std::make_unique<frmTabClaimInfo>(context);
-    plans = std::make_unique<frmTabOtherPlans>();
-    other = std::make_unique<frmTabOtherInfo>(context);
+    // Made by the part's factories, as the main window makes them.
+    info.reset(static_cast<frmTabClaimInfo*>(context.claimForm.claimInfoTab(nullptr)));
+    plans.reset(static_cast<frmTabOtherPlans*>(context.claimForm.otherPlansTab(nullptr)));
+    other.reset(static_cast<frmTabOtherInfo*>(context.claimForm.otherInfoTab(nullptr)));
+    tabSet = &info->tabSet();
 }
 
 void ClaimTabsTest::TearDown()
@@ -75,7 +77,7 @@ void ClaimTabsTest::exec(const QString& sql, const QVariantList& params)
 
 void ClaimTabsTest::loadLookups()
 {
-    mLoadData::LoadLookupData();
+    mLoadData::LoadLookupData(tabs());
 }
 
 void ClaimTabsTest::loadClaimWithInsured()
@@ -85,10 +87,10 @@ void ClaimTabsTest::loadClaimWithInsured()
     control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
     control<ucValuedCombo>(info, "cmbPayers")->setValue(QStringLiteral("10"));
     control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue(QStringLiteral("3"));
-    mLoadData::LoadRenderingPayerInfo(3, 30);
-    mLoadData::LoadClaimInsured(1,
+    mLoadData::LoadRenderingPayerInfo(tabs(), 3, 30);
+    mLoadData::LoadClaimInsured(tabs(), 1,
                                 mLoadData::toLong(control<QLineEdit>(info, "txtPayerID")->text()));
-    mLoadData::LoadClaimPatient(1,
+    mLoadData::LoadClaimPatient(tabs(), 1,
                                 mLoadData::toLong(control<QLineEdit>(info, "txtPayerID")->text()));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/IMainWindow.h"
-#include "app/claims/lines/ClaimLinesApi.h"
+#include "app/claims/tabs/ClaimTabSet.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
@@ -39,13 +39,16 @@ using testsupport::FakeMainWindow;
 class LinesGrid
 {
 public:
-    explicit LinesGrid(grid::DataGrid* grid)
+    LinesGrid(app::AppContext& context, grid::DataGrid* grid) : context_(context)
     {
-        claimlines::linesServices().grid = [grid] { return grid; };
+        context_.serviceLines.grid = [grid] { return grid; };
     }
-    ~LinesGrid() { claimlines::linesServices().grid = nullptr; }
+    ~LinesGrid() { context_.serviceLines.grid = nullptr; }
     LinesGrid(const LinesGrid&) = delete;
     LinesGrid& operator=(const LinesGrid&) = delete;
+
+private:
+    app::AppContext& context_;
 };
 
 // A fresh database with providers, plans, members and code rows, the three claim tabs
@@ -72,6 +75,8 @@ protected:
     // The values and texts of a valued combo's rows.
     static QStringList values(const ucValuedCombo* combo);
     static QStringList texts(const ucValuedCombo* combo);
+    // The tabs the part's factories made, which its loaders work on.
+    const claimtabs::ClaimTabSet& tabs() const { return *tabSet; }
 
     std::unique_ptr<database::TestDatabase> db;
     testsupport::TestContext context;
@@ -81,4 +86,5 @@ protected:
     std::unique_ptr<frmTabClaimInfo> info;
     std::unique_ptr<frmTabOtherPlans> plans;
     std::unique_ptr<frmTabOtherInfo> other;
+    const claimtabs::ClaimTabSet* tabSet = nullptr;
 };

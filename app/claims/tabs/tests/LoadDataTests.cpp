@@ -93,7 +93,7 @@ TEST_F(ClaimTabsTest, GridValueListsOfAreasAndSurfaces)
 {
     grid::DataGrid grid;
     grid.setObjectName("jsDetail");
-    const LinesGrid registered(&grid);
+    const LinesGrid registered(context, &grid);
     QList<grid::Column> columns;
     for (const char* key : {"OralCavityArea1", "OralCavityArea5", "ToothSurface3", "ToothNumber"})
         columns.append(grid::Column{.key = key});
@@ -123,7 +123,7 @@ TEST_F(ClaimTabsTest, ProviderListsByCount)
 
     // Exactly one: chosen by itself, with its plans in PlanID order.
     exec("UPDATE MasterProviders SET Active = 1 WHERE ProviderID = 1");
-    mLoadData::LoadProviderCombos();
+    mLoadData::LoadProviderCombos(tabs());
     EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
               QStringList({"ALPHA DENTAL"}));
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("1"));
@@ -140,14 +140,14 @@ TEST_F(ClaimTabsTest, RefillKeepsTheChosenProvider)
          "(7, 'GAMMA DENTAL', 1, 1)");
     loadLookups();
     control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("2");
-    mLoadData::LoadProviderCombos();
+    mLoadData::LoadProviderCombos(tabs());
     EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")).first(),
               QString("<BILLING PROVIDER>"));
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("2"));
 
     // Deactivated: the placeholder is chosen and the plans go.
     exec("UPDATE MasterProviders SET Active = 0 WHERE ProviderID = 2");
-    mLoadData::LoadProviderCombos();
+    mLoadData::LoadProviderCombos(tabs());
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("0"));
     EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbPayers")), kPrimaryPlaceholders);
     EXPECT_EQ(texts(control<ucValuedCombo>(plans, "cmbSecondaryPayer")),
@@ -160,7 +160,7 @@ TEST_F(ClaimTabsTest, ALostChoiceIsNeverSwappedForTheOneProviderLeft)
     control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("2");
     control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue("4");
     exec("UPDATE MasterProviders SET Active = 0 WHERE ProviderID IN (2, 4)");
-    mLoadData::LoadProviderCombos();
+    mLoadData::LoadProviderCombos(tabs());
     EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
               QStringList({"<BILLING PROVIDER>", "ALPHA DENTAL"}));
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("0"));
@@ -171,7 +171,7 @@ TEST_F(ClaimTabsTest, ALostChoiceIsNeverSwappedForTheOneProviderLeft)
 
     // Without a prior choice the one provider is still chosen by itself.
     control<ucValuedCombo>(info, "cmbBillingProviders")->setValue("0");
-    mLoadData::LoadProviderCombos();
+    mLoadData::LoadProviderCombos(tabs());
     EXPECT_EQ(texts(control<ucValuedCombo>(info, "cmbBillingProviders")),
               QStringList({"ALPHA DENTAL"}));
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbBillingProviders")->Value(), QString("1"));
@@ -231,8 +231,8 @@ TEST_F(ClaimTabsTest, InsuredLoaderFillsInsuredAndPatient)
     EXPECT_FALSE(tabsState().blnFillingMember);
 
     // The same loader run for the user's pick marks the claim.
-    mLoadData::LoadClaimInsured(0, 100);
-    mLoadData::LoadClaimInsured(1, 100);
+    mLoadData::LoadClaimInsured(tabs(), 0, 100);
+    mLoadData::LoadClaimInsured(tabs(), 1, 100);
     EXPECT_TRUE(app::currentClaim().blnClaimChanged);
     EXPECT_TRUE(boxes->boxes.empty());
 }
@@ -241,13 +241,13 @@ TEST_F(ClaimTabsTest, LoadersAskedForNoMemberTellEmptiedFromNone)
 {
     loadLookups();
     // The number box was already empty: nothing resets the "00".
-    mLoadData::LoadClaimInsured(0, 100);
+    mLoadData::LoadClaimInsured(tabs(), 0, 100);
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("00"));
-    mLoadData::LoadSecondaryInsured(0, 0);
+    mLoadData::LoadSecondaryInsured(tabs(), 0, 0);
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("00"));
-    mLoadData::LoadClaimReferrer(0);
+    mLoadData::LoadClaimReferrer(tabs(), 0);
     EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("00"));
-    mLoadData::LoadClaimPatient(0, 100);
+    mLoadData::LoadClaimPatient(tabs(), 0, 100);
     EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("0"));
 
     // A number in the box: emptying it runs its handler, which writes "0".
@@ -255,9 +255,9 @@ TEST_F(ClaimTabsTest, LoadersAskedForNoMemberTellEmptiedFromNone)
     control<QLineEdit>(plans, "txtTerciaryInsuredID")->setText("X2");
     control<QLineEdit>(other, "txtReferrerID")->setText("0");
     control<QLineEdit>(other, "txtReferringProviderID")->setText("X3");
-    mLoadData::LoadClaimInsured(0, 100);
-    mLoadData::LoadTertiaryInsured(0, 100);
-    mLoadData::LoadClaimReferrer(0);
+    mLoadData::LoadClaimInsured(tabs(), 0, 100);
+    mLoadData::LoadTertiaryInsured(tabs(), 0, 100);
+    mLoadData::LoadClaimReferrer(tabs(), 0);
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("0"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredMemberID")->text(), QString("0"));
     EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("0"));
@@ -269,7 +269,7 @@ TEST_F(ClaimTabsTest, MemberNotFoundAtThePayerWarnsAndKeepsFields)
     loadClaimWithInsured();
     struct Case
     {
-        void (*load)(qint32, qint32);
+        void (*load)(const claimtabs::ClaimTabSet&, qint32, qint32);
         const char* text;
     } cases[] = {
         {mLoadData::LoadClaimInsured, "Insured ID#: 2 information not found in database."},
@@ -279,7 +279,7 @@ TEST_F(ClaimTabsTest, MemberNotFoundAtThePayerWarnsAndKeepsFields)
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();
-        c.load(2, 200); // member 2 has no number at payer 200
+        c.load(tabs(), 2, 200); // member 2 has no number at payer 200
         ASSERT_EQ(boxes->boxes.size(), 1u) << c.text;
         EXPECT_EQ(boxes->boxes[0].text, QString(c.text));
         EXPECT_EQ(boxes->boxes[0].style, msgbox::vbExclamation);
@@ -293,11 +293,11 @@ TEST_F(ClaimTabsTest, PatientLoader)
 {
     loadClaimWithInsured();
     // The insured's own id only ticks "Is Patient?".
-    mLoadData::LoadClaimPatient(1, 100);
+    mLoadData::LoadClaimPatient(tabs(), 1, 100);
     EXPECT_TRUE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
     EXPECT_EQ(control<QLineEdit>(info, "txtPatientMemberID")->text(), QString("1"));
 
-    mLoadData::LoadClaimPatient(2, 100);
+    mLoadData::LoadClaimPatient(tabs(), 2, 100);
     EXPECT_FALSE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
     EXPECT_FALSE(control<QLineEdit>(info, "txtPatientID")->isReadOnly());
     EXPECT_TRUE(control<QToolButton>(info, "imgLookUpPatientID")->isEnabled());
@@ -319,11 +319,11 @@ TEST_F(ClaimTabsTest, OtherPlanInsuredLoaders)
 {
     loadClaimWithInsured();
     control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
-    mLoadData::LoadSecondaryInsured(1, 200);
+    mLoadData::LoadSecondaryInsured(tabs(), 1, 200);
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("1"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredID")->text(), QString("INS001B"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredLastName")->text(), QString("DOE"));
-    mLoadData::LoadTertiaryInsured(2, 100);
+    mLoadData::LoadTertiaryInsured(tabs(), 2, 100);
     EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredMemberID")->text(), QString("2"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredID")->text(), QString("PAT002"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredFirstName")->text(), QString("JANE"));
@@ -333,7 +333,7 @@ TEST_F(ClaimTabsTest, OtherPlanInsuredLoaders)
 TEST_F(ClaimTabsTest, ReferrerLoader)
 {
     loadLookups();
-    mLoadData::LoadClaimReferrer(6);
+    mLoadData::LoadClaimReferrer(tabs(), 6);
     EXPECT_EQ(control<QLineEdit>(other, "txtReferrerID")->text(), QString("6"));
     EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderID")->text(), QString("REF123"));
     EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderFirstName")->text(), QString("CARL"));
@@ -343,7 +343,7 @@ TEST_F(ClaimTabsTest, ReferrerLoader)
     EXPECT_FALSE(tabsState().blnFillingReferrer);
 
     // A provider that is not a referring one.
-    mLoadData::LoadClaimReferrer(3);
+    mLoadData::LoadClaimReferrer(tabs(), 3);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].text,
               QString("ProviderID ID#: 3 information not found in database."));
@@ -365,15 +365,15 @@ TEST_F(ClaimTabsTest, RenderingProviderPlans)
     {
         // A claim being loaded keeps its stored plan.
         app::FlagScope loading(app::currentClaim().blnLoading);
-        mLoadData::LoadRenderingPayerInfo(3, 31);
+        mLoadData::LoadRenderingPayerInfo(tabs(), 3, 31);
         EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentData().toInt(), 31);
     }
     // One plan: the rendering list spans the plan list's place.
-    mLoadData::LoadRenderingPayerInfo(4, 10);
+    mLoadData::LoadRenderingPayerInfo(tabs(), 4, 10);
     EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->count(), 2);
     EXPECT_EQ(info->renderingListWidth(), 3375);
     // None at that payer: only the placeholder, chosen.
-    mLoadData::LoadRenderingPayerInfo(4, 11);
+    mLoadData::LoadRenderingPayerInfo(tabs(), 4, 11);
     EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->count(), 1);
     EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentIndex(), 0);
     EXPECT_EQ(info->renderingListWidth(), 3375);
@@ -384,9 +384,9 @@ TEST_F(ClaimTabsTest, RenderingProviderPlans)
 TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
 {
     loadClaimWithInsured();
-    mLoadData::LoadClaimPatient(2, 100);
+    mLoadData::LoadClaimPatient(tabs(), 2, 100);
     control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
-    mLoadData::LoadSecondaryInsured(1, 200);
+    mLoadData::LoadSecondaryInsured(tabs(), 1, 200);
     control<QComboBox>(info, "cmbPayerInfoRend")->setCurrentIndex(2); // R PLAN 2
     int shown = 0;
     context.masterDataWindows.showProvidersList = [&] {
@@ -395,7 +395,7 @@ TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
         exec("INSERT INTO PayerInfo (PayerInfoID, ProviderID, PayerID, PlanID) VALUES "
              "(13, 1, 300, 'NEW PLAN')");
         if (app::currentClaim().blnClaimChanged)
-            mLoadData::LoadProviderCombos();
+            mLoadData::LoadProviderCombos(tabs());
     };
 
     control<ucValuedCombo>(info, "cmbPayers")
@@ -431,7 +431,7 @@ TEST_F(ClaimTabsTest, RefillDropsAPlanWhosePayerChanged)
     loadClaimWithInsured();
     app::currentClaim().blnClaimChanged = true;
     exec("UPDATE PayerInfo SET PayerID = 900 WHERE PayerInfoID = 10");
-    mLoadData::LoadProviderCombos();
+    mLoadData::LoadProviderCombos(tabs());
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("0"));
     EXPECT_EQ(control<QLineEdit>(info, "txtPayerID")->text(), QString("0"));
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("0"));

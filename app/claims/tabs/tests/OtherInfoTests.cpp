@@ -36,7 +36,7 @@ protected:
         ClaimTabsTest::SetUp();
         loadLookups();
         app::FlagScope loading(app::currentClaim().blnLoading);
-        mLoadData::LoadClaimReferrer(6);
+        mLoadData::LoadClaimReferrer(tabs(), 6);
         control<QLineEdit>(other, "txtReferralNumber")->setText("R-1");
         control<QLineEdit>(other, "txtReferralDate")->setText("01/02/2024");
     }
@@ -44,7 +44,8 @@ protected:
 
 TEST_F(OtherInfoTest, StartState)
 {
-    frmTabOtherInfo fresh(context);
+    claimtabs::ClaimTabSet own(context);
+    frmTabOtherInfo fresh(own);
     EXPECT_TRUE(control<QRadioButton>(&fresh, "optTransType(0)")->isChecked());
     EXPECT_EQ(control<QRadioButton>(&fresh, "optTransType(1)")->objectName(),
               QString("optTransType(1)"));
@@ -65,7 +66,7 @@ TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
          "(9, 1, '2024-03-01 00:00:00'), (9, 2, '2024-03-02 00:00:00')");
     grid::DataGrid lines;
     lines.setObjectName("jsDetail");
-    const LinesGrid registered(&lines);
+    const LinesGrid registered(context, &lines);
     lines.setColumns({grid::Column{.key = "ClaimID"}, grid::Column{.key = "LineID"},
                       grid::Column{.key = "ServiceDate", .kind = grid::ColumnKind::Date}});
     lines.setRows({{9, 1, QDate(2024, 3, 1)}, {9, 2, QDate(2024, 3, 2)}});
@@ -125,7 +126,7 @@ TEST_F(OtherInfoTest, PredeterminationWhileLoadingLeavesTheLines)
 {
     grid::DataGrid lines;
     lines.setObjectName("jsDetail");
-    const LinesGrid registered(&lines);
+    const LinesGrid registered(context, &lines);
     lines.setColumns({grid::Column{.key = "ClaimID"}, grid::Column{.key = "LineID"},
                       grid::Column{.key = "ServiceDate", .kind = grid::ColumnKind::Date}});
     lines.setRows({{9, 1, QDate(2024, 3, 1)}});

@@ -23,9 +23,9 @@ protected:
         loadClaimWithInsured();
         app::FlagScope loading(app::currentClaim().blnLoading);
         control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
-        mLoadData::LoadSecondaryInsured(1, 200);
+        mLoadData::LoadSecondaryInsured(tabs(), 1, 200);
         control<ucValuedCombo>(plans, "cmbTerciaryPayer")->setValue("10");
-        mLoadData::LoadTertiaryInsured(2, 100);
+        mLoadData::LoadTertiaryInsured(tabs(), 2, 100);
     }
 };
 
@@ -92,7 +92,7 @@ TEST_F(OtherPlansTest, LookUpKeys)
 
 TEST_F(OtherPlansTest, RefillOfThePlanListsResetsBothPlans)
 {
-    mLoadData::LoadPayerPlanCombos();
+    mLoadData::LoadPayerPlanCombos(tabs());
     EXPECT_EQ(control<ucValuedCombo>(plans, "cmbSecondaryPayer")->Value(), QString("0"));
     EXPECT_EQ(control<ucValuedCombo>(plans, "cmbTerciaryPayer")->Value(), QString("0"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryPayerID")->text(), QString("0"));

@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/claims/CurrentClaim.h"
+#include "app/claims/tabs/ClaimTabsInstall.h"
 #include "app/claims/tabs/frmTabClaimInfo.h"
 #include "app/claims/tabs/mLoadData.h"
 #include "app/masterdata/providers/ProviderStore.h"
@@ -107,8 +108,10 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
     mLoadData::tabsState().reset();
     int prepared = 0;
     context.eligibility.prepareEligibilityPanel = [&] { ++prepared; };
-    frmTabClaimInfo info(context);
-    mLoadData::LoadLookupData();
+    claimtabs::install(context);
+    const std::unique_ptr<QWidget> made(context.claimForm.claimInfoTab(nullptr));
+    auto& info = static_cast<frmTabClaimInfo&>(*made);
+    context.claimForm.loadLookupData();
     control<ucValuedCombo>(&info, "cmbBillingProviders")->setValue("1");
     control<ucValuedCombo>(&info, "cmbPayers")->setValue(QString::number(first));
     app::currentClaim().blnClaimChanged = true;
