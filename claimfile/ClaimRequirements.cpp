@@ -8,8 +8,6 @@
 #include "platform/db/Money.h"
 #include "platform/db/Values.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // The guide allows at most this many missing-tooth segments per claim.
@@ -52,14 +50,12 @@ const char* kClaimsSql =
     "rp.ProviderID AS RenderingRow, rp.LastName AS RenderingLastName, "
     "rp.FirstName AS RenderingFirstName, rp.UseNPI AS RenderingUseNPI, "
     "rp.NPINumber AS RenderingNPINumber, "
-    "(SELECT u.Name FROM Users u WHERE u.UserName = c.Username ORDER BY u.rowid LIMIT 1) "
-    "AS UserName_, "
-    "(SELECT u.Phone FROM Users u WHERE u.UserName = c.Username ORDER BY u.rowid LIMIT 1) "
-    "AS UserPhone, "
-    "(SELECT u.Email FROM Users u WHERE u.UserName = c.Username ORDER BY u.rowid LIMIT 1) "
-    "AS UserEmail, "
-    "(SELECT COUNT(*) FROM Users u WHERE u.UserName = c.Username) AS UserRows "
+    "u.Name AS UserName_, u.Phone AS UserPhone, u.Email AS UserEmail, "
+    "(SELECT COUNT(*) FROM Users n WHERE n.UserName = c.Username) AS UserRows "
     "FROM Claims c "
+    // The first of the user's rows.
+    "LEFT JOIN Users u ON u.rowid = "
+    "(SELECT MIN(f.rowid) FROM Users f WHERE f.UserName = c.Username) "
     "LEFT JOIN Members pat ON pat.MemberID = c.PatientID "
     "LEFT JOIN PayerInfo pl ON pl.PayerInfoID = c.PayerID "
     "LEFT JOIN MasterProviders bp ON bp.ProviderID = pl.ProviderID "
@@ -142,11 +138,14 @@ private:
 
     void submitter(QStringList& out) const
     {
-        static const QRegularExpression phoneMarks(QStringLiteral("[-() ]"));
         if (row_.value("UserRows").toInt() == 0)
             return; // the build's own look-up names the missing user
         const QString user = row_.text("Username");
-        const QString phone = row_.text("UserPhone").remove(phoneMarks);
+        QString phone = row_.text("UserPhone");
+        phone.removeIf([](QChar c) {
+            return c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+                   c == QLatin1Char(' ');
+        });
         if (isBlank(row_.text("UserName_")))
             out << QStringLiteral("the user '%1' who saved it has no name for the submitter "
                                   "contact; enter it in the user's record.")
