@@ -64,6 +64,21 @@ void ShowErrorMessage(qint32 number, const QString& source, const QString& descr
                    boxTitle(), parent);
 }
 
+bool ShowErrorsOf(const std::function<void()>& body, QWidget* parent)
+{
+    QString description;
+    try {
+        body();
+        return true;
+    } catch (const MvError& e) {
+        description = e.description();
+    } catch (const std::exception& e) {
+        description = QString::fromLocal8Bit(e.what());
+    }
+    ShowErrorMessage(0, QString(), description, QString(), msgbox::vbCritical, parent);
+    return false;
+}
+
 void installErrorBox()
 {
     setErrorBoxHandler([](QWidget* parent, const MvError& error) {

@@ -19,6 +19,9 @@ QString ErrorMessageText(qint32 number, const QString& source, const QString& de
 // given (critical or exclamation icon with OK). Returns when the user closes it.
 void ShowErrorMessage(qint32 number, const QString& source, const QString& description,
                       const QString& additionalInfo, int buttons, QWidget* parent = nullptr);
+// Runs `body`; an MvError or other exception that leaves it is shown in the standard error
+// box with its description and the critical icon. False when one did.
+bool ShowErrorsOf(const std::function<void()>& body, QWidget* parent = nullptr);
 
 // Makes the standard error box the box of the handler guard: an error that reaches a
 // window's handler is shown with its description and the critical icon.

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QDate>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
 // The columns of the service-line grid "jsDetail", in the order of ClaimsDetails. Every
 // column's key is its field name; the numbers here are the grid's (0-based) indexes.
 namespace claimlines::col {
@@ -25,3 +30,22 @@ inline constexpr int kSurfaceCount = 5;
 inline constexpr int kModifierCount = 4;
 
 } // namespace claimlines::col
+
+namespace claimlines {
+
+// A date cell of the grid: a QDate, a date typed month first, or stored text; invalid when
+// it is none of them.
+inline QDate lineDate(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    const QString s = value.toString().trimmed();
+    QDate d = QDate::fromString(s, QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+} // namespace claimlines

@@ -20,19 +20,6 @@ constexpr int twips(int value)
 
 constexpr int kFormWidth = 3705;
 
-QDate lineDate(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    const QString s = v.toString().trimmed();
-    QDate d = QDate::fromString(s, QStringLiteral("MM/dd/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(s, QStringLiteral("M/d/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 } // namespace
 
 frmPriorPlacementDate::frmPriorPlacementDate(grid::DataGrid* grid, int row, QWidget* parent)

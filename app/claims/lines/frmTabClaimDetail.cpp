@@ -80,19 +80,6 @@ bool isNumber(const QVariant& v)
     return db::isNumeric(v);
 }
 
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    const QString s = v.toString().trimmed();
-    QDate d = QDate::fromString(s, QStringLiteral("MM/dd/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(s, QStringLiteral("M/d/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 // A typed text as the column's kind keeps it; text that is no value of the kind stays
 // text, for the checks to judge.
 QVariant typedValue(int column, const QString& text)
@@ -100,7 +87,7 @@ QVariant typedValue(int column, const QString& text)
     if (text.isEmpty())
         return QVariant();
     if (column == col::kServiceDate || column == col::kPriorPlacementDate) {
-        const QDate d = dateOf(text);
+        const QDate d = lineDate(text);
         return d.isValid() ? QVariant(d) : QVariant(text);
     }
     if (column == col::kQuantity) {
@@ -528,7 +515,7 @@ claimstore::ServiceLine frmTabClaimDetail::lineOfRow(int row) const
         QVariant v = jsDetail->value(row, c);
         // A date typed in the grid's own form counts as that date.
         if (c == col::kServiceDate || c == col::kPriorPlacementDate) {
-            const QDate d = dateOf(v);
+            const QDate d = lineDate(v);
             v = d.isValid() ? QVariant(d) : QVariant();
         } else if (!holdsValue(v)) {
             v = QVariant();
@@ -963,7 +950,7 @@ void frmTabClaimDetail::applyProcedureRate(int row)
         QDate serviceDate = mProcedureRates::learnedEffectiveDate();
         const QVariant date = jsDetail->value(row, col::kServiceDate);
         if (holdsValue(date)) {
-            serviceDate = dateOf(date);
+            serviceDate = lineDate(date);
             if (!serviceDate.isValid())
                 throw MvError(13, QString(),
                               QStringLiteral("The Procedure Date \"%1\" of line %2 is not a "

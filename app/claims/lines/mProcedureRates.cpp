@@ -49,7 +49,7 @@ StoredRate firstRow(db::Connection& conn, const QString& owner, qint32 ownerID,
     const db::Recordset rs = conn.query(
         sql, {ownerID, db::textValue(procCode.trimmed()), db::textValue(mods[0]),
               db::textValue(mods[1]), db::textValue(mods[2]), db::textValue(mods[3]), date, date});
-    StoredRate found;
+    StoredRate found{};
     if (rs.isEmpty())
         return found;
     found.rateID = rs.value(QStringLiteral("RateID")).toInt();
@@ -58,11 +58,6 @@ StoredRate firstRow(db::Connection& conn, const QString& owner, qint32 ownerID,
                       QStringLiteral("The stored rate %1 has no price.").arg(found.rateID));
     found.price = db::Money::fromVariant(rs.value(QStringLiteral("PriceLocal")));
     return found;
-}
-
-void showError(const QString& description)
-{
-    mCommon::ShowErrorMessage(0, QString(), description, QString(), msgbox::vbCritical);
 }
 
 } // namespace
@@ -103,14 +98,10 @@ StoredRate LookUpProcedureRate(db::Connection& conn, qint32 payerID, qint32 plan
                                const QString& procCode, const QStringList& modifiers,
                                const QDate& serviceDate, int decimals)
 {
-    try {
-        return lookUp(conn, payerID, planID, procCode, modifiers, serviceDate, decimals);
-    } catch (const MvError& e) {
-        showError(e.description());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
-    return {};
+    StoredRate found;
+    mCommon::ShowErrorsOf(
+        [&] { found = lookUp(conn, payerID, planID, procCode, modifiers, serviceDate, decimals); });
+    return found;
 }
 
 void learnRates(db::Connection& conn, qint32 claimID, qint32 payerID)
@@ -211,15 +202,7 @@ void learnRates(db::Connection& conn, qint32 claimID, qint32 payerID)
 
 bool LearnProcedureRates(db::Connection& conn, qint32 claimID, qint32 payerID)
 {
-    try {
-        learnRates(conn, claimID, payerID);
-        return true;
-    } catch (const MvError& e) {
-        showError(e.description());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return mCommon::ShowErrorsOf([&] { learnRates(conn, claimID, payerID); });
 }
 
 } // namespace mProcedureRates

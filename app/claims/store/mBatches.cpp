@@ -8,7 +8,6 @@
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
 #include "app/shell/mFormsDentSettings.h"
-#include "app/shell/mGlobals.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
@@ -47,10 +46,7 @@ QDateTime& clock()
 
 db::Connection& shared()
 {
-    if (!oConnection || !oConnection->isOpen())
-        throw MvError(db::kDatabaseError, QStringLiteral("Database"),
-                      QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return app::openSharedConnection(db::kDatabaseError, QStringLiteral("Database"));
 }
 
 QString signedInUser()
@@ -82,10 +78,28 @@ QVariant idValue(const QString& value)
     return ok ? QVariant(id) : QVariant(qint64(0));
 }
 
-void showError(const QString& description)
+QWidget* mainWidget()
 {
-    mCommon::ShowErrorMessage(0, QString(), description, QString(), msgbox::vbCritical,
-                              app::mainWindow() ? app::mainWindow()->widget() : nullptr);
+    app::IMainWindow* main = app::mainWindow();
+    return main ? main->widget() : nullptr;
+}
+
+// The question before the changes of the current claim are left: Cancel stays (false); Yes
+// saves through the main window and goes on when the save did; No goes on after `dropped`.
+bool saveOrDrop(const std::function<void()>& dropped)
+{
+    app::IMainWindow* main = app::mainWindow();
+    const int answer =
+        msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"
+                                      "If you choose NO, all changes will be lost."),
+                       msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(), mainWidget());
+    if (answer == msgbox::vbCancel)
+        return false;
+    if (answer == msgbox::vbYes)
+        return main && main->SaveClaim();
+    if (dropped)
+        dropped();
+    return true;
 }
 
 } // namespace
@@ -290,20 +304,20 @@ QString GenerateBatchNumber()
 
 qint32 GetOpenBatch(const app::AppContext& context, bool blnNewClaim)
 {
-    try {
-        auto& claim = app::currentClaim();
-        if (const auto open = FindOpenBatch(shared())) {
-            claim.strOpenBatchNumber = open->batchNumber;
-            return open->batchId;
-        }
-        CreateBatch(context, GenerateBatchNumber(), blnNewClaim);
-        return claim.lngCurBatchID;
-    } catch (const MvError& e) {
-        showError(e.description());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
-    return 0;
+    qint32 batchId = 0;
+    mCommon::ShowErrorsOf(
+        [&] {
+            auto& claim = app::currentClaim();
+            if (const auto open = FindOpenBatch(shared())) {
+                claim.strOpenBatchNumber = open->batchNumber;
+                batchId = open->batchId;
+                return;
+            }
+            CreateBatch(context, GenerateBatchNumber(), blnNewClaim);
+            batchId = claim.lngCurBatchID;
+        },
+        mainWidget());
+    return batchId;
 }
 
 bool OpenBatchHasRoom(const app::AppContext& context)
@@ -398,16 +412,7 @@ bool ConfirmLeaveUnsavedClaim(const app::AppContext& context)
         return false;
     if (!app::currentClaim().blnClaimChanged)
         return true;
-    app::IMainWindow* main = app::mainWindow();
-    const int answer = msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"
-                                                     "If you choose NO, all changes will be lost."),
-                                      msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(),
-                                      main ? main->widget() : nullptr);
-    if (answer == msgbox::vbCancel)
-        return false;
-    if (answer == msgbox::vbYes)
-        return main && main->SaveClaim();
-    return true;
+    return saveOrDrop(nullptr);
 }
 
 bool LeaveNewClaim(const app::AppContext& context)
@@ -424,17 +429,7 @@ bool LeaveNewClaim(const app::AppContext& context)
         DiscardNewClaim(context);
         return true;
     }
-    app::IMainWindow* main = app::mainWindow();
-    const int answer = msgbox::MsgBox(QStringLiteral("Do you want to save the current claim?\r\n"
-                                                     "If you choose NO, all changes will be lost."),
-                                      msgbox::vbYesNoCancel | msgbox::vbQuestion, QString(),
-                                      main ? main->widget() : nullptr);
-    if (answer == msgbox::vbCancel)
-        return false;
-    if (answer == msgbox::vbYes)
-        return main && main->SaveClaim();
-    DiscardNewClaim(context);
-    return true;
+    return saveOrDrop([&] { DiscardNewClaim(context); });
 }
 
 bool NewClaimUntouched(const app::AppContext& context)

@@ -7,7 +7,6 @@
 #include "app/claims/store/mFieldValidators.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mCommon.h"
-#include "app/shell/mGlobals.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -36,10 +35,7 @@ qint32& loaded()
 
 db::Connection& shared()
 {
-    if (!oConnection || !oConnection->isOpen())
-        throw MvError(db::kDatabaseError, QStringLiteral("Database"),
-                      QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return app::openSharedConnection(db::kDatabaseError, QStringLiteral("Database"));
 }
 
 QWidget* boxParent()
@@ -77,23 +73,21 @@ void LoadClaim(const app::AppContext& context)
     auto& current = app::currentClaim();
     // Until the fill completes, nothing on the tabs may be written back over the claim.
     loaded() = 0;
-    try {
-        const auto claim = claimstore::readClaim(shared(), current.lngCurClaimID);
-        if (!claim) {
-            if (app::IMainWindow* main = app::mainWindow())
-                main->NewClaim();
-            return;
-        }
-        current.lngCurBatchID = claim->batchId;
-        app::ifOffered(context.claimTabs.show, *claim);
-        app::ifOffered(context.serviceLines.show, *claim);
-        current.blnClaimChanged = false;
-        loaded() = current.lngCurClaimID;
-    } catch (const MvError& e) {
-        showError(e.description());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
+    mCommon::ShowErrorsOf(
+        [&] {
+            const auto claim = claimstore::readClaim(shared(), current.lngCurClaimID);
+            if (!claim) {
+                if (app::IMainWindow* main = app::mainWindow())
+                    main->NewClaim();
+                return;
+            }
+            current.lngCurBatchID = claim->batchId;
+            app::ifOffered(context.claimTabs.show, *claim);
+            app::ifOffered(context.serviceLines.show, *claim);
+            current.blnClaimChanged = false;
+            loaded() = current.lngCurClaimID;
+        },
+        boxParent());
 }
 
 claimstore::Claim ClaimFromTabs(const app::AppContext& context)
@@ -111,45 +105,49 @@ claimstore::Claim ClaimFromTabs(const app::AppContext& context)
     return claim;
 }
 
-bool SaveClaimRecord(const app::AppContext& context)
+namespace {
+
+// The save; errors reach the caller.
+bool saveClaim(const app::AppContext& context)
 {
     const auto& claim = app::currentClaim();
-    try {
-        if (claim.lngCurClaimID == 0 || loaded() != claim.lngCurClaimID) {
-            showError(QStringLiteral("The claim could not be read completely, so it is not saved. "
-                                     "Please open it again from the claims tracking view."));
-            return false;
-        }
-        const claimstore::Claim edited = ClaimFromTabs(context);
-        claimstore::SaveSteps steps;
-        const qint32 claimId = claim.lngCurClaimID;
-        const qint32 payerId = payerOfPlan(context, claim.strCurPayerPlan);
-        steps.learnRates = [claimId, payerId](db::Connection& c) {
-            return mProcedureRates::LearnProcedureRates(c, claimId, payerId);
-        };
-        const claimstore::SaveResult result =
-            claimstore::saveClaimRecord(shared(), edited, steps, edited.statusDate);
-        switch (result.outcome) {
-        case claimstore::SaveOutcome::Missing:
-            showError(QStringLiteral("The claim no longer exists in the database."));
-            return false;
-        case claimstore::SaveOutcome::ReadOnly:
-            msgbox::MsgBox(
-                QStringLiteral("This claim has been printed or sent meanwhile and can no "
-                               "longer be changed. Your changes were not saved."),
-                msgbox::vbExclamation, QString(), boxParent());
-            return false;
-        case claimstore::SaveOutcome::Saved:
-            break;
-        }
-        app::ifOffered(context.serviceLines.linesSaved, result.ratesLearned);
-        return true;
-    } catch (const MvError& e) {
-        showError(e.description());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
+    if (claim.lngCurClaimID == 0 || loaded() != claim.lngCurClaimID) {
+        showError(QStringLiteral("The claim could not be read completely, so it is not saved. "
+                                 "Please open it again from the claims tracking view."));
+        return false;
     }
-    return false;
+    const claimstore::Claim edited = ClaimFromTabs(context);
+    claimstore::SaveSteps steps;
+    const qint32 claimId = claim.lngCurClaimID;
+    const qint32 payerId = payerOfPlan(context, claim.strCurPayerPlan);
+    steps.learnRates = [claimId, payerId](db::Connection& c) {
+        return mProcedureRates::LearnProcedureRates(c, claimId, payerId);
+    };
+    const claimstore::SaveResult result =
+        claimstore::saveClaimRecord(shared(), edited, steps, edited.statusDate);
+    switch (result.outcome) {
+    case claimstore::SaveOutcome::Missing:
+        showError(QStringLiteral("The claim no longer exists in the database."));
+        return false;
+    case claimstore::SaveOutcome::ReadOnly:
+        msgbox::MsgBox(QStringLiteral("This claim has been printed or sent meanwhile and can no "
+                                      "longer be changed. Your changes were not saved."),
+                       msgbox::vbExclamation, QString(), boxParent());
+        return false;
+    case claimstore::SaveOutcome::Saved:
+        break;
+    }
+    app::ifOffered(context.serviceLines.linesSaved, result.ratesLearned);
+    return true;
+}
+
+} // namespace
+
+bool SaveClaimRecord(const app::AppContext& context)
+{
+    bool saved = false;
+    mCommon::ShowErrorsOf([&] { saved = saveClaim(context); }, boxParent());
+    return saved;
 }
 
 void LockClaimTabs(const app::AppContext& context)

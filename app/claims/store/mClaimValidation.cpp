@@ -3,7 +3,6 @@
 #include "app/claims/store/mClaimForm.h"
 #include "app/claims/store/mFormValidation.h"
 #include "app/shell/MessageBoxService.h"
-#include "app/shell/mGlobals.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 
@@ -16,10 +15,7 @@ namespace {
 
 db::Connection& shared()
 {
-    if (!oConnection || !oConnection->isOpen())
-        throw MvError(db::kDatabaseError, QStringLiteral("Database"),
-                      QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return app::openSharedConnection(db::kDatabaseError, QStringLiteral("Database"));
 }
 
 // The control of a field the check named, on whichever tab shows it.
