@@ -65,7 +65,7 @@ QString ClaimLoopWriter::var(const char* name) const
         return QString();
     if (slot.entry < 0 || slot.column < 0 || rows.eof())
         return map_.variableText(s_, name);
-    return map_.entryText(slot.entry, rows.value(slot.column));
+    return map_.entryText(slot.entry, rows.valueRef(slot.column));
 }
 
 QString ClaimLoopWriter::claimNumber() const

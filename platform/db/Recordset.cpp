@@ -71,6 +71,11 @@ QVariant Recordset::value(const QString& field) const
 
 QVariant Recordset::value(int column) const
 {
+    return valueRef(column);
+}
+
+const QVariant& Recordset::valueRef(int column) const
+{
     if (pos_ < 0 || pos_ >= recordCount())
         noCurrentRow();
     const QVariantList& row = rows_[static_cast<size_t>(pos_)];

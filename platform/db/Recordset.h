@@ -32,6 +32,8 @@ public:
     // Current row; an unknown field raises MvError.
     QVariant value(const QString& field) const;
     QVariant value(int column) const;
+    // The same without a copy, for loops that read many values; valid while the set lives.
+    const QVariant& valueRef(int column) const;
     QString text(const QString& field) const;
     bool isNull(const QString& field) const;
 
