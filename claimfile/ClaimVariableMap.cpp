@@ -154,7 +154,11 @@ ClaimVariableMap::Kind kindOf(const QString& c)
 
 QString numberText(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+    const int type = value.typeId();
+    // Most values are text: shared as they are, not converted.
+    if (type == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    if (type == QMetaType::Double || type == QMetaType::Float)
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     return value.toString();
 }
