@@ -125,6 +125,12 @@ bool SendReceiveBatches(app::AppContext& context, bool blnSync)
                 return false;
             if (answer == msgbox::vbYes && (!app::mainWindow() || !app::mainWindow()->SaveClaim()))
                 return false;
+            if (answer == msgbox::vbNo) {
+                // Not saving now is not dropping: a new claim stays as it is stored, and the
+                // switch to the tracking view after the run does not ask a second time.
+                claim.lngNewClaimID = 0;
+                claim.newClaimFields.clear();
+            }
         }
 
         const auto opened = connection(context).query(

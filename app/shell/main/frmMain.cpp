@@ -517,6 +517,8 @@ void frmMain::leaveView(qint32 view)
         if (context_.claimForm.clearClaimLines)
             context_.claimForm.clearClaimLines();
         SetCommandEnabled(app::cmd::kSaveClaim, false);
+        // The read-only note is about the claim on the tabs, which the next view does not show.
+        SetStatusPaneText(app::pane::kStatus, QStringLiteral("Ready"));
         break;
     case app::kViewTracking:
         if (context_.tracking.saveExpandedGroups)

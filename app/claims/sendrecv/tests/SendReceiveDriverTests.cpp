@@ -264,6 +264,23 @@ TEST_F(SendReceiveDriver, UnsavedClaimIsSavedFirst)
     EXPECT_EQ(posts(), 0);
 }
 
+TEST_F(SendReceiveDriver, UnsavedNewClaimAnsweredNoIsKeptAndNotAskedAgain)
+{
+    saved(batchID_, "20261219001", "CLM1");
+    auto& claim = app::currentClaim();
+    claim.lngCurClaimID = claim.lngNewClaimID = 4711;
+    claim.newClaimFields = {{QStringLiteral("Remarks"), QStringLiteral("as shown")}};
+    claim.blnClaimChanged = true;
+    boxes->answers = {msgbox::vbNo};
+    mSendReceive::SendReceiveBatches(context, false);
+    ASSERT_FALSE(boxes->boxes.empty());
+    EXPECT_EQ(boxes->boxes[0].text, "Current claim is not saved. Would you like to save it now?");
+    // The view switch after the run finds no new claim to ask about or remove.
+    EXPECT_EQ(claim.lngNewClaimID, 0);
+    EXPECT_TRUE(claim.newClaimFields.empty());
+    EXPECT_TRUE(window.log.isEmpty() || !window.log.contains("save"));
+}
+
 TEST_F(SendReceiveDriver, OtherErrorsShowTheirDescription)
 {
     exec("UPDATE Claims SET Status = 'S'");

@@ -148,6 +148,9 @@ TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
     QLineEdit* number = control<QLineEdit>(claimInfo(), "txtClaimNumber");
     EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
     EXPECT_TRUE(window->StatusPaneText(app::pane::kStatus).startsWith("Read-only"));
+    // The note goes with the claim view.
+    window->SetItemType(app::kViewTracking);
+    EXPECT_EQ(window->StatusPaneText(app::pane::kStatus), "Ready");
 
     // A claim that may change again gets its colours back.
     const qint32 open = addClaim(addBatch("B2", "N"), "OPEN", "O");
