@@ -63,6 +63,8 @@ public:
     AppContext& operator=(const AppContext&) = delete;
 
     // The one database connection: the main window's preparation opens it; empty before.
+    // It and the current claim are still the program-wide ones (oConnection,
+    // app::currentClaim()), which the claim store and the claim tabs reach directly.
     std::unique_ptr<db::Connection>& connection;
     // Which claim is on the claim tabs.
     CurrentClaim& claim;
