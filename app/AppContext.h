@@ -45,6 +45,9 @@ struct CurrentClaim;
 // Settings the main window's preparation reads once and the parts share.
 struct ProgramSettings
 {
+    // The database connection string in use (ConnectionString), as the main window's
+    // preparation found it; the member import reads it again.
+    QString connectionString;
     // The clearinghouse identifier (CHIdentifier); the member import reads it again.
     QString chIdentifier;
     // Decimals of rates in grids and of looked-up prices (NumOfDecimal).

@@ -19,16 +19,16 @@ CheckResult RunStartupChecks()
     CheckResult result;
     services::SettingsBracket bracket;
 
-    strConnectionString.clear();
+    QString& connectionString = result.connectionString;
     try {
-        strConnectionString = s::GetConnectionString();
+        connectionString = s::GetConnectionString();
     } catch (...) {
     }
 
-    if (strConnectionString.isEmpty()) {
-        strConnectionString = defaultConnectionString(ProgramFolder());
+    if (connectionString.isEmpty()) {
+        connectionString = defaultConnectionString(ProgramFolder());
         try {
-            s::SetConnectionString(strConnectionString);
+            s::SetConnectionString(connectionString);
         } catch (...) {
         }
         result.builtConnectionString = true;
@@ -38,7 +38,7 @@ CheckResult RunStartupChecks()
 
     try {
         db::Connection connection;
-        connection.open(strConnectionString);
+        connection.open(connectionString);
         // A database of an earlier version gets the columns and code lists of this one.
         database::upgradeDatabase(connection);
         if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong() == 0)

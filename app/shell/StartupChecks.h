@@ -13,9 +13,11 @@ struct CheckResult
 {
     bool firstRun = false;
     bool builtConnectionString = false;
+    // The stored connection string, or the built one (also stored, where it can be).
+    QString connectionString;
 };
 
-// Sets strConnectionString; a step that fails is passed over.
+// A step that fails is passed over.
 CheckResult RunStartupChecks();
 
 // True when the settings hold no server, user name or readable password.

@@ -18,8 +18,6 @@ extern const QString kAppShortName;
 
 // The version as major.minor.revision, set once at start-up.
 extern QString strAppVersion;
-// The database connection string in use.
-extern QString strConnectionString;
 // The one shared database connection: the main window's preparation opens it and it
 // stays open until the program ends; empty before.
 extern std::unique_ptr<db::Connection> oConnection;

@@ -120,7 +120,7 @@ db::Connection& connection(app::AppContext& context)
     if (!shared)
         shared = std::make_unique<db::Connection>();
     if (!shared->isOpen())
-        shared->open(strConnectionString);
+        shared->open(context.settings.connectionString);
     return *shared;
 }
 

@@ -30,9 +30,8 @@ void DatabaseTest::SetUp()
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     db = std::make_unique<database::TestDatabase>();
-    strConnectionString = db->connectionString();
-    oConnection = std::make_unique<db::Connection>(strConnectionString);
-    CArdlow().SetMvSetting("ConnectionString", strConnectionString);
+    oConnection = std::make_unique<db::Connection>(db->connectionString());
+    CArdlow().SetMvSetting("ConnectionString", db->connectionString());
 }
 
 void DatabaseTest::TearDown()

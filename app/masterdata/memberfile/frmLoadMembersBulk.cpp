@@ -83,14 +83,14 @@ void frmLoadMembersBulk::prepare()
         opened = true;
         const QString connection = mFormsDentSettings::GetConnectionString();
         const QString identifier = mFormsDentSettings::GetCHIdentifier();
-        strConnectionString = connection;
+        context_.settings.connectionString = connection;
         context_.settings.chIdentifier = identifier;
     } catch (const MvError&) {
     }
     if (opened)
         mFormsDentSettings::CloseSettings();
     if (!context_.connection)
-        context_.connection = std::make_unique<db::Connection>(strConnectionString);
+        context_.connection = std::make_unique<db::Connection>(context_.settings.connectionString);
 }
 
 void frmLoadMembersBulk::load()

@@ -71,6 +71,19 @@ QString trackingRecCountText()
     }
 }
 
+// The stored connection string; without one, the one a fresh installation builds, as the
+// start-up checks did.
+QString connectionStringInUse()
+{
+    try {
+        const QString stored = GetConnectionString();
+        if (!stored.isEmpty())
+            return stored;
+    } catch (const MvError&) {
+    }
+    return defaultConnectionString(ProgramFolder());
+}
+
 void grey(QWidget* w)
 {
     QPalette p = w->palette();
@@ -287,6 +300,7 @@ bool frmMain::PrepareForm()
             blnFiltered = !trackingRecCountText().isEmpty();
             context_.settings.numOfDecimal = GetNumOfDecimal();
             context_.settings.chIdentifier = GetCHIdentifier();
+            context_.settings.connectionString = connectionStringInUse();
             lngSyncAtStartUp = GetSyncAtStartUp();
             lngSyncAfterSendRecv = GetSyncAfterSendRecv();
             lngSyncAtExiting = GetSyncAtExiting();
@@ -296,7 +310,7 @@ bool frmMain::PrepareForm()
 
         if (!context_.connection) {
             auto connection = std::make_unique<db::Connection>();
-            connection->open(strConnectionString);
+            connection->open(context_.settings.connectionString);
             context_.connection = std::move(connection);
         }
 

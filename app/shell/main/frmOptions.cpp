@@ -195,7 +195,7 @@ QString frmOptions::nextFreeBatchNumber(const QString& next) const
     const auto inUse = [&](const QString& number) {
         if (context_.connection && context_.connection->isOpen())
             return context_.connection->scalar(sql, {number}).toLongLong() > 0;
-        db::Connection own(strConnectionString);
+        db::Connection own(context_.settings.connectionString);
         return own.scalar(sql, {number}).toLongLong() > 0;
     };
     QString number = next;
@@ -212,7 +212,7 @@ bool frmOptions::numberInUse(const QString& column, const QString& value) const
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM Claims WHERE %1 = ?").arg(column);
     if (context_.connection && context_.connection->isOpen())
         return context_.connection->scalar(sql, {value}).toLongLong() > 0;
-    db::Connection own(strConnectionString);
+    db::Connection own(context_.settings.connectionString);
     return own.scalar(sql, {value}).toLongLong() > 0;
 }
 

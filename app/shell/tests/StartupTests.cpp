@@ -124,7 +124,7 @@ TEST_F(StartupTest, FirstRunDecisionTable)
         const auto result = startup::RunStartupChecks();
         EXPECT_EQ(result.firstRun, c.firstRun) << c.name;
         EXPECT_EQ(result.builtConnectionString, !c.storedConnection) << c.name;
-        EXPECT_EQ(strConnectionString, get("ConnectionString")) << c.name;
+        EXPECT_EQ(result.connectionString, get("ConnectionString")) << c.name;
     }
 }
 

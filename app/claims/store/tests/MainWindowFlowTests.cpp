@@ -41,7 +41,6 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("qsettings"));
         ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/app/shell/main/Dental.xcb",
                                 dir.filePath("prog/Dental.xcb")));
-        strConnectionString = db->connectionString();
         boxes->fallback = msgbox::vbNo;
         exec("INSERT INTO MasterProviders (ProviderID, Name, FirstName, LastName, MiddleName, "
              "ETIN, EntityTypeID, IsBilling, IsRendering, IsReferring, Active) VALUES "

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/testsupport/TestPaths.h"
+#include "settings/CArdlow.h"
 
 #include <QFile>
 #include <QSettings>
@@ -29,7 +30,7 @@ protected:
         ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/app/shell/main/Dental.xcb",
                                 dir.filePath("prog/Dental.xcb")));
         strAppVersion = "1.0.0";
-        strConnectionString = db->connectionString();
+        CArdlow().SetMvSetting("ConnectionString", db->connectionString());
         // Only the tracking view is installed: the window hosts it alone.
         context.batches.markClaimForResend = nullptr;
         tracking::install(context);

@@ -18,8 +18,7 @@ void MasterDataTest::SetUp()
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     db = std::make_unique<database::TestDatabase>();
-    strConnectionString = db->connectionString();
-    oConnection = std::make_unique<db::Connection>(strConnectionString);
+    oConnection = std::make_unique<db::Connection>(db->connectionString());
     context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         if (showWindows_)

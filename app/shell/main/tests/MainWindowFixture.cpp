@@ -50,7 +50,7 @@ void MainWindowTest::SetUp()
     strAppVersion = QStringLiteral("1.0.0");
     app::currentClaim().reset();
     db = std::make_unique<database::TestDatabase>();
-    strConnectionString = db->connectionString();
+    context.settings.connectionString = db->connectionString();
     set("ConnectionString", db->connectionString());
 }
 
