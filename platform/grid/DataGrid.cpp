@@ -511,6 +511,17 @@ bool DataGrid::setCurrentCell(int row, int column)
     return true;
 }
 
+bool DataGrid::setCurrentGroupOf(int row)
+{
+    const QModelIndex group = viewIndex(row, 0).parent();
+    if (groupColumn() < 0 || !group.isValid())
+        return false;
+    if (!delegate()->isCommitting() && !leaveRowFor(group))
+        return false;
+    setCurrent(group);
+    return true;
+}
+
 void DataGrid::setCurrentColumn(int column)
 {
     if (inRowCommit_) {

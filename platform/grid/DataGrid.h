@@ -85,6 +85,9 @@ public:
     QVariant currentKey() const { return key(currentRow()); }
     // Moving to another row runs the row check of the row in edit; false when refused.
     bool setCurrentCell(int row, int column);
+    // Makes the group row that holds `row` current without opening the group; false when
+    // the grid is not grouped or the row check refused the move.
+    bool setCurrentGroupOf(int row);
     void setCurrentColumn(int column);
     void setCurrentNewRow(int column);
 

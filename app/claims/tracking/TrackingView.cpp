@@ -424,7 +424,12 @@ void TrackingView::RestoreExpandedGroups()
         jsBatches->setGroupExpanded(value, true);
     if (rememberedKey_.isValid()) {
         const int row = jsBatches->findRow(colClaimID, rememberedKey_);
-        if (row >= 0)
+        // Inside a group the user closed, the group's own row becomes current: making the
+        // claim's row current would open the group again.
+        if (row >= 0 &&
+            !jsBatches->isGroupExpanded(jsBatches->value(row, jsBatches->groupColumn())))
+            jsBatches->setCurrentGroupOf(row);
+        else if (row >= 0)
             jsBatches->setCurrentCell(row, qMax(jsBatches->currentColumn(), int(colBatchNumber)));
     }
     ClearExpandedGroups();

@@ -140,12 +140,23 @@ TEST_F(TrackingViewTest, ExpandedGroupsSurviveAReload)
     const qint32 b = addBatch("B", "N");
     const qint32 b1 = addClaim(b, "B1", "N");
     makeView();
-    // The user closes B; nothing in it changes, so it stays closed.
-    grid()->setGroupExpanded("B", false);
+    // On screen, as in the program: a current row inside a closed group would open it.
+    view->show();
     grid()->setCurrentCell(rowOf(b1), TrackingView::colClaimNumber);
+    // The user closes B, which holds the current claim; nothing in it changes, so it stays
+    // closed, and its group row is the current one.
+    grid()->setGroupExpanded("B", false);
     main.SetItemType(app::kViewTracking);
     EXPECT_TRUE(grid()->isGroupExpanded("A"));
     EXPECT_FALSE(grid()->isGroupExpanded("B"));
+    ASSERT_TRUE(grid()->isGroupRowCurrent());
+    EXPECT_EQ(grid()->group(grid()->currentGroup()).value.toString(), "B");
+
+    // Once it is opened again, the claim itself comes back as the current row.
+    grid()->setGroupExpanded("B", true);
+    grid()->setCurrentCell(rowOf(b1), TrackingView::colClaimNumber);
+    main.SetItemType(app::kViewTracking);
+    EXPECT_TRUE(grid()->isGroupExpanded("B"));
     EXPECT_EQ(grid()->currentKey().toInt(), b1);
 }
 
