@@ -3,24 +3,26 @@
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
 #include "app/shell/MessageBoxService.h"
-#include "app/shell/mGlobals.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 
 namespace app {
 
-AppContext::AppContext() : connection(oConnection), claim(currentClaim()) {}
+AppContext::AppContext() : claim(currentClaim()) {}
+
+AppContext::~AppContext() = default;
 
 msgbox::Service& AppContext::messages() const
 {
     return msgbox::service();
 }
 
-db::Connection& openSharedConnection(int errorNumber, const QString& source)
+db::Connection& openSharedConnection(const AppContext& context, int errorNumber,
+                                     const QString& source)
 {
-    if (!oConnection || !oConnection->isOpen())
+    if (!context.connection || !context.connection->isOpen())
         throw MvError(errorNumber, source, QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return *context.connection;
 }
 
 } // namespace app

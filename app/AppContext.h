@@ -36,10 +36,6 @@ private:
     std::function<void(QDialog&)> runner_;
 };
 
-// The program's shared connection when it is open; otherwise MvError with the part's
-// number and source.
-db::Connection& openSharedConnection(int errorNumber, const QString& source);
-
 struct CurrentClaim;
 
 // Settings the main window's preparation reads once and the parts share.
@@ -62,13 +58,14 @@ class AppContext
 {
 public:
     AppContext();
+    ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
     // The one database connection: the main window's preparation opens it; empty before.
-    // It and the current claim are still the program-wide ones (oConnection,
-    // app::currentClaim()), which the claim store and the claim tabs reach directly.
-    std::unique_ptr<db::Connection>& connection;
+    // The current claim is still the program-wide one (app::currentClaim()), which the
+    // claim store and the claim tabs reach directly.
+    std::unique_ptr<db::Connection> connection;
     // Which claim is on the claim tabs.
     CurrentClaim& claim;
     ProgramSettings settings;
@@ -91,5 +88,10 @@ public:
     // How dialogs are shown modally: QDialog::exec unless a test set a runner.
     ModalRunner dialogs;
 };
+
+// The context's connection when it is open; otherwise MvError with the part's number and
+// source.
+db::Connection& openSharedConnection(const AppContext& context, int errorNumber,
+                                     const QString& source);
 
 } // namespace app

@@ -9,7 +9,6 @@ const QString kAppTitle = QStringLiteral("Marvoss EDI - Marvoss Claim Dental");
 const QString kAppShortName = QStringLiteral("Molvara");
 
 QString strAppVersion;
-std::unique_ptr<db::Connection> oConnection;
 
 namespace {
 

@@ -18,9 +18,6 @@ extern const QString kAppShortName;
 
 // The version as major.minor.revision, set once at start-up.
 extern QString strAppVersion;
-// The one shared database connection: the main window's preparation opens it and it
-// stays open until the program ends; empty before.
-extern std::unique_ptr<db::Connection> oConnection;
 
 // The title of every message box: the application title, " v" and the version.
 QString boxTitle();

@@ -179,7 +179,7 @@ protected:
         if (app::IMainWindow* main = app::mainWindow())
             delete main->widget();
         app::currentClaim().reset();
-        oConnection.reset();
+        programContext().connection.reset();
         progress.reset();
         qunsetenv("WEXLAN_SERVER_NAME");
         claimstore::setModalRunner(nullptr);

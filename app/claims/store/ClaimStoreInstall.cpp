@@ -49,7 +49,7 @@ frmNewBatch* newBatchWindow()
 
 void install(app::AppContext& context)
 {
-    context.batches.rollUpBatchStatuses = [] { mBatches::RollUpBatchStatuses(); };
+    context.batches.rollUpBatchStatuses = [&context] { mBatches::RollUpBatchStatuses(context); };
     context.claimForm.loadClaim = [&context] { mClaimForm::LoadClaim(context); };
     context.claimForm.lockClaimTabs = [&context] { mClaimForm::LockClaimTabs(context); };
     context.claimForm.confirmDiscardClaim = [&context] {
@@ -60,7 +60,9 @@ void install(app::AppContext& context)
     };
     context.claimForm.saveClaimRecord = [&context] { return mClaimForm::SaveClaimRecord(context); };
 
-    context.batches.generateBatchNumber = [] { return mBatches::GenerateBatchNumber(); };
+    context.batches.generateBatchNumber = [&context] {
+        return mBatches::GenerateBatchNumber(context);
+    };
     // The command asks about unsaved changes first: the new claim would replace them.
     context.batches.createBatch = [&context](const QString& batchNumber, bool withFirstClaim) {
         if (withFirstClaim && !mBatches::ConfirmLeaveUnsavedClaim(context))
@@ -87,8 +89,8 @@ void install(app::AppContext& context)
     context.batches.openBatchHasRoom = [&context] { return mBatches::OpenBatchHasRoom(context); };
     context.batches.createClaim = [&context] { mBatches::CreateClaim(context); };
     context.batches.leaveNewClaim = [&context] { return mBatches::LeaveNewClaim(context); };
-    context.batches.markClaimForResend = [](qint32 claimId) {
-        mBatches::MarkClaimForResend(claimId);
+    context.batches.markClaimForResend = [&context](qint32 claimId) {
+        mBatches::MarkClaimForResend(context, claimId);
     };
 
     context.claimForm.validateTextField = [](QLineEdit* box, const QString& fieldName, int kind,

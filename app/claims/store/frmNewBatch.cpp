@@ -1,5 +1,6 @@
 #include "app/claims/store/frmNewBatch.h"
 
+#include "app/AppContext.h"
 #include "app/claims/store/mBatches.h"
 #include "app/shell/MessageBoxService.h"
 #include "app/shell/mFormsDentSettings.h"
@@ -95,7 +96,7 @@ void frmNewBatch::chkAutoGenBatchNo_Click(bool ticked)
 
 void frmNewBatch::btnGenerate_Click()
 {
-    txtBatchNumber->setText(mBatches::GenerateBatchNumber());
+    txtBatchNumber->setText(mBatches::GenerateBatchNumber(context_));
 }
 
 bool frmNewBatch::IsValidBatchNumber(QString& extra)
@@ -106,7 +107,7 @@ bool frmNewBatch::IsValidBatchNumber(QString& extra)
     if (!number)
         return false;
     txtBatchNumber->setText(*number);
-    if (oConnection && mBatches::BatchNumberExists(*oConnection, *number)) {
+    if (context_.connection && mBatches::BatchNumberExists(*context_.connection, *number)) {
         extra = QStringLiteral(": Batch number already exists");
         return false;
     }
@@ -132,7 +133,7 @@ void frmNewBatch::btnSave_Click()
     try {
         mBatches::CreateBatch(context_, number, true);
     } catch (...) {
-        if (oConnection && mBatches::BatchNumberExists(*oConnection, number))
+        if (context_.connection && mBatches::BatchNumberExists(*context_.connection, number))
             accept();
         throw;
     }

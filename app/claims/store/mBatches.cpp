@@ -44,9 +44,9 @@ QDateTime& clock()
     return fixed;
 }
 
-db::Connection& shared()
+db::Connection& shared(const app::AppContext& context)
 {
-    return app::openSharedConnection(db::kDatabaseError, QStringLiteral("Database"));
+    return app::openSharedConnection(context, db::kDatabaseError, QStringLiteral("Database"));
 }
 
 QString signedInUser()
@@ -294,9 +294,9 @@ std::optional<QString> NormalizeBatchNumber(const QString& typed)
 
 // ---- The program's routines ------------------------------------------------------------
 
-QString GenerateBatchNumber()
+QString GenerateBatchNumber(const app::AppContext& context)
 {
-    return GenerateBatchNumber(shared(), [] {
+    return GenerateBatchNumber(shared(context), [] {
         SettingsScope settings;
         return mFormsDentSettings::NextBatchNumber(true);
     });
@@ -308,12 +308,12 @@ qint32 GetOpenBatch(const app::AppContext& context, bool blnNewClaim)
     mCommon::ShowErrorsOf(
         [&] {
             auto& claim = app::currentClaim();
-            if (const auto open = FindOpenBatch(shared())) {
+            if (const auto open = FindOpenBatch(shared(context))) {
                 claim.strOpenBatchNumber = open->batchNumber;
                 batchId = open->batchId;
                 return;
             }
-            CreateBatch(context, GenerateBatchNumber(), blnNewClaim);
+            CreateBatch(context, GenerateBatchNumber(context), blnNewClaim);
             batchId = claim.lngCurBatchID;
         },
         mainWidget());
@@ -327,13 +327,13 @@ bool OpenBatchHasRoom(const app::AppContext& context)
     // rather than calling a batch full that does not exist.
     if (batchId == 0)
         return true;
-    return ClaimCount(shared(), batchId) < kMaxClaimsPerBatch;
+    return ClaimCount(shared(context), batchId) < kMaxClaimsPerBatch;
 }
 
 void CreateBatch(const app::AppContext& context, const QString& batchNumber, bool blnNewClaim)
 {
     auto& claim = app::currentClaim();
-    claim.lngCurBatchID = InsertBatch(shared(), batchNumber, signedInUser(), now());
+    claim.lngCurBatchID = InsertBatch(shared(context), batchNumber, signedInUser(), now());
     claim.strOpenBatchNumber = batchNumber;
     app::ifOffered(context.claimTabs.showBatchNumber, batchNumber);
     if (blnNewClaim)
@@ -369,7 +369,7 @@ void CreateClaim(const app::AppContext& context)
     values.facility = shown.facility;
     values.userName = signedInUser();
     const QDateTime created = now();
-    claim.lngCurClaimID = InsertClaim(shared(), values, created);
+    claim.lngCurClaimID = InsertClaim(shared(context), values, created);
 
     if (context.claimTabs.showHeader) {
         app::FlagScope loading(claim.blnLoading, true);
@@ -387,18 +387,18 @@ void CreateClaim(const app::AppContext& context)
     claim.newClaimFields = comparableFields(context);
 }
 
-void MarkClaimForResend(qint32 claimId)
+void MarkClaimForResend(const app::AppContext& context, qint32 claimId)
 {
-    MarkClaimForResend(shared(), claimId, now());
+    MarkClaimForResend(shared(context), claimId, now());
 }
 
-void RollUpBatchStatuses()
+void RollUpBatchStatuses(const app::AppContext& context)
 {
     try {
         SettingsScope settings;
         const QString since = mFormsDentSettings::GetLastBatchStatusUpd();
         const QDateTime t = now();
-        if (RollUpBatchStatuses(shared(), since, t))
+        if (RollUpBatchStatuses(shared(context), since, t))
             mFormsDentSettings::SetLastBatchStatusUpd(
                 t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     } catch (...) {
@@ -447,7 +447,7 @@ void DiscardNewClaim(const app::AppContext& context)
     const qint32 id = std::exchange(claim.lngNewClaimID, 0);
     claim.newClaimFields.clear();
     app::ifOffered(context.serviceLines.cancelLineChanges);
-    claimstore::removeUnsavedNewClaim(shared(), id);
+    claimstore::removeUnsavedNewClaim(shared(context), id);
     claim.blnClaimChanged = false;
 }
 

@@ -88,10 +88,10 @@ void CreateClaim(const app::AppContext& context);
 // Closes the "N" batches, makes the new open batch current and, when asked, its first
 // claim.
 void CreateBatch(const app::AppContext& context, const QString& batchNumber, bool blnNewClaim);
-QString GenerateBatchNumber();
-void MarkClaimForResend(qint32 claimId);
+QString GenerateBatchNumber(const app::AppContext& context);
+void MarkClaimForResend(const app::AppContext& context, qint32 claimId);
 // Once per start; failures are silent and retried at the next start.
-void RollUpBatchStatuses();
+void RollUpBatchStatuses(const app::AppContext& context);
 
 // Asked before a command drops the claim on the tabs: true to go on. Unsaved changes
 // get the usual question; Yes saves through the main window first.

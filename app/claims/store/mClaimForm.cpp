@@ -33,9 +33,9 @@ qint32& loaded()
     return id;
 }
 
-db::Connection& shared()
+db::Connection& shared(const app::AppContext& context)
 {
-    return app::openSharedConnection(db::kDatabaseError, QStringLiteral("Database"));
+    return app::openSharedConnection(context, db::kDatabaseError, QStringLiteral("Database"));
 }
 
 QWidget* boxParent()
@@ -75,7 +75,7 @@ void LoadClaim(const app::AppContext& context)
     loaded() = 0;
     mCommon::ShowErrorsOf(
         [&] {
-            const auto claim = claimstore::readClaim(shared(), current.lngCurClaimID);
+            const auto claim = claimstore::readClaim(shared(context), current.lngCurClaimID);
             if (!claim) {
                 if (app::IMainWindow* main = app::mainWindow())
                     main->NewClaim();
@@ -124,7 +124,7 @@ bool saveClaim(const app::AppContext& context)
         return mProcedureRates::LearnProcedureRates(c, claimId, payerId);
     };
     const claimstore::SaveResult result =
-        claimstore::saveClaimRecord(shared(), edited, steps, edited.statusDate);
+        claimstore::saveClaimRecord(shared(context), edited, steps, edited.statusDate);
     switch (result.outcome) {
     case claimstore::SaveOutcome::Missing:
         showError(QStringLiteral("The claim no longer exists in the database."));
@@ -153,7 +153,7 @@ bool SaveClaimRecord(const app::AppContext& context)
 void LockClaimTabs(const app::AppContext& context)
 {
     auto& claim = app::currentClaim();
-    const auto status = claimstore::claimStatus(shared(), claim.lngCurClaimID);
+    const auto status = claimstore::claimStatus(shared(context), claim.lngCurClaimID);
     const bool readOnly = status && app::claimstatus::isReadOnly(*status);
     claim.blnClaimReadOnly = readOnly;
     if (app::IMainWindow* main = app::mainWindow()) {

@@ -13,9 +13,9 @@ namespace mFormValidation {
 
 namespace {
 
-db::Connection& shared()
+db::Connection& shared(const app::AppContext& context)
 {
-    return app::openSharedConnection(db::kDatabaseError, QStringLiteral("Database"));
+    return app::openSharedConnection(context, db::kDatabaseError, QStringLiteral("Database"));
 }
 
 // The control of a field the check named, on whichever tab shows it.
@@ -34,7 +34,7 @@ QWidget* fieldControl(const app::AppContext& context, const QString& field)
 bool ValidateClaim(const app::AppContext& context)
 {
     claimstore::Claim claim = mClaimForm::ClaimFromTabs(context);
-    const auto problem = claimstore::checkClaim(shared(), claim);
+    const auto problem = claimstore::checkClaim(shared(context), claim);
 
     app::ifOffered(context.claimTabs.showChecked, claim);
     app::ifOffered(context.serviceLines.showChecked, claim);

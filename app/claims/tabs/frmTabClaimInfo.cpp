@@ -227,13 +227,14 @@ void frmTabClaimInfo::fillPickerContext(app::ClaimPickerContext& ctx) const
 void frmTabClaimInfo::loadCodeLists()
 {
     using mLoadData::FillCodeCombo;
-    FillCodeCombo(cmbFilingInds, QStringLiteral("<FILING INDICATOR>"),
+    FillCodeCombo(context_, cmbFilingInds, QStringLiteral("<FILING INDICATOR>"),
                   QStringLiteral("FilingIndicators"));
-    FillCodeCombo(cmbPatientSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
-    FillCodeCombo(cmbPatientInsuredRelation, QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
+    FillCodeCombo(context_, cmbPatientSex, QStringLiteral("<SEX>"), QStringLiteral("Sex"));
+    FillCodeCombo(context_, cmbPatientInsuredRelation,
+                  QStringLiteral("<PATIENT RELATIONSHIP TO INSURED>"),
                   QStringLiteral("PatientRelationShipToInsured"));
-    FillCodeCombo(cmbFacilities, QStringLiteral("<FACILITIES>"), QStringLiteral("Facilities"),
-                  true);
+    FillCodeCombo(context_, cmbFacilities, QStringLiteral("<FACILITIES>"),
+                  QStringLiteral("Facilities"), true);
 }
 
 frmTabClaimInfo::Choices frmTabClaimInfo::choices() const
@@ -690,7 +691,7 @@ void frmTabClaimInfo::txtInsuredID_LostFocus()
         !(cmbPayers->ValueText() > QLatin1String("0")))
         return; // attached already, or no plan yet (the look-up keys say so)
     const qint32 payerId = mLoadData::toLong(txtPayerID->text());
-    const QList<qint32> found = mLoadData::InsuredsWithNumber(number, payerId);
+    const QList<qint32> found = mLoadData::InsuredsWithNumber(context_, number, payerId);
     if (found.size() == 1) {
         mLoadData::LoadClaimInsured(tabs_, found.first(), payerId);
         return;

@@ -206,13 +206,13 @@ void frmTabOtherInfo::fillPickerContext(app::ClaimPickerContext& ctx) const
 void frmTabOtherInfo::loadCodeLists()
 {
     using mLoadData::FillCodeCombo;
-    FillCodeCombo(cmbReferringProviderType, QStringLiteral("<REFERRING PROV TYPE>"),
+    FillCodeCombo(context_, cmbReferringProviderType, QStringLiteral("<REFERRING PROV TYPE>"),
                   QStringLiteral("EntityTypes"));
     // The box only shows what the look-up chose, so its entries must show whole: the
     // name boxes beside it give way instead.
     cmbReferringProviderType->setMinimumWidth(
         cmbReferringProviderType->comboBox()->sizeHint().width());
-    FillCodeCombo(cmbOtherFacilityType, QStringLiteral("<FACILITY TYPE>"),
+    FillCodeCombo(context_, cmbOtherFacilityType, QStringLiteral("<FACILITY TYPE>"),
                   QStringLiteral("OtherFacilityTypes"));
 }
 

@@ -8,7 +8,6 @@
 #include "app/claims/tabs/frmTabOtherInfo.h"
 #include "app/claims/tabs/frmTabOtherPlans.h"
 #include "app/shell/MessageBoxService.h"
-#include "app/shell/mGlobals.h"
 #include "platform/com/MvError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
@@ -28,12 +27,12 @@ namespace {
 const QString kConfigureNewPlan = QStringLiteral("<CONFIGURE NEW PLAN>");
 const QString kNotFound = QStringLiteral(" information not found in database.");
 
-db::Connection& connection()
+db::Connection& connection(const app::AppContext& context)
 {
-    if (!oConnection || !oConnection->isOpen())
+    if (!context.connection || !context.connection->isOpen())
         throw MvError(kObjectErrorBase, QStringLiteral("mLoadData"),
                       QStringLiteral("The database connection is not open."));
-    return *oConnection;
+    return *context.connection;
 }
 
 // A loader's filling flag: set at its start and cleared at its end, also when it runs
@@ -62,9 +61,9 @@ QString mdy(const QVariant& stored)
 }
 
 // The member with its number at the payer; an empty recordset when there is none.
-db::Recordset readMember(qint32 memberId, qint32 payerId)
+db::Recordset readMember(const app::AppContext& context, qint32 memberId, qint32 payerId)
 {
-    return connection().query(
+    return connection(context).query(
         QStringLiteral("SELECT Members.MemberID, MemberNoXPayers.MemberNo, Members.FirstName, "
                        "Members.LastName, Members.MiddleName, Members.BirthDate, Members.Sex, "
                        "Members.RelCond FROM Members INNER JOIN MemberNoXPayers "
@@ -74,9 +73,9 @@ db::Recordset readMember(qint32 memberId, qint32 payerId)
 }
 
 // The active providers of one kind, by name, for a provider list's refill.
-QList<ListRow> providerRows(const char* kindColumn)
+QList<ListRow> providerRows(const app::AppContext& context, const char* kindColumn)
 {
-    const auto rows = connection().query(
+    const auto rows = connection(context).query(
         QStringLiteral("SELECT ProviderID, Name FROM MasterProviders WHERE %1 <> 0 AND "
                        "Active <> 0 ORDER BY Name ASC")
             .arg(QLatin1String(kindColumn)));
@@ -88,7 +87,7 @@ QList<ListRow> providerRows(const char* kindColumn)
 }
 
 // Steps 1 to 5 of the plan-list refill: the dictionary and the rows of the three lists.
-void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
+void refillPlanRows(const app::AppContext& context, frmTabClaimInfo* info, frmTabOtherPlans* plans)
 {
     auto& state = tabsState();
     state.oPlanPayers.clear();
@@ -98,7 +97,7 @@ void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
     if (plans)
         plans->clearPlanRows();
     // Each plan is listed with its payer: plans of different payers often share a name.
-    const auto rows = connection().query(
+    const auto rows = connection(context).query(
         QStringLiteral("SELECT P.PayerInfoID, P.PayerID, P.PlanID, E.AccountName FROM PayerInfo P "
                        "LEFT JOIN Entities E ON E.EntityID = P.PayerID WHERE P.ProviderID = ? "
                        "ORDER BY P.PlanID ASC"),
@@ -119,9 +118,10 @@ void refillPlanRows(frmTabClaimInfo* info, frmTabOtherPlans* plans)
         info->fitPlanList();
 }
 
-grid::ValueList codeValueList(const QString& table, bool byCode = false)
+grid::ValueList codeValueList(const app::AppContext& context, const QString& table,
+                              bool byCode = false)
 {
-    const auto rows = connection().query(
+    const auto rows = connection(context).query(
         QStringLiteral("SELECT Code, Description FROM %1 ORDER BY ").arg(table) +
         (byCode ? QStringLiteral("Code ASC") : QStringLiteral("Priority, Description ASC")));
     grid::ValueList list;
@@ -157,7 +157,8 @@ MemberRow memberOf(const db::Recordset& row, qint32 memberId)
 }
 
 // The member loaders of the other plans tab share their steps.
-void loadOtherInsured(frmTabOtherPlans* plans, OtherPlan plan, qint32 memberId, qint32 payerId)
+void loadOtherInsured(const app::AppContext& context, frmTabOtherPlans* plans, OtherPlan plan,
+                      qint32 memberId, qint32 payerId)
 {
     if (!plans)
         return;
@@ -166,7 +167,7 @@ void loadOtherInsured(frmTabOtherPlans* plans, OtherPlan plan, qint32 memberId, 
         plans->showNoInsured(plan);
         return;
     }
-    const auto row = readMember(memberId, payerId);
+    const auto row = readMember(context, memberId, payerId);
     if (row.isEmpty()) {
         warnNotFound(QStringLiteral("Insured ID#: "), memberId);
         return;
@@ -219,7 +220,7 @@ void LoadPayerPlanCombos(const ClaimTabSet& tabs)
     auto* info = tabs.claimInfo.data();
     auto* plans = tabs.otherPlans.data();
     const qint32 prior = info ? toLong(info->choices().primaryPlan) : 0;
-    refillPlanRows(info, plans);
+    refillPlanRows(tabs.context, info, plans);
     if (info) {
         // A plan no longer listed shows the placeholder, so no plan reads as "0".
         const QString target = QString::number(prior);
@@ -233,8 +234,8 @@ void LoadPayerPlanCombos(const ClaimTabSet& tabs)
         info->clearInsuredNumber();
 }
 
-void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix,
-                   bool byCode)
+void FillCodeCombo(const app::AppContext& context, ucValuedCombo* combo, const QString& placeholder,
+                   const QString& suffix, bool byCode)
 {
     // The suffix names a table, so it may only be a name.
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
@@ -243,7 +244,7 @@ void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QStri
                       QStringLiteral("Invalid code table: ") + suffix);
     combo->Clear();
     combo->AddItem(QString(""), placeholder);
-    const auto items = codeValueList(QStringLiteral("Codes_") + suffix, byCode);
+    const auto items = codeValueList(context, QStringLiteral("Codes_") + suffix, byCode);
     for (const auto& item : items)
         combo->AddItem(item.value.toString(), item.text);
     combo->setValue(QString(""));
@@ -274,8 +275,8 @@ void LoadProviderCombos(const ClaimTabSet& tabs)
     const QString tertiary = plans ? plans->plan(OtherPlan::Tertiary) : QString();
     const QString tertiaryPayer = plans ? plans->payerId(OtherPlan::Tertiary) : QString();
 
-    info->showBillingProviders(providerRows("IsBilling"));
-    info->showRenderingProviders(providerRows("IsRendering"));
+    info->showBillingProviders(providerRows(tabs.context, "IsBilling"));
+    info->showRenderingProviders(providerRows(tabs.context, "IsRendering"));
 
     if (info->choices().billingProvider != billingBefore || billingBefore == "0" ||
         billingBefore.isEmpty()) {
@@ -283,7 +284,7 @@ void LoadProviderCombos(const ClaimTabSet& tabs)
     } else {
         // The same billing provider: its plans are listed again and the claim keeps each
         // plan that is still listed with the same payer, with its insured and patient.
-        refillPlanRows(info, plans);
+        refillPlanRows(tabs.context, info, plans);
         auto keep = [](bool listed, const QString& plan, const QString& payer) {
             return toLong(plan) > 0 && listed && QString::number(PayerIdOfPlan(plan)) == payer;
         };
@@ -309,31 +310,32 @@ void LoadProviderCombos(const ClaimTabSet& tabs)
     claim.blnClaimChanged = changedBefore;
 }
 
-grid::ValueList OralCavityValueList()
+grid::ValueList OralCavityValueList(const app::AppContext& context)
 {
-    return codeValueList(QStringLiteral("Codes_OralCavityArea"));
+    return codeValueList(context, QStringLiteral("Codes_OralCavityArea"));
 }
 
-grid::ValueList ToothSurfaceValueList()
+grid::ValueList ToothSurfaceValueList(const app::AppContext& context)
 {
-    return codeValueList(QStringLiteral("Codes_ToothSurface"));
+    return codeValueList(context, QStringLiteral("Codes_ToothSurface"));
 }
 
 void LoadOralCavityLists(const ClaimTabSet& tabs)
 {
     if (auto* g = detailGrid(tabs.context))
-        applyValueList(g, QStringLiteral("OralCavityArea"), OralCavityValueList());
+        applyValueList(g, QStringLiteral("OralCavityArea"), OralCavityValueList(tabs.context));
 }
 
 void LoadToothSurfaceLists(const ClaimTabSet& tabs)
 {
     if (auto* g = detailGrid(tabs.context))
-        applyValueList(g, QStringLiteral("ToothSurface"), ToothSurfaceValueList());
+        applyValueList(g, QStringLiteral("ToothSurface"), ToothSurfaceValueList(tabs.context));
 }
 
-QList<qint32> InsuredsWithNumber(const QString& number, qint32 PayerID)
+QList<qint32> InsuredsWithNumber(const app::AppContext& context, const QString& number,
+                                 qint32 PayerID)
 {
-    const db::Recordset rs = connection().query(
+    const db::Recordset rs = connection(context).query(
         QStringLiteral("SELECT DISTINCT M.MemberID FROM Members M, MemberNoXPayers P WHERE "
                        "M.MemberID = P.MemberID AND M.Active <> 0 AND M.SubsID = 0 AND "
                        "P.PayerID = ? AND P.MemberNo = ? ORDER BY M.MemberID"),
@@ -354,7 +356,7 @@ void LoadClaimInsured(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
         info->showNoInsured();
         return;
     }
-    const auto row = readMember(MemberID, PayerID);
+    const auto row = readMember(tabs.context, MemberID, PayerID);
     if (row.isEmpty()) {
         warnNotFound(QStringLiteral("Insured ID#: "), MemberID);
         return;
@@ -376,7 +378,7 @@ void LoadClaimPatient(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
         info->showInsuredAsPatient();
         return;
     }
-    const auto row = readMember(MemberID, PayerID);
+    const auto row = readMember(tabs.context, MemberID, PayerID);
     if (row.isEmpty()) {
         warnNotFound(QStringLiteral("Patient ID#: "), MemberID);
         return;
@@ -386,12 +388,12 @@ void LoadClaimPatient(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
 
 void LoadSecondaryInsured(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
 {
-    loadOtherInsured(tabs.otherPlans, OtherPlan::Secondary, MemberID, PayerID);
+    loadOtherInsured(tabs.context, tabs.otherPlans, OtherPlan::Secondary, MemberID, PayerID);
 }
 
 void LoadTertiaryInsured(const ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID)
 {
-    loadOtherInsured(tabs.otherPlans, OtherPlan::Tertiary, MemberID, PayerID);
+    loadOtherInsured(tabs.context, tabs.otherPlans, OtherPlan::Tertiary, MemberID, PayerID);
 }
 
 void LoadClaimReferrer(const ClaimTabSet& tabs, qint32 ProviderID)
@@ -404,10 +406,11 @@ void LoadClaimReferrer(const ClaimTabSet& tabs, qint32 ProviderID)
         other->showNoReferrer();
         return;
     }
-    const auto row = connection().query(
-        QStringLiteral("SELECT ETIN, FirstName, LastName, MiddleName, EntityTypeID FROM "
-                       "MasterProviders WHERE ProviderID = ? AND IsReferring <> 0"),
-        {ProviderID});
+    const auto row =
+        connection(tabs.context)
+            .query(QStringLiteral("SELECT ETIN, FirstName, LastName, MiddleName, EntityTypeID FROM "
+                                  "MasterProviders WHERE ProviderID = ? AND IsReferring <> 0"),
+                   {ProviderID});
     if (row.isEmpty()) {
         warnNotFound(QStringLiteral("ProviderID ID#: "), ProviderID);
         return;
@@ -423,11 +426,13 @@ void LoadRenderingPayerInfo(const ClaimTabSet& tabs, qint32 ProviderID, qint32 P
     auto* info = tabs.claimInfo.data();
     if (!info)
         return;
-    const auto rows = connection().query(
-        QStringLiteral("SELECT PayerInfoID, PlanID FROM PayerInfo WHERE ProviderID = ? AND "
-                       "PayerID = (SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?) "
-                       "ORDER BY PayerInfoID"),
-        {ProviderID, PayerInfoID});
+    const auto rows =
+        connection(tabs.context)
+            .query(
+                QStringLiteral("SELECT PayerInfoID, PlanID FROM PayerInfo WHERE ProviderID = ? AND "
+                               "PayerID = (SELECT PayerID FROM PayerInfo WHERE PayerInfoID = ?) "
+                               "ORDER BY PayerInfoID"),
+                {ProviderID, PayerInfoID});
     QList<RenderingPlan> plans;
     for (int i = 0; i < rows.recordCount(); ++i)
         plans.append({rows.at(i, QStringLiteral("PayerInfoID")).toInt(),

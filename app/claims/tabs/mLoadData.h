@@ -9,6 +9,9 @@
 #include <QtGlobal>
 
 class ucValuedCombo;
+namespace app {
+class AppContext;
+}
 namespace claimtabs {
 struct ClaimTabSet;
 }
@@ -49,8 +52,8 @@ void LoadPayerPlanCombos(const claimtabs::ClaimTabSet& tabs);
 
 // One valued combo from the code table "Codes_" + suffix, headed by the placeholder; in the
 // table's order, or by code where the user looks for a code (the facilities).
-void FillCodeCombo(ucValuedCombo* combo, const QString& placeholder, const QString& suffix,
-                   bool byCode = false);
+void FillCodeCombo(const app::AppContext& context, ucValuedCombo* combo, const QString& placeholder,
+                   const QString& suffix, bool byCode = false);
 
 // Refills the billing and rendering provider lists, keeping their choices, then the plan
 // lists. The claim on the tabs keeps its plans and members while its billing provider
@@ -61,12 +64,13 @@ void LoadProviderCombos(const claimtabs::ClaimTabSet& tabs);
 void LoadOralCavityLists(const claimtabs::ClaimTabSet& tabs);
 void LoadToothSurfaceLists(const claimtabs::ClaimTabSet& tabs);
 // The items of those lists: value Code, text "Code, Description".
-grid::ValueList OralCavityValueList();
-grid::ValueList ToothSurfaceValueList();
+grid::ValueList OralCavityValueList(const app::AppContext& context);
+grid::ValueList ToothSurfaceValueList(const app::AppContext& context);
 
 // The active insured members (not dependants) that carry this number at the payer (an
 // EntityID), as the member picker would offer them for an exact number.
-QList<qint32> InsuredsWithNumber(const QString& number, qint32 PayerID);
+QList<qint32> InsuredsWithNumber(const app::AppContext& context, const QString& number,
+                                 qint32 PayerID);
 
 // Copy the member with its number at the payer (an EntityID) into the tabs.
 void LoadClaimInsured(const claimtabs::ClaimTabSet& tabs, qint32 MemberID, qint32 PayerID);

@@ -24,7 +24,7 @@ protected:
     {
         pugi::xml_document doc;
         CXMLX12().ConvertToXML(kHead + subscriberLoop + kTail, 1, 3, doc);
-        return mEligibility::ReadEligibilityAnswer(*oConnection, doc);
+        return mEligibility::ReadEligibilityAnswer(*context.connection, doc);
     }
 };
 

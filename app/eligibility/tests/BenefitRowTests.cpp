@@ -44,7 +44,7 @@ protected:
     {
         exec("DELETE FROM EligBenefitsTemp");
         pugi::xml_node none;
-        mEligibility::AddBenefitRows(*oConnection, none, b);
+        mEligibility::AddBenefitRows(*context.connection, none, b);
         return benefitRows();
     }
     QStringList rowsOf(const QString& segments)
@@ -55,7 +55,7 @@ protected:
         mEligibility::Benefit b;
         b.eb01 = xml::attr(p, "EB01");
         b.eb03 = xml::attr(p, "EB03");
-        mEligibility::AddBenefitRows(*oConnection, p, b);
+        mEligibility::AddBenefitRows(*context.connection, p, b);
         stoppedAt = p ? QString::fromUtf8(p.name()) : QString("nothing");
         return benefitRows();
     }
@@ -155,7 +155,8 @@ TEST_F(BenefitRows, AmountsFollowTheUsersLocale)
 TEST_F(BenefitRows, ValuesAreCutAndStoredAsTheyAre)
 {
     pugi::xml_node none;
-    mEligibility::AddBenefitRow(*oConnection, "DR. O'BRIEN'S PLAN", "Message", QString(300, 'X'));
+    mEligibility::AddBenefitRow(*context.connection, "DR. O'BRIEN'S PLAN", "Message",
+                                QString(300, 'X'));
     EXPECT_EQ(scalar("SELECT length(InfoValue) FROM EligBenefitsTemp").toInt(), 255);
     EXPECT_EQ(scalar("SELECT InfoTitle FROM EligBenefitsTemp").toString(), "DR. O'BRIEN'S PLAN");
 }
@@ -208,7 +209,8 @@ TEST_F(BenefitRows, AMissingRequiredElementStopsTheBenefit)
          {"EB*1~REF**X~", "EB*1~DTP*348~", "EB*1~MSG~", "EB*1~LS~NM1**2*X~"}) {
         exec("DELETE FROM EligBenefitsTemp");
         Converted c(segments);
-        EXPECT_THROW(mEligibility::AddBenefitRows(*oConnection, c.position, eb({"1"})), MvError)
+        EXPECT_THROW(mEligibility::AddBenefitRows(*context.connection, c.position, eb({"1"})),
+                     MvError)
             << segments;
         EXPECT_EQ(benefitRows(), QStringList{"|Active Coverage|"}) << segments;
     }

@@ -30,7 +30,7 @@ void DatabaseTest::SetUp()
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     db = std::make_unique<database::TestDatabase>();
-    oConnection = std::make_unique<db::Connection>(db->connectionString());
+    context.connection = std::make_unique<db::Connection>(db->connectionString());
     CArdlow().SetMvSetting("ConnectionString", db->connectionString());
 }
 
@@ -42,7 +42,7 @@ void DatabaseTest::TearDown()
     while (services::SettingsOpen())
         services::CloseSettings();
     msgbox::setService(nullptr);
-    oConnection.reset();
+    context.connection.reset();
     db.reset();
     CArdlow::resetDefaultRoots();
     QLocale::setDefault(savedLocale);
@@ -50,18 +50,18 @@ void DatabaseTest::TearDown()
 
 void DatabaseTest::exec(const QString& sql, const QVariantList& params)
 {
-    oConnection->execute(sql, params);
+    context.connection->execute(sql, params);
 }
 
 QVariant DatabaseTest::scalar(const QString& sql, const QVariantList& params)
 {
-    return oConnection->scalar(sql, params);
+    return context.connection->scalar(sql, params);
 }
 
 QStringList DatabaseTest::benefitRows()
 {
     QStringList out;
-    const auto rs = oConnection->query(
+    const auto rs = context.connection->query(
         "SELECT InfoTitle, InfoDesc, InfoValue FROM EligBenefitsTemp ORDER BY InfoID");
     for (const auto& row : rs.rows())
         out << row[0].toString() + "|" + row[1].toString() + "|" + row[2].toString();

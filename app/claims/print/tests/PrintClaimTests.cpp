@@ -64,7 +64,7 @@ protected:
             ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/platform/print/layouts/" + layout,
                                     dir.filePath(QStringLiteral("prog/") + layout)));
         db = std::make_unique<database::TestDatabase>();
-        oConnection = std::make_unique<db::Connection>(db->connectionString());
+        context.connection = std::make_unique<db::Connection>(db->connectionString());
         boxes = std::make_shared<msgbox::Recorder>();
         msgbox::setService(boxes);
         dialog = std::make_shared<FakePrinterDialog>(dir.path());
@@ -94,7 +94,7 @@ protected:
         msgbox::setService(nullptr);
         while (services::SettingsOpen())
             services::CloseSettings();
-        oConnection.reset();
+        context.connection.reset();
         db.reset();
         setExecutableFolder(QString());
         CArdlow::resetDefaultRoots();
@@ -102,16 +102,17 @@ protected:
 
     void exec(const QString& sql, const QVariantList& params = {})
     {
-        oConnection->execute(sql, params);
+        context.connection->execute(sql, params);
     }
     QString status(qint32 claimId)
     {
-        return oConnection->scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {claimId})
+        return context.connection->scalar("SELECT Status FROM Claims WHERE ClaimID = ?", {claimId})
             .toString();
     }
     QVariant statusDate(qint32 claimId)
     {
-        return oConnection->scalar("SELECT StatusDate FROM Claims WHERE ClaimID = ?", {claimId});
+        return context.connection->scalar("SELECT StatusDate FROM Claims WHERE ClaimID = ?",
+                                          {claimId});
     }
     void setSetting(const QString& key, const QString& value)
     {
@@ -124,7 +125,7 @@ protected:
         exec("INSERT INTO Claims (BatchID, ClaimNumber, PayerID, PatientID, InsuredID, Status, "
              "StatusDate) VALUES (1, '0000000007', ?, 1, 1, ?, '2026-12-01 09:00:00')",
              {plan, status});
-        const auto id = static_cast<qint32>(oConnection->lastInsertId());
+        const auto id = static_cast<qint32>(context.connection->lastInsertId());
         for (int i = 1; i <= lines; ++i)
             exec("INSERT INTO ClaimsDetails (ClaimID, LineID, ProcedureCode, Charges) "
                  "VALUES (?, ?, 'D0120', 500000)",

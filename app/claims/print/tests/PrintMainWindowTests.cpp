@@ -99,7 +99,8 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
             ASSERT_EQ(dialog->owners.size(), 1u);
             EXPECT_EQ(dialog->owners[0], &window);
             EXPECT_TRUE(QFile::exists(dir.filePath("out.pdf")));
-            EXPECT_EQ(oConnection->scalar("SELECT Status FROM Claims WHERE ClaimID = 7").toString(),
+            EXPECT_EQ(context.connection->scalar("SELECT Status FROM Claims WHERE ClaimID = 7")
+                          .toString(),
                       "M");
             // The view was read again: the claim shows as printed.
             const int again = grid->findRow(TrackingView::colClaimNumber, "C7");
@@ -111,11 +112,12 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
             window.SetItemType(app::kViewClaimForm);
             window.HandleMainCommand(app::cmd::kPrintClaim);
             EXPECT_EQ(dialog->owners.size(), 2u);
-            EXPECT_EQ(oConnection->scalar("SELECT Status FROM Claims WHERE ClaimID = 8").toString(),
+            EXPECT_EQ(context.connection->scalar("SELECT Status FROM Claims WHERE ClaimID = 8")
+                          .toString(),
                       "M");
         }
         print::setPrinterDialogService(nullptr);
-        oConnection.reset();
+        context.connection.reset();
     }
     app::currentClaim().reset();
     setExecutableFolder(QString());

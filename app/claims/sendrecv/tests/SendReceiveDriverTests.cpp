@@ -80,8 +80,8 @@ protected:
 
         boxes = std::make_shared<msgbox::Recorder>();
         msgbox::setService(boxes);
-        oConnection = std::make_unique<db::Connection>();
-        oConnection->openFile(dbPath_);
+        context.connection = std::make_unique<db::Connection>();
+        context.connection->openFile(dbPath_);
         app::currentClaim().reset();
         window.saveResult = true;
         app::setMainWindow(&window);
@@ -96,7 +96,7 @@ protected:
     {
         app::setMainWindow(nullptr);
         app::currentClaim().reset();
-        oConnection.reset();
+        context.connection.reset();
         msgbox::setService(nullptr);
         net::setConnectedStateProbe({});
         CReceiveFiles::setRecFilesFolder(QString());

@@ -22,10 +22,10 @@ class BatchTest : public StoreTest
 TEST_F(BatchTest, GeneratedNumbersCountPerDayAndSkipNumbersInUse)
 {
     addBatch("20261219002", "S");
-    EXPECT_EQ(GenerateBatchNumber(), "20261219001");
-    EXPECT_EQ(GenerateBatchNumber(), "20261219003"); // 002 is taken
+    EXPECT_EQ(GenerateBatchNumber(context), "20261219001");
+    EXPECT_EQ(GenerateBatchNumber(context), "20261219003"); // 002 is taken
     mFormsDentSettings::setToday(QDate(2026, 12, 20));
-    EXPECT_EQ(GenerateBatchNumber(), "20261220001");
+    EXPECT_EQ(GenerateBatchNumber(context), "20261220001");
 }
 
 TEST_F(BatchTest, GeneratorGivesUpAfterAHundredTakenNumbers)
@@ -33,7 +33,7 @@ TEST_F(BatchTest, GeneratorGivesUpAfterAHundredTakenNumbers)
     addBatch("TAKEN", "S");
     int tries = 0;
     try {
-        GenerateBatchNumber(*oConnection, [&] {
+        GenerateBatchNumber(*context.connection, [&] {
             ++tries;
             return QStringLiteral("TAKEN");
         });
@@ -119,7 +119,7 @@ TEST_F(BatchTest, NewClaimJoinsTheOpenBatchAsEditing)
     EXPECT_EQ(claimStatus(editing), "O");
     EXPECT_EQ(claim.lngCurBatchID, batch);
     const db::Recordset rs =
-        oConnection->query("SELECT * FROM Claims WHERE ClaimID = ?", {claim.lngCurClaimID});
+        context.connection->query("SELECT * FROM Claims WHERE ClaimID = ?", {claim.lngCurClaimID});
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.text("ClaimNumber"), "0000000041");
     EXPECT_EQ(rs.value("BatchID").toInt(), batch);
@@ -139,7 +139,7 @@ TEST_F(BatchTest, NoClaimWithoutABatch)
 {
     NewClaim values;
     values.claimNumber = "X";
-    EXPECT_THROW(InsertClaim(*oConnection, values, now()), MvError);
+    EXPECT_THROW(InsertClaim(*context.connection, values, now()), MvError);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims").toInt(), 0);
 
     // Nor through the program when no open batch can be made.
@@ -165,7 +165,7 @@ TEST_F(BatchTest, ResendByStatus)
     for (const auto& c : cases) {
         const qint32 batch = addBatch(QStringLiteral("R") + c.before, "P");
         const qint32 id = addClaim(batch, QStringLiteral("C") + c.before, c.before);
-        MarkClaimForResend(id);
+        MarkClaimForResend(context, id);
         EXPECT_EQ(claimStatus(id), c.after) << c.before;
         EXPECT_EQ(batchStatus(batch), "S") << c.before;
     }
@@ -182,7 +182,7 @@ TEST_F(BatchTest, ResendWithdrawsTheBatchsQueuedDocument)
          "'<DATA/>', 3), ('ME', 'Q2', 1, '<DATA/>', 0)");
     exec("INSERT INTO Message (DocNo, StatusID, IncMsg) SELECT DocNo, 1, MsgID FROM Outbox");
 
-    MarkClaimForResend(first);
+    MarkClaimForResend(context, first);
 
     // Both claims of the withdrawn document are saved again; the other batch keeps its own.
     EXPECT_EQ(claimStatus(first), "S");
@@ -228,7 +228,7 @@ TEST_F(BatchTest, RollUpFromClaimStatuses)
     }
     setSetting("LastBatchStatusUpd", "2026-06-01 08:00:00");
 
-    RollUpBatchStatuses();
+    RollUpBatchStatuses(context);
 
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(batchStatus(ids[i]), cases[i].after) << "case " << i + 1;
@@ -247,7 +247,7 @@ TEST_F(BatchTest, FailedRollUpChangesNothing)
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     addClaim(batch, "C2", "X");
 
-    RollUpBatchStatuses();
+    RollUpBatchStatuses(context);
 
     EXPECT_EQ(batchStatus(batch), "N");
     EXPECT_EQ(setting("LastBatchStatusUpd"), "2000-01-01");

@@ -66,7 +66,7 @@ TEST_F(ClaimValueTest, CheckNamesTheFailingFieldAndItsTab)
         claimstore::Claim c = complete();
         if (k.change)
             k.change(c);
-        const auto problem = claimstore::checkClaim(*oConnection, c);
+        const auto problem = claimstore::checkClaim(*context.connection, c);
         if (QString::fromLatin1(k.field).isEmpty()) {
             EXPECT_FALSE(problem) << k.name << ": " << problem->message.toStdString();
             continue;
@@ -87,7 +87,7 @@ TEST_F(ClaimValueTest, CheckTrimsAndEmptiesWhatDoesNotApply)
     c.orthApplianceDatePlaced = QDate(2025, 1, 15);
     c.entered.orthMonthRemaining = "12";
     c.orthMonthRemaining = 12;
-    EXPECT_FALSE(claimstore::checkClaim(*oConnection, c));
+    EXPECT_FALSE(claimstore::checkClaim(*context.connection, c));
     EXPECT_EQ(c.claimNumber, "CLM-1");
     EXPECT_EQ(c.otherFacilityName, "");
     EXPECT_EQ(c.otherFacilityIDQualifier, "");
@@ -109,10 +109,10 @@ TEST_F(ClaimValueTest, StoreWritesAndReadsTheValue)
     c.permanentMissingTeeth = "0,15";
     c.status = "S";
     const QDateTime now(QDate(2026, 3, 1), QTime(9, 30));
-    const auto saved = claimstore::saveClaimRecord(*oConnection, c, {}, now);
+    const auto saved = claimstore::saveClaimRecord(*context.connection, c, {}, now);
     EXPECT_EQ(saved.outcome, claimstore::SaveOutcome::Saved);
 
-    const auto back = claimstore::readClaim(*oConnection, c.claimId);
+    const auto back = claimstore::readClaim(*context.connection, c.claimId);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->remarks, "FIRST VISIT");
     EXPECT_FALSE(back->actualServices);
@@ -123,5 +123,5 @@ TEST_F(ClaimValueTest, StoreWritesAndReadsTheValue)
     EXPECT_EQ(back->amountPaid, db::Money::fromCents(1250));
     EXPECT_EQ(back->permanentMissingTeeth, "0,15");
     EXPECT_EQ(back->statusDate, now);
-    EXPECT_FALSE(claimstore::readClaim(*oConnection, c.claimId + 100));
+    EXPECT_FALSE(claimstore::readClaim(*context.connection, c.claimId + 100));
 }

@@ -187,7 +187,7 @@ protected:
 
     db::Recordset claimRow(qint32 id)
     {
-        return oConnection->query("SELECT * FROM Claims WHERE ClaimID = ?", {id});
+        return context.connection->query("SELECT * FROM Claims WHERE ClaimID = ?", {id});
     }
 
     QString focusedName() const

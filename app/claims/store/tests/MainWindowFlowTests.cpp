@@ -52,7 +52,7 @@ protected:
              "(1, 'JOHN', 'DOE', 'M', '18')");
         exec("INSERT INTO MemberNoXPayers (PayerID, MemberID, MemberNo) VALUES (100, 1, 'INS001')");
         app::setMainWindow(nullptr);
-        oConnection.reset(); // the main window opens its own
+        context.connection.reset(); // the main window opens its own
         window = std::make_unique<frmMain>(context);
         window->strUsername = QStringLiteral("Anna");
         ASSERT_TRUE(window->PrepareForm()) << boxTexts().join("|").toStdString();

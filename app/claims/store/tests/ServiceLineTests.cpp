@@ -39,17 +39,17 @@ protected:
     QStringList storedCodes(qint32 claim)
     {
         QStringList codes;
-        const db::Recordset rs =
-            oConnection->query("SELECT LineID, ProcedureCode FROM ClaimsDetails WHERE ClaimID = ? "
-                               "ORDER BY LineID",
-                               {claim});
+        const db::Recordset rs = context.connection->query(
+            "SELECT LineID, ProcedureCode FROM ClaimsDetails WHERE ClaimID = ? "
+            "ORDER BY LineID",
+            {claim});
         for (int r = 0; r < rs.recordCount(); ++r)
             codes << rs.at(r, "LineID").toString() + ":" + rs.textAt(r, "ProcedureCode");
         return codes;
     }
     claimstore::Claim stored()
     {
-        const auto claim = claimstore::readClaim(*oConnection, claimId);
+        const auto claim = claimstore::readClaim(*context.connection, claimId);
         EXPECT_TRUE(claim);
         return claim ? *claim : claimstore::Claim();
     }
@@ -72,9 +72,9 @@ TEST_F(ServiceLineTest, LinesAreReadAndWrittenWithTheClaim)
     auto second = line("D1110", 9500);
     second.serviceDate = QDate(); // a predetermination has none
     c.lines = claimstore::ServiceLines{first, second};
-    ASSERT_EQ(
-        claimstore::saveClaimRecord(*oConnection, c, {}, QDateTime::currentDateTime()).outcome,
-        claimstore::SaveOutcome::Saved);
+    ASSERT_EQ(claimstore::saveClaimRecord(*context.connection, c, {}, QDateTime::currentDateTime())
+                  .outcome,
+              claimstore::SaveOutcome::Saved);
 
     const claimstore::Claim back = stored();
     ASSERT_TRUE(back.lines);
@@ -114,14 +114,14 @@ TEST_F(ServiceLineTest, StoredLinesBecomeTheClaimsNumberedWithoutGaps)
     claimstore::Claim c = stored();
     c.lines->erase(c.lines->begin() + 1);
     c.lines->push_back(line("D1110", 2000));
-    claimstore::saveClaimRecord(*oConnection, c, {}, QDateTime::currentDateTime());
+    claimstore::saveClaimRecord(*context.connection, c, {}, QDateTime::currentDateTime());
     EXPECT_EQ(storedCodes(claimId), (QStringList{"1:D0120", "2:D2740", "3:D1110"}));
     EXPECT_EQ(storedCodes(other), QStringList{"1:D0120"});
 
     // Every line removed: none stays.
     c = stored();
     c.lines->clear();
-    claimstore::saveClaimRecord(*oConnection, c, {}, QDateTime::currentDateTime());
+    claimstore::saveClaimRecord(*context.connection, c, {}, QDateTime::currentDateTime());
     EXPECT_TRUE(storedCodes(claimId).isEmpty());
 }
 
@@ -136,7 +136,7 @@ TEST_F(ServiceLineTest, ALineStoredAsItIsStaysUntouched)
          "VALUES (NEW.LineID); END");
     claimstore::Claim c = stored();
     (*c.lines)[1].quantity = 3;
-    claimstore::saveClaimRecord(*oConnection, c, {}, QDateTime::currentDateTime());
+    claimstore::saveClaimRecord(*context.connection, c, {}, QDateTime::currentDateTime());
     EXPECT_EQ(storedCodes(claimId), (QStringList{"1:d0120", "2:D1110"}));
     EXPECT_EQ(scalar("SELECT group_concat(LineID) FROM Written").toString(), "2");
 }
@@ -147,7 +147,7 @@ TEST_F(ServiceLineTest, AClaimWithoutLinesKeepsTheStoredOnes)
     claimstore::Claim c = stored();
     c.lines.reset();
     c.remarks = "no lines shown";
-    claimstore::saveClaimRecord(*oConnection, c, {}, QDateTime::currentDateTime());
+    claimstore::saveClaimRecord(*context.connection, c, {}, QDateTime::currentDateTime());
     EXPECT_EQ(storedCodes(claimId), QStringList{"1:D0120"});
     EXPECT_EQ(scalar("SELECT Remarks FROM Claims WHERE ClaimID = ?", {claimId}).toString(),
               "NO LINES SHOWN");
@@ -161,8 +161,9 @@ TEST_F(ServiceLineTest, AFailedLineWriteLeavesTheClaimAsItWas)
     claimstore::Claim c = stored();
     c.remarks = "changed";
     c.lines->push_back(line("D1110", 2000));
-    EXPECT_THROW(claimstore::saveClaimRecord(*oConnection, c, {}, QDateTime::currentDateTime()),
-                 MvError);
+    EXPECT_THROW(
+        claimstore::saveClaimRecord(*context.connection, c, {}, QDateTime::currentDateTime()),
+        MvError);
     EXPECT_EQ(storedCodes(claimId), QStringList{"1:D0120"});
     EXPECT_EQ(scalar("SELECT Remarks FROM Claims WHERE ClaimID = ?", {claimId}).toString(), "");
 }

@@ -25,7 +25,7 @@ void StoreTest::SetUp()
     CArdlow::setDefaultRoots(dir.filePath("lib"), dir.filePath("user"));
     db = std::make_unique<database::TestDatabase>();
     setSetting("ConnectionString", db->connectionString());
-    oConnection = std::make_unique<db::Connection>(db->connectionString());
+    context.connection = std::make_unique<db::Connection>(db->connectionString());
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     strAppVersion = QStringLiteral("1.0.0");
@@ -52,19 +52,19 @@ void StoreTest::TearDown()
     while (services::SettingsOpen())
         services::CloseSettings();
     msgbox::setService(nullptr);
-    oConnection.reset();
+    context.connection.reset();
     db.reset();
     CArdlow::resetDefaultRoots();
 }
 
 void StoreTest::exec(const QString& sql, const QVariantList& params)
 {
-    oConnection->execute(sql, params);
+    context.connection->execute(sql, params);
 }
 
 QVariant StoreTest::scalar(const QString& sql, const QVariantList& params)
 {
-    return oConnection->scalar(sql, params);
+    return context.connection->scalar(sql, params);
 }
 
 qint32 StoreTest::addBatch(const QString& number, const QString& status, const QString& statusDate,
@@ -74,7 +74,7 @@ qint32 StoreTest::addBatch(const QString& number, const QString& status, const Q
          "InterchangeControlNumber) VALUES (?, '2026-12-01 09:30:00', ?, 'ANNA', ?, ?)",
          {number, status, statusDate.isEmpty() ? QVariant() : QVariant(statusDate),
           interchange.isEmpty() ? QVariant() : QVariant(interchange)});
-    return static_cast<qint32>(oConnection->lastInsertId());
+    return static_cast<qint32>(context.connection->lastInsertId());
 }
 
 qint32 StoreTest::addClaim(qint32 batchId, const QString& number, const QString& status)
@@ -83,7 +83,7 @@ qint32 StoreTest::addClaim(qint32 batchId, const QString& number, const QString&
          "VALUES (?, (SELECT BatchNumber FROM ClaimBatches WHERE BatchID = ?), ?, ?, 'anna', "
          "'2026-12-01 09:31:00')",
          {batchId, batchId, number, status});
-    return static_cast<qint32>(oConnection->lastInsertId());
+    return static_cast<qint32>(context.connection->lastInsertId());
 }
 
 QString StoreTest::claimStatus(qint32 claimId)

@@ -22,7 +22,7 @@ void ClaimTabsTest::SetUp()
 {
     claimtabs::install(context); // as the composition root does
     db = std::make_unique<database::TestDatabase>();
-    oConnection = std::make_unique<db::Connection>(db->connectionString());
+    context.connection = std::make_unique<db::Connection>(db->connectionString());
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     setErrorBoxHandler([this](QWidget*, const MvError& e) { errors.push_back(e); });
@@ -66,13 +66,13 @@ void ClaimTabsTest::TearDown()
     mLoadData::tabsState().reset();
     setErrorBoxHandler(nullptr);
     msgbox::setService(nullptr);
-    oConnection.reset();
+    context.connection.reset();
     db.reset();
 }
 
 void ClaimTabsTest::exec(const QString& sql, const QVariantList& params)
 {
-    oConnection->execute(sql, params);
+    context.connection->execute(sql, params);
 }
 
 void ClaimTabsTest::loadLookups()

@@ -75,7 +75,7 @@ TEST_F(ClaimTabsTest, LookupListsFilledInOrderWithPlaceholders)
          "<PATIENT RELATIONSHIP TO INSURED>", "Codes_PatientRelationShipToInsured"},
     };
     for (const auto& c : cases) {
-        const auto rows = oConnection->query(
+        const auto rows = context.connection->query(
             QStringLiteral("SELECT Code, Description FROM %1 ORDER BY Priority, Description")
                 .arg(c.table));
         QStringList expected = {c.placeholder};
@@ -441,9 +441,10 @@ TEST_F(ClaimTabsTest, RefillDropsAPlanWhosePayerChanged)
 TEST_F(ClaimTabsTest, CodeTableSuffixMustBeAName)
 {
     ucValuedCombo combo;
-    EXPECT_THROW(mLoadData::FillCodeCombo(&combo, "<SEX>", "Sex; DROP TABLE Claims"), MvError);
+    EXPECT_THROW(mLoadData::FillCodeCombo(context, &combo, "<SEX>", "Sex; DROP TABLE Claims"),
+                 MvError);
     EXPECT_EQ(combo.count(), 0);
-    mLoadData::FillCodeCombo(&combo, "<SEX>", "Sex");
+    mLoadData::FillCodeCombo(context, &combo, "<SEX>", "Sex");
     EXPECT_EQ(texts(&combo), QStringList({"<SEX>", "F, Female", "M, Male", "U, Unknown"}));
 }
 

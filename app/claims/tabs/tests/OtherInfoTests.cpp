@@ -104,7 +104,7 @@ TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
     EXPECT_TRUE(lines.value(0, 2).isNull());
     EXPECT_TRUE(lines.value(1, 2).isNull());
     EXPECT_TRUE(lines.hasPendingChanges());
-    EXPECT_EQ(oConnection
+    EXPECT_EQ(context.connection
                   ->scalar("SELECT COUNT(*) FROM ClaimsDetails WHERE ClaimID = 9 AND "
                            "ServiceDate IS NOT NULL")
                   .toInt(),

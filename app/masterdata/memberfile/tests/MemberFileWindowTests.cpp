@@ -112,7 +112,7 @@ TEST_F(MemberFileWindowTest, WhileALoadRunsOnlyCancelAnswers)
     EXPECT_TRUE(boxes->boxes[0].text.startsWith("The load was cancelled."))
         << lastBox().toStdString();
     EXPECT_LT(scalar("SELECT COUNT(*) FROM Members").toInt(), 20);
-    EXPECT_EQ(oConnection->transactionDepth(), 0);
+    EXPECT_EQ(context.connection->transactionDepth(), 0);
     w.btnClose->click();
     EXPECT_FALSE(w.isVisible());
 }
@@ -137,7 +137,7 @@ TEST_F(MemberFileWindowTest, LoadFailureShowsTheStandardErrorBox)
 TEST_F(MemberFileWindowTest, ExportWindowWritesTheChosenPayersMembers)
 {
     writeLines(file, {memberRecord(), memberRecord({{kPayerID, "BETA02"}, {kMemberID, "B1"}})});
-    MemberImport(*oConnection).ReadBulkMembersFile(file);
+    MemberImport(*context.connection).ReadBulkMembersFile(file);
     memberfile::install(context);
     const QString out = path("out.txt");
     onShow["frmExportMembersBulk"] = [&](QDialog& d) {

@@ -33,7 +33,7 @@ protected:
         writeLines(file, lines);
         if (listener)
             listener->depPath = file + ".dep.txt";
-        return MemberImport(*oConnection).ReadBulkMembersFile(file, listener);
+        return MemberImport(*context.connection).ReadBulkMembersFile(file, listener);
     }
     MvError loadError(const QStringList& lines)
     {
@@ -49,7 +49,7 @@ protected:
     QStringList memberRows()
     {
         QStringList out;
-        const auto rs = oConnection->query(
+        const auto rs = context.connection->query(
             "SELECT MemberID, SubsID, SubsIDPayerID, RelCond, SSN, FirstName, LastName, Active, "
             "InfoReleaseCode FROM Members ORDER BY MemberID");
         for (const auto& row : rs.rows()) {
@@ -64,8 +64,9 @@ protected:
     QStringList numberRows()
     {
         QStringList out;
-        const auto rs = oConnection->query("SELECT MemberID, PayerID, MemberNo, GroupNo, RecIndex "
-                                           "FROM MemberNoXPayers ORDER BY MemberID, RecIndex");
+        const auto rs =
+            context.connection->query("SELECT MemberID, PayerID, MemberNo, GroupNo, RecIndex "
+                                      "FROM MemberNoXPayers ORDER BY MemberID, RecIndex");
         for (const auto& row : rs.rows()) {
             QStringList cells;
             for (const QVariant& v : row)
@@ -237,7 +238,7 @@ TEST_F(MemberImportTest, AFailureInsideARecordKeepsTheWholeRecordsBeforeIt)
     EXPECT_TRUE(e.description().contains("disk full")) << e.what();
     EXPECT_EQ(memberRows().size(), 2);
     EXPECT_EQ(numberRows(), QStringList({"1|10|M1|G1|1", "2|10|M2|G1|1"}));
-    EXPECT_EQ(oConnection->transactionDepth(), 0);
+    EXPECT_EQ(context.connection->transactionDepth(), 0);
     EXPECT_EQ(readBytes(file + ".dep.txt"), (lines[1] + "\r\n").toLatin1());
 
     // Many records before the failing one, past the records that share one savepoint.
@@ -268,13 +269,13 @@ TEST_F(MemberImportTest, ACancelKeepsWholeRecordsOnly)
     EXPECT_EQ(memberRows().size(), 2);
     EXPECT_EQ(listener.retries, 0);
     EXPECT_FALSE(QFileInfo::exists(file + ".dep.txt"));
-    EXPECT_EQ(oConnection->transactionDepth(), 0);
+    EXPECT_EQ(context.connection->transactionDepth(), 0);
 }
 
 TEST_F(MemberImportTest, MissingAndTooSmallFiles)
 {
     writeLines(file + ".err.txt", {"old"});
-    MemberImport import(*oConnection);
+    MemberImport import(*context.connection);
     try {
         import.ReadBulkMembersFile(file);
         ADD_FAILURE();
@@ -348,7 +349,7 @@ TEST_F(MemberImportTest, AnExportedFileLoadsBackToTheSameMembers)
                         {kNotes, ""}})});
     const auto snapshot = [this] {
         QStringList out;
-        const auto rs = oConnection->query(
+        const auto rs = context.connection->query(
             "SELECT m.FirstName, m.LastName, m.MiddleName, m.BirthDate, m.Sex, m.Weight, "
             "m.PregnancyInd, m.AddressLine1, m.City, m.State, m.ZipCode, m.Country, m.Notes, "
             "m.SSN, m.RelCond, m.Active, m.EntityType, n.PayerID, n.MemberNo, n.GroupNo, "
@@ -367,7 +368,7 @@ TEST_F(MemberImportTest, AnExportedFileLoadsBackToTheSameMembers)
     ASSERT_EQ(before.size(), 6);
 
     const QString exported = path("export.txt");
-    EXPECT_EQ(ExportBulkMembersFile(*oConnection, exported, 0), 6);
+    EXPECT_EQ(ExportBulkMembersFile(*context.connection, exported, 0), 6);
     const QByteArray bytes = readBytes(exported);
     EXPECT_EQ(bytes.size(), 6 * kRecordBytes);
     exec("DELETE FROM MemberNoXPayers");
@@ -375,10 +376,10 @@ TEST_F(MemberImportTest, AnExportedFileLoadsBackToTheSameMembers)
 
     // The export order puts dependants where the database has them; the retry pass takes
     // any that come before their insured.
-    const LoadResult r = MemberImport(*oConnection).ReadBulkMembersFile(exported);
+    const LoadResult r = MemberImport(*context.connection).ReadBulkMembersFile(exported);
     EXPECT_EQ(r.counts.discarded, 0) << readBytes(exported + ".err.txt").constData();
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(ExportBulkMembersFile(*oConnection, path("again.txt"), 0), 6);
+    EXPECT_EQ(ExportBulkMembersFile(*context.connection, path("again.txt"), 0), 6);
 }
 
 TEST_F(MemberImportTest, ExportFieldsAndPayerChoice)
@@ -391,11 +392,11 @@ TEST_F(MemberImportTest, ExportFieldsAndPayerChoice)
 
     // No rows for the payer: an empty file, the count 0.
     const QString empty = path("empty.txt");
-    EXPECT_EQ(ExportBulkMembersFile(*oConnection, empty, 20), 0);
+    EXPECT_EQ(ExportBulkMembersFile(*context.connection, empty, 20), 0);
     EXPECT_EQ(readBytes(empty), QByteArray());
 
     const QString all = path("all.txt");
-    EXPECT_EQ(ExportBulkMembersFile(*oConnection, all, 0), 2); // payer 99 is not in Entities
+    EXPECT_EQ(ExportBulkMembersFile(*context.connection, all, 0), 2); // payer 99 is not in Entities
     const QList<QByteArray> lines = readBytes(all).split('\n');
     ASSERT_EQ(lines.size(), 3);
     const QString first = QString::fromLatin1(lines[0].chopped(1));
@@ -410,11 +411,12 @@ TEST_F(MemberImportTest, ExportFieldsAndPayerChoice)
     EXPECT_EQ(fieldText(QString::fromLatin1(lines[1]), kPayerID), "GONE30");
 
     const QString one = path("one.txt");
-    EXPECT_EQ(ExportBulkMembersFile(*oConnection, one, 10), 1);
+    EXPECT_EQ(ExportBulkMembersFile(*context.connection, one, 10), 1);
 
     // A failing export leaves the file that was there.
     exec("ALTER TABLE Members RENAME TO MembersAway");
-    EXPECT_THROW(ExportBulkMembersFile(*oConnection, one, 0), MvError);
+    EXPECT_THROW(ExportBulkMembersFile(*context.connection, one, 0), MvError);
     EXPECT_EQ(readBytes(one).size(), kRecordBytes);
-    EXPECT_THROW(ExportBulkMembersFile(*oConnection, path("no/such/folder.txt"), 0), MvError);
+    EXPECT_THROW(ExportBulkMembersFile(*context.connection, path("no/such/folder.txt"), 0),
+                 MvError);
 }

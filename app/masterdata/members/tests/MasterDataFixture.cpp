@@ -18,7 +18,7 @@ void MasterDataTest::SetUp()
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     db = std::make_unique<database::TestDatabase>();
-    oConnection = std::make_unique<db::Connection>(db->connectionString());
+    context.connection = std::make_unique<db::Connection>(db->connectionString());
     context.dialogs.set([this](QDialog& d) {
         shown << d.objectName();
         if (showWindows_)
@@ -39,19 +39,19 @@ void MasterDataTest::TearDown()
     context.masterData.claim = {};
     context.masterData.referringProviderSaved = nullptr;
     msgbox::setService(nullptr);
-    oConnection.reset();
+    context.connection.reset();
     db.reset();
     CArdlow::resetDefaultRoots();
 }
 
 void MasterDataTest::exec(const QString& sql, const QVariantList& params)
 {
-    oConnection->execute(sql, params);
+    context.connection->execute(sql, params);
 }
 
 QVariant MasterDataTest::scalar(const QString& sql, const QVariantList& params)
 {
-    return oConnection->scalar(sql, params);
+    return context.connection->scalar(sql, params);
 }
 
 QStringList MasterDataTest::boxTexts() const

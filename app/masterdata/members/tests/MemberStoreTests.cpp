@@ -45,12 +45,12 @@ TEST_F(MembersTest, FirstMemberGetsOneAndItsRowsFollow)
     MemberRecord m = sampleMember();
     grid::PendingChanges numbers;
     numbers.added = {numberRow(10, "a1", 1), numberRow(20, "b2", 2)};
-    saveMember(*oConnection, m, numbers);
+    saveMember(*context.connection, m, numbers);
     EXPECT_EQ(m.memberId, 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers WHERE MemberID = 1").toInt(), 2);
     EXPECT_EQ(scalar("SELECT MemberNo FROM MemberNoXPayers WHERE PayerID = 10").toString(), "A1");
 
-    const auto loaded = loadMember(*oConnection, 1);
+    const auto loaded = loadMember(*context.connection, 1);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->lastName, "LEE");
     EXPECT_EQ(loaded->birthDate, QDate(1980, 2, 3));
@@ -70,13 +70,13 @@ TEST_F(MembersTest, DuplicatePayerSaveLosesNothing)
     m.lastName = "CHANGED";
     grid::PendingChanges numbers;
     numbers.added = {numberRow(10, "A2", 2)};
-    EXPECT_THROW(saveMember(*oConnection, m, numbers), MvError);
+    EXPECT_THROW(saveMember(*context.connection, m, numbers), MvError);
     EXPECT_EQ(scalar("SELECT LastName FROM Members WHERE MemberID = 1").toString(), "LEE");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 1);
 
     MemberRecord fresh = sampleMember();
     numbers.added = {numberRow(20, "X", 1), numberRow(20, "Y", 2)};
-    EXPECT_THROW(saveMember(*oConnection, fresh, numbers), MvError);
+    EXPECT_THROW(saveMember(*context.connection, fresh, numbers), MvError);
     EXPECT_EQ(fresh.memberId, 0); // a retry inserts again rather than updating nothing
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Members").toInt(), 1);
 }
@@ -100,7 +100,7 @@ TEST_F(MembersTest, DeleteRemovesNumbersAndRefusesLinkedMembers)
     };
     for (const auto& c : cases) {
         try {
-            deleteMember(*oConnection, c.id);
+            deleteMember(*context.connection, c.id);
             ADD_FAILURE() << c.id;
         } catch (const MvError& e) {
             EXPECT_TRUE(e.description().contains(c.refusal)) << e.description().toStdString();
@@ -108,9 +108,9 @@ TEST_F(MembersTest, DeleteRemovesNumbersAndRefusesLinkedMembers)
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers WHERE MemberID = ?", {c.id}).toInt(),
                   c.id == 1 ? 2 : 1);
     }
-    deleteMember(*oConnection, 2);
+    deleteMember(*context.connection, 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Members WHERE MemberID = 2").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers WHERE MemberID = 2").toInt(), 0);
-    deleteMember(*oConnection, 1); // no dependants left
+    deleteMember(*context.connection, 1); // no dependants left
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MemberNoXPayers").toInt(), 1);
 }

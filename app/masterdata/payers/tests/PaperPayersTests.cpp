@@ -60,7 +60,7 @@ TEST_F(PaperPayersTest, RowChecksInScreenOrder)
         p.entityId = c.id;
         p.address2 = c.address2;
         p.state = c.state;
-        EXPECT_EQ(payers::ValidatePaperPayerRow(*oConnection, p, kNow), c.message)
+        EXPECT_EQ(payers::ValidatePaperPayerRow(*context.connection, p, kNow), c.message)
             << c.identifier.toStdString() << " / " << c.name.toStdString();
     }
 }
@@ -72,7 +72,7 @@ TEST_F(PaperPayersTest, PassedRowIsCutAndUpperCased)
     p.address1 = QStringLiteral("1 main st");
     p.state = QStringLiteral("tex");
     p.zip = QStringLiteral("78701-1234-56789-0");
-    ASSERT_EQ(payers::ValidatePaperPayerRow(*oConnection, p, kNow), "");
+    ASSERT_EQ(payers::ValidatePaperPayerRow(*context.connection, p, kNow), "");
     EXPECT_EQ(p.entityId, -6); // below the lowest id in use
     EXPECT_EQ(p.identifier, "P" + QString(59, 'X'));
     EXPECT_EQ(p.applicationId, "P" + QString(14, 'X'));
@@ -93,21 +93,21 @@ TEST_F(PaperPayersTest, PassedRowIsCutAndUpperCased)
 TEST_F(PaperPayersTest, IdsCountDownAndTheLowestIsGivenAgainAfterItsDelete)
 {
     exec("DELETE FROM Entities WHERE EntityID = -5");
-    EXPECT_EQ(payers::nextPaperPayerId(*oConnection), -1);
+    EXPECT_EQ(payers::nextPaperPayerId(*context.connection), -1);
     PaperPayer first = payer("P1", "ONE");
-    ASSERT_EQ(payers::ValidatePaperPayerRow(*oConnection, first, kNow), "");
-    payers::savePaperPayer(*oConnection, first, true);
+    ASSERT_EQ(payers::ValidatePaperPayerRow(*context.connection, first, kNow), "");
+    payers::savePaperPayer(*context.connection, first, true);
     PaperPayer second = payer("P2", "TWO");
-    ASSERT_EQ(payers::ValidatePaperPayerRow(*oConnection, second, kNow), "");
-    payers::savePaperPayer(*oConnection, second, true);
+    ASSERT_EQ(payers::ValidatePaperPayerRow(*context.connection, second, kNow), "");
+    payers::savePaperPayer(*context.connection, second, true);
     EXPECT_EQ(first.entityId, -1);
     EXPECT_EQ(second.entityId, -2);
 
     exec("INSERT INTO ProcedureRates (PayerID, PlanID, ProcCode, PriceLocal) VALUES (-2, 0, "
          "'D0120', 250000)");
-    payers::deletePaperPayer(*oConnection, -2);
+    payers::deletePaperPayer(*context.connection, -2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ProcedureRates WHERE PayerID = -2").toInt(), 0);
-    EXPECT_EQ(payers::nextPaperPayerId(*oConnection), -2);
+    EXPECT_EQ(payers::nextPaperPayerId(*context.connection), -2);
 }
 
 TEST_F(PaperPayersTest, DeleteGuardsNameTheProviderUseFirst)
@@ -117,16 +117,16 @@ TEST_F(PaperPayersTest, DeleteGuardsNameTheProviderUseFirst)
     addPlan(1, -5, "PLAN");
     exec("INSERT INTO MemberNoXPayers (PayerID, MemberID, MemberNo) VALUES (-5, 1, 'A1')");
     exec("INSERT INTO MemberNoXPayers (PayerID, MemberID, MemberNo) VALUES (-6, 1, 'A2')");
-    EXPECT_EQ(payers::paperPayerInUse(*oConnection, -5),
+    EXPECT_EQ(payers::paperPayerInUse(*context.connection, -5),
               "Payer is in use. Please remove this payer from your provider(s) configuration "
               "first.");
-    EXPECT_EQ(payers::paperPayerInUse(*oConnection, -6),
+    EXPECT_EQ(payers::paperPayerInUse(*context.connection, -6),
               "Payer is in use. Please remove this payer from your members(s) configuration "
               "first.");
     exec("DELETE FROM MemberNoXPayers WHERE PayerID = -6");
-    EXPECT_EQ(payers::paperPayerInUse(*oConnection, -6), "");
+    EXPECT_EQ(payers::paperPayerInUse(*context.connection, -6), "");
     // An electronic payer is never removed here.
-    payers::deletePaperPayer(*oConnection, 10);
+    payers::deletePaperPayer(*context.connection, 10);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Entities WHERE EntityID = 10").toInt(), 1);
 }
 

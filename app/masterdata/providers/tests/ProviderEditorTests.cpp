@@ -145,7 +145,7 @@ TEST_F(ProvidersTest, NewProviderWithPlansSavesAndReloads)
         EXPECT_EQ(ed.ProviderID, kLocalProviderIdBase);
         EXPECT_FALSE(ed.isLoaded());
     }
-    const auto p = loadProvider(*oConnection, kLocalProviderIdBase);
+    const auto p = loadProvider(*context.connection, kLocalProviderIdBase);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->lastName, "O'HARA");
     EXPECT_EQ(scalar("SELECT Name FROM MasterProviders").toString(), "ANN B O'HARA");

@@ -58,18 +58,18 @@ void syncUpdate(db::Connection& c, int providerId, const QString& name)
 TEST_F(ProvidersTest, LocalProvidersTakeTheirOwnRangeAndSynchronisationLeavesThemAlone)
 {
     ProviderRecord p = person("first");
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering,
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering,
                  changes({planRow({}, 10, "PPO")}));
     EXPECT_EQ(p.providerId, kLocalProviderIdBase); // even in an empty table
 
     addProvider(11, "SERVER", "SAM", true, true, false); // from a synchronisation
     ProviderRecord q = person("second");
-    saveProvider(*oConnection, q, ProviderRole::Referring);
+    saveProvider(*context.connection, q, ProviderRole::Referring);
     EXPECT_EQ(q.providerId, kLocalProviderIdBase + 1);
 
-    syncUpdate(*oConnection, p.providerId, "SERVER NAME");
-    syncUpdate(*oConnection, 11, "CHANGED");
-    const auto kept = loadProvider(*oConnection, p.providerId);
+    syncUpdate(*context.connection, p.providerId, "SERVER NAME");
+    syncUpdate(*context.connection, 11, "CHANGED");
+    const auto kept = loadProvider(*context.connection, p.providerId);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->lastName, "FIRST");
     EXPECT_TRUE(kept->isBilling);
@@ -79,24 +79,24 @@ TEST_F(ProvidersTest, LocalProvidersTakeTheirOwnRangeAndSynchronisationLeavesThe
     // Nor does a write that replaces whole rows.
     exec("INSERT OR REPLACE INTO MasterProviders (ProviderID, Name, LastName) VALUES (?, ?, ?)",
          {p.providerId, "REPLACED", "REPLACED"});
-    EXPECT_EQ(loadProvider(*oConnection, p.providerId)->lastName, "FIRST");
+    EXPECT_EQ(loadProvider(*context.connection, p.providerId)->lastName, "FIRST");
 
     // The editors still change a local provider.
     p.city = "dallas";
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering);
-    EXPECT_EQ(loadProvider(*oConnection, p.providerId)->city, "DALLAS");
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering);
+    EXPECT_EQ(loadProvider(*context.connection, p.providerId)->city, "DALLAS");
 }
 
 TEST_F(ProvidersTest, SaveReloadAndDeleteOfPlans)
 {
     ProviderRecord p = person("smith");
     p.middleName = "b";
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering,
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering,
                  changes({planRow({}, 10, "ppo", "g2x", "G2"), planRow({}, -5, "paper")}));
     EXPECT_EQ(
         scalar("SELECT Name FROM MasterProviders WHERE ProviderID = ?", {p.providerId}).toString(),
         "ANN B SMITH");
-    auto rows = loadPlanRows(*oConnection, p.providerId);
+    auto rows = loadPlanRows(*context.connection, p.providerId);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][kPlanPlanID].toString(), "PPO");
     EXPECT_EQ(rows[0][kPlanIdentifier].toString(), "G2X");
@@ -108,9 +108,9 @@ TEST_F(ProvidersTest, SaveReloadAndDeleteOfPlans)
 
     QVariantList changed = rows[0];
     changed[kPlanPlanID] = "hmo";
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering,
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering,
                  changes({}, {rows[1]}, {{rows[0], changed}}));
-    rows = loadPlanRows(*oConnection, p.providerId);
+    rows = loadPlanRows(*context.connection, p.providerId);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][kPlanPlanID].toString(), "HMO");
 }
@@ -137,30 +137,32 @@ TEST_F(ProvidersTest, APlanInUseIsNotDeletedAndTheSaveWritesNothing)
         exec("DELETE FROM Claims");
         exec("DELETE FROM ProcedureRates");
         ProviderRecord p = person("used");
-        saveProvider(*oConnection, p, ProviderRole::BillingRendering,
+        saveProvider(*context.connection, p, ProviderRole::BillingRendering,
                      changes({planRow({}, 10, "PPO")}));
-        const auto rows = loadPlanRows(*oConnection, p.providerId);
+        const auto rows = loadPlanRows(*context.connection, p.providerId);
         exec(c.use, {rows[0][kPlanPayerInfoID]});
         p.lastName = "renamed";
         try {
-            saveProvider(*oConnection, p, ProviderRole::BillingRendering, changes({}, {rows[0]}));
+            saveProvider(*context.connection, p, ProviderRole::BillingRendering,
+                         changes({}, {rows[0]}));
             ADD_FAILURE() << c.use;
         } catch (const MvError& e) {
             EXPECT_EQ(e.description(), QString(c.message)) << c.use;
         }
-        EXPECT_EQ(loadPlanRows(*oConnection, p.providerId).size(), 1u) << c.use;
-        EXPECT_EQ(loadProvider(*oConnection, p.providerId)->lastName, "USED") << c.use;
+        EXPECT_EQ(loadPlanRows(*context.connection, p.providerId).size(), 1u) << c.use;
+        EXPECT_EQ(loadProvider(*context.connection, p.providerId)->lastName, "USED") << c.use;
     }
 }
 
 TEST_F(ProvidersTest, PlanIdsAreNeverReused)
 {
     ProviderRecord p = person("smith");
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering, changes({planRow({}, 10, "A")}));
-    const auto first = loadPlanRows(*oConnection, p.providerId);
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering,
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering,
+                 changes({planRow({}, 10, "A")}));
+    const auto first = loadPlanRows(*context.connection, p.providerId);
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering,
                  changes({planRow({}, 10, "B")}, {first[0]}));
-    const auto second = loadPlanRows(*oConnection, p.providerId);
+    const auto second = loadPlanRows(*context.connection, p.providerId);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_GT(second[0][kPlanPayerInfoID].toLongLong(), first[0][kPlanPayerInfoID].toLongLong());
 }
@@ -168,15 +170,15 @@ TEST_F(ProvidersTest, PlanIdsAreNeverReused)
 TEST_F(ProvidersTest, EachEditorKeepsToItsRoles)
 {
     addProvider(5, "BOTH", "BEA", true, true, true);
-    ProviderRecord p = *loadProvider(*oConnection, 5);
-    saveProvider(*oConnection, p, ProviderRole::Referring);
+    ProviderRecord p = *loadProvider(*context.connection, 5);
+    saveProvider(*context.connection, p, ProviderRole::Referring);
     EXPECT_EQ(scalar("SELECT IsBilling + IsRendering * 10 + IsReferring * 100 FROM "
                      "MasterProviders WHERE ProviderID = 5")
                   .toInt(),
               111);
     EXPECT_EQ(scalar("SELECT Name FROM MasterProviders WHERE ProviderID = 5").toString(),
               "BEA BOTH"); // the referring editor never writes the name
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering);
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering);
     EXPECT_EQ(scalar("SELECT IsReferring FROM MasterProviders WHERE ProviderID = 5").toInt(), 0);
 }
 
@@ -185,7 +187,7 @@ TEST_F(ProvidersTest, PendingPlansGoUnlessSomethingUsesThem)
     const qint64 loose = addPlan(0, 10, "LOOSE");
     const qint64 held = addPlan(0, 10, "HELD");
     exec("INSERT INTO Claims (PayerID) VALUES (?)", {held});
-    discardPendingPlans(*oConnection);
+    discardPendingPlans(*context.connection);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo WHERE PayerInfoID = ?", {loose}).toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PayerInfo WHERE PayerInfoID = ?", {held}).toInt(), 1);
 }

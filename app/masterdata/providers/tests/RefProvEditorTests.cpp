@@ -131,7 +131,7 @@ TEST_F(ProvidersTest, ReferringProviderSavesAndReopensAsStored)
         EXPECT_EQ(ed.ProviderID, kLocalProviderIdBase);
     }
     EXPECT_EQ(filters, QStringList({"CARL", "SENDER"}));
-    const auto p = loadProvider(*oConnection, kLocalProviderIdBase);
+    const auto p = loadProvider(*context.connection, kLocalProviderIdBase);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->etinType, "0B");
     EXPECT_EQ(p->etin, "LIC42");
@@ -148,7 +148,7 @@ TEST_F(ProvidersTest, ReferringProviderSavesAndReopensAsStored)
     EXPECT_FALSE(again.chkUseNPI->isChecked());
     again.btnOk->click();
     EXPECT_EQ(lastBox(), "Provider Saved Successfully.");
-    EXPECT_FALSE(loadProvider(*oConnection, p->providerId)->useNpi);
+    EXPECT_FALSE(loadProvider(*context.connection, p->providerId)->useNpi);
 }
 
 TEST_F(ProvidersTest, ReferringNpiOnlyStoresAnEmptyIdentifier)

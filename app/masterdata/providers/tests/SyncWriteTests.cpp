@@ -39,7 +39,7 @@ TEST_F(ProvidersTest, SynchronisationAfterALocalProviderLeavesItIntact)
     p.state = "TX";
     p.zipCode = "78701";
     p.npiNumber = "1234567893";
-    saveProvider(*oConnection, p, ProviderRole::BillingRendering);
+    saveProvider(*context.connection, p, ProviderRole::BillingRendering);
     addProvider(11, "SERVER", "SAM", true, true, false);
 
     CArdlow().SetMvSetting("ConnectionString", db->connectionString());
@@ -52,13 +52,13 @@ TEST_F(ProvidersTest, SynchronisationAfterALocalProviderLeavesItIntact)
     f.close();
     CSyncData sync;
     ASSERT_TRUE(sync.ApplySyncMasterProviders(reply));
-    oConnection->reopen();
+    context.connection->reopen();
 
-    const auto kept = loadProvider(*oConnection, p.providerId);
+    const auto kept = loadProvider(*context.connection, p.providerId);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->lastName, "LOCAL");
     EXPECT_TRUE(kept->isBilling);
     EXPECT_TRUE(kept->active);
-    EXPECT_EQ(loadProvider(*oConnection, 11)->lastName, "CHANGED");
-    EXPECT_EQ(loadProvider(*oConnection, 12)->lastName, "NEW ONE");
+    EXPECT_EQ(loadProvider(*context.connection, 11)->lastName, "CHANGED");
+    EXPECT_EQ(loadProvider(*context.connection, 12)->lastName, "NEW ONE");
 }

@@ -93,7 +93,7 @@ TEST(RateRecordLayout, PricesAreReadWithAPointOnly)
 
 TEST_F(RatesTest, RecordRulesInTheirOrder)
 {
-    CodeTables codes(*oConnection);
+    CodeTables codes(*context.connection);
     struct Case
     {
         QString record;
@@ -130,7 +130,7 @@ TEST_F(RatesTest, ImportWritesTheErrorFileAndTheSummaryByteForByte)
                      rateRecord("D2140", "80.5", "70", "", "", {"ab"}), "SHORT'LINE",
                      rateRecord("D9999", "1")});
     RateImport choice{.payerId = 10, .planId = static_cast<qint32>(ppo)};
-    const RateImportResult result = ReadRatesFile(*oConnection, path, choice);
+    const RateImportResult result = ReadRatesFile(*context.connection, path, choice);
     EXPECT_EQ(result.summary.toStdString(),
               "Load Result: \r\nTotal Records: \t\t5\r\nInserted Records: \t\t2\r\n"
               "Updated Records: \t\t0\r\nDiscarded Records: \t3\r\n");
@@ -150,7 +150,7 @@ TEST_F(RatesTest, ImportWritesTheErrorFileAndTheSummaryByteForByte)
     // The same file again: updates only, the error file of the first load replaced. A
     // new price 1 replaces the stored one; a new price 2 does not.
     writeFile(path, {rateRecord("D2140", "99", "11", "", "", {"AB"})});
-    const RateImportResult again = ReadRatesFile(*oConnection, path, choice);
+    const RateImportResult again = ReadRatesFile(*context.connection, path, choice);
     EXPECT_EQ(again.counts.updated, 1);
     EXPECT_EQ(again.counts.inserted, 0);
     EXPECT_FALSE(QFile::exists(path + ".err.txt"));
@@ -166,7 +166,7 @@ TEST_F(RatesTest, DeleteBeforeLoadKeepsToTheChosenPayerAndPlan)
     writeFile(path, {"every record of this file is refused for its length"});
     const auto load = [&](qint32 payer, qint64 plan) {
         ReadRatesFile(
-            *oConnection, path,
+            *context.connection, path,
             {.payerId = payer, .planId = static_cast<qint32>(plan), .deleteBeforeLoad = true});
     };
     const auto reset = [&] {
@@ -194,7 +194,8 @@ TEST_F(RatesTest, PaperPayerRatesLoadUnderItsNegativeIdForAllPlans)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write((rateRecord("D0120", "12") + "\r\n" + rateRecord("d0120", "13")).toLatin1());
     f.close();
-    const RateImportResult r = ReadRatesFile(*oConnection, path, {.payerId = -5, .planId = 0});
+    const RateImportResult r =
+        ReadRatesFile(*context.connection, path, {.payerId = -5, .planId = 0});
     EXPECT_EQ(r.counts.inserted, 1);
     EXPECT_EQ(r.counts.updated, 1);
     EXPECT_EQ(r.counts.total, 2);
@@ -215,7 +216,7 @@ TEST_F(RatesTest, FailedOrCancelledImportLeavesTheRatesAsTheyWere)
         .payerId = 10, .planId = static_cast<qint32>(ppo), .deleteBeforeLoad = true};
 
     CancelAt cancel(5);
-    const RateImportResult cancelled = ReadRatesFile(*oConnection, path, choice, &cancel);
+    const RateImportResult cancelled = ReadRatesFile(*context.connection, path, choice, &cancel);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_EQ(cancel.seen, QList<qint32>({1005, 2005, 3005, 4005, 5005})); // 320 bytes: 5
     EXPECT_EQ(rates(), before);
@@ -224,7 +225,7 @@ TEST_F(RatesTest, FailedOrCancelledImportLeavesTheRatesAsTheyWere)
     exec("CREATE TRIGGER RefuseRates BEFORE INSERT ON ProcedureRates WHEN NEW.PriceLocal = 120000 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     try {
-        ReadRatesFile(*oConnection, path, choice);
+        ReadRatesFile(*context.connection, path, choice);
         FAIL() << "no error";
     } catch (const MvError& e) {
         EXPECT_EQ(e.number(), kObjectErrorBase);
@@ -240,7 +241,7 @@ TEST_F(RatesTest, MissingAndTinyFilesAreRefused)
     const QString path = dir.filePath("none.txt");
     const auto description = [&](const QString& p) {
         try {
-            ReadRatesFile(*oConnection, p, {.payerId = 10});
+            ReadRatesFile(*context.connection, p, {.payerId = 10});
         } catch (const MvError& e) {
             return e.description();
         }

@@ -76,7 +76,7 @@ TEST_F(RatesTest, RowCheckStopsAtTheFirstFailureInColumnOrder)
         RateRow r = goodRow(ppo);
         c.change(r);
         int column = -2;
-        EXPECT_EQ(ValidateRateRow(*oConnection, r, &column).toStdString(), c.message) << i;
+        EXPECT_EQ(ValidateRateRow(*context.connection, r, &column).toStdString(), c.message) << i;
         EXPECT_EQ(column, c.column) << i;
         ++i;
     }
@@ -89,8 +89,8 @@ TEST_F(RatesTest, CheckedRowIsStoredAsTheLookUpReadsIt)
     r.mods[0] = "ab";
     r.mods[1] = " ";
     r.priceQlv = QVariant();
-    ASSERT_EQ(ValidateRateRow(*oConnection, r), "");
-    saveRate(*oConnection, r);
+    ASSERT_EQ(ValidateRateRow(*context.connection, r), "");
+    saveRate(*context.connection, r);
     EXPECT_GT(r.rateId.toInt(), 0);
     EXPECT_EQ(scalar("SELECT ProcCode || '|' || RevCode || '|' || Mod1 || '|' || Mod2 || '|' || "
                      "PriceQlv || '|' || PriceLocal || '|' || EffectiveDate || '|' || "
@@ -101,9 +101,9 @@ TEST_F(RatesTest, CheckedRowIsStoredAsTheLookUpReadsIt)
     // The same key again is refused by the database and recognised as a duplicate rate.
     RateRow again = goodRow(ppo);
     again.mods[0] = "AB";
-    ASSERT_EQ(ValidateRateRow(*oConnection, again), "");
+    ASSERT_EQ(ValidateRateRow(*context.connection, again), "");
     try {
-        saveRate(*oConnection, again);
+        saveRate(*context.connection, again);
         FAIL() << "stored twice";
     } catch (const MvError& e) {
         EXPECT_EQ(rateWriteMessage(e.description()), "Rate already exists in database.");
@@ -114,17 +114,18 @@ TEST_F(RatesTest, CheckedRowIsStoredAsTheLookUpReadsIt)
 TEST_F(RatesTest, PlanListHoldsThePayersPlansAfterTheAllPlansRow)
 {
     const QString all = "0:<ALL PLANS FOR THIS PAYER>";
-    EXPECT_EQ(names(planList(*oConnection, 10)),
+    EXPECT_EQ(names(planList(*context.connection, 10)),
               QStringList({all, QString::number(ppo) + ":PPO", QString::number(hmo) + ":HMO"}));
-    EXPECT_EQ(names(planList(*oConnection, 20)),
+    EXPECT_EQ(names(planList(*context.connection, 20)),
               QStringList({all, QString::number(basic) + ":BASIC"}));
-    EXPECT_EQ(names(planList(*oConnection, -5)), QStringList({all}));
-    EXPECT_EQ(planList(*oConnection, 0).size(), 4u);
+    EXPECT_EQ(names(planList(*context.connection, -5)), QStringList({all}));
+    EXPECT_EQ(planList(*context.connection, 0).size(), 4u);
     exec("DELETE FROM PayerInfo");
-    EXPECT_TRUE(planList(*oConnection, 10).empty());
+    EXPECT_TRUE(planList(*context.connection, 10).empty());
 
     exec("UPDATE Entities SET Active = 0 WHERE EntityID = 20");
-    EXPECT_EQ(names(payerList(*oConnection)), QStringList({"10:ACME DENTAL", "-5:PAPER PAYER"}));
+    EXPECT_EQ(names(payerList(*context.connection)),
+              QStringList({"10:ACME DENTAL", "-5:PAPER PAYER"}));
 }
 
 TEST_F(RatesTest, UsageRebuildTakesTheNewestClaimsHighestUnitPrice)
@@ -147,7 +148,7 @@ TEST_F(RatesTest, UsageRebuildTakesTheNewestClaimsHighestUnitPrice)
     addClaim(14, 999);                 // a plan that no longer exists
     addLine(14, 1, "D0120", 100, 1);
 
-    EXPECT_EQ(BuildRatesFromUsage(*oConnection), 5);
+    EXPECT_EQ(BuildRatesFromUsage(*context.connection), 5);
     const QString p = QString::number(ppo), h = QString::number(hmo), b = QString::number(basic);
     EXPECT_EQ(rates(), QStringList({"10|" + p + "|D0120||450000", "10|" + p + "|D0120|AB|300000",
                                     "10|" + h + "|D0120||250000", "20|" + b + "|D1110||66667",
@@ -166,13 +167,13 @@ TEST_F(RatesTest, UsageRebuildThatFailsKeepsTheOldRates)
     addLine(7, 1, "D1110", 5000, 1);
     exec("CREATE TRIGGER RefuseRates BEFORE INSERT ON ProcedureRates BEGIN SELECT RAISE(ABORT, "
          "'disk full'); END");
-    EXPECT_THROW(BuildRatesFromUsage(*oConnection), MvError);
+    EXPECT_THROW(BuildRatesFromUsage(*context.connection), MvError);
     EXPECT_EQ(rates(), QStringList({"10|" + QString::number(ppo) + "|D0120||990000"}));
 }
 
 TEST_F(RatesTest, UsageRebuildWithoutUsageLeavesNoRate)
 {
     addRate(10, ppo, "D0120", 9900);
-    EXPECT_EQ(BuildRatesFromUsage(*oConnection), 0);
+    EXPECT_EQ(BuildRatesFromUsage(*context.connection), 0);
     EXPECT_TRUE(rates().isEmpty());
 }

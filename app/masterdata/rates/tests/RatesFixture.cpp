@@ -42,7 +42,7 @@ void RatesTest::addRate(int payerId, qint64 planId, const QString& code, qint64 
 
 QStringList RatesTest::rates()
 {
-    const db::Recordset rs = oConnection->query(
+    const db::Recordset rs = context.connection->query(
         "SELECT PayerID || '|' || PlanID || '|' || ProcCode || '|' || Mod1 || Mod2 || Mod3 || "
         "Mod4 || '|' || PriceLocal FROM ProcedureRates ORDER BY PayerID, PlanID, ProcCode, Mod1");
     QStringList out;

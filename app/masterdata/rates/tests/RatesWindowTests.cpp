@@ -70,8 +70,8 @@ TEST_F(RatesWindowTest, RateTypedInTheWindowPricesAClaimLine)
     context.masterDataWindows.showAdminRates();
     ASSERT_TRUE(closed) << lastBox().toStdString();
 
-    const auto found = mProcedureRates::lookUp(*oConnection, 10, static_cast<qint32>(ppo), "D0120",
-                                               {}, QDate(2026, 5, 1), 2);
+    const auto found = mProcedureRates::lookUp(*context.connection, 10, static_cast<qint32>(ppo),
+                                               "D0120", {}, QDate(2026, 5, 1), 2);
     EXPECT_EQ(found.price, db::Money::fromCents(4550));
     EXPECT_EQ(found.rateID, scalar("SELECT RateID FROM ProcedureRates").toInt());
     EXPECT_EQ(scalar("SELECT RevCode || '|' || Mod1 FROM ProcedureRates").toString(), "|");

@@ -49,8 +49,8 @@ TEST_F(MainWindowTest, PreparationRunsItsStepsInOrder)
     EXPECT_EQ(w->lngPrintFormType, 1);
     EXPECT_EQ(context.settings.numOfDecimal, 3);
     EXPECT_TRUE(w->blnFiltered); // TrackingRecCount missing: its default "10"
-    ASSERT_TRUE(oConnection);
-    EXPECT_TRUE(oConnection->isOpen());
+    ASSERT_TRUE(context.connection);
+    EXPECT_TRUE(context.connection->isOpen());
     EXPECT_EQ(w->windowTitle(), kAppTitle);
     // The look-up lock ends the preparation: saving waits for a claim.
     EXPECT_FALSE(w->IsCommandEnabled(app::cmd::kSaveClaim));

@@ -62,7 +62,7 @@ void MainWindowTest::TearDown()
     while (services::SettingsOpen())
         services::CloseSettings();
     app::currentClaim().reset();
-    oConnection.reset();
+    context.connection.reset();
     msgbox::setService(nullptr);
     setErrorBoxHandler(nullptr);
     appcontrol::setEndProgramAction(nullptr);
