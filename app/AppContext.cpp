@@ -8,7 +8,7 @@
 
 namespace app {
 
-AppContext::AppContext() : claim(currentClaim()) {}
+AppContext::AppContext() = default;
 
 AppContext::~AppContext() = default;
 

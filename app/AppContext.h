@@ -2,6 +2,7 @@
 
 #include "app/IMasterData.h"
 #include "app/PartInterfaces.h"
+#include "app/claims/CurrentClaim.h"
 
 #include <QDialog>
 #include <QString>
@@ -36,8 +37,6 @@ private:
     std::function<void(QDialog&)> runner_;
 };
 
-struct CurrentClaim;
-
 // Settings the main window's preparation reads once and the parts share.
 struct ProgramSettings
 {
@@ -63,11 +62,10 @@ public:
     AppContext& operator=(const AppContext&) = delete;
 
     // The one database connection: the main window's preparation opens it; empty before.
-    // The current claim is still the program-wide one (app::currentClaim()), which the
-    // claim store and the claim tabs reach directly.
     std::unique_ptr<db::Connection> connection;
-    // Which claim is on the claim tabs.
-    CurrentClaim& claim;
+    // Which claim is on the claim tabs. Parts that only read the context still mark the
+    // claim changed or loading, hence mutable.
+    mutable CurrentClaim claim;
     ProgramSettings settings;
     // What the parts offer; each part's install fills the ones it offers.
     ClaimForm claimForm;

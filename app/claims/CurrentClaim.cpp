@@ -2,12 +2,6 @@
 
 namespace app {
 
-CurrentClaim& currentClaim()
-{
-    static CurrentClaim state;
-    return state;
-}
-
 namespace claimstatus {
 
 bool isReadOnly(const QString& status)

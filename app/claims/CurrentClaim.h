@@ -39,9 +39,6 @@ struct CurrentClaim
     void reset() { *this = CurrentClaim(); }
 };
 
-// The one state object of the program.
-CurrentClaim& currentClaim();
-
 // Sets a flag such as blnLoading for a scope and puts back what it held before, also
 // when an error leaves the scope, so a failed fill never leaves the tabs deaf to edits.
 class FlagScope

@@ -178,7 +178,7 @@ protected:
         members::destroySharedWindows();
         if (app::IMainWindow* main = app::mainWindow())
             delete main->widget();
-        app::currentClaim().reset();
+        programContext().claim.reset();
         programContext().connection.reset();
         progress.reset();
         qunsetenv("WEXLAN_SERVER_NAME");
@@ -414,7 +414,7 @@ TEST_F(MainRoad, FirstRunToAProcessedClaim)
     // 4. The Claim Form view, the first view switch since sign-in: no claim is current,
     // so a claim is created in a batch with a generated number; its tabs; Save claim.
     boxes->boxes.clear();
-    auto& claim = app::currentClaim();
+    auto& claim = programContext().claim;
     ASSERT_EQ(claim.lngCurClaimID, 0);
     auto* dock = main->findChild<frmDockClaims*>();
     ASSERT_NE(dock, nullptr);

@@ -93,10 +93,11 @@ void install(app::AppContext& context)
         mBatches::MarkClaimForResend(context, claimId);
     };
 
-    context.claimForm.validateTextField = [](QLineEdit* box, const QString& fieldName, int kind,
-                                             int maxLength, bool required, int claimTab) {
+    context.claimForm.validateTextField = [&context](QLineEdit* box, const QString& fieldName,
+                                                     int kind, int maxLength, bool required,
+                                                     int claimTab) {
         return mFormValidation::ValidateTextField(box, fieldName, kind, maxLength, required,
-                                                  claimTab);
+                                                  claimTab, &context.claim);
     };
 }
 

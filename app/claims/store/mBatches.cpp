@@ -35,7 +35,7 @@ bool newClaimTyped(const app::AppContext& context)
 {
     if (const auto& hasLines = context.serviceLines.hasLines; hasLines && hasLines())
         return true;
-    return comparableFields(context) != app::currentClaim().newClaimFields;
+    return comparableFields(context) != context.claim.newClaimFields;
 }
 
 QDateTime& clock()
@@ -307,7 +307,7 @@ qint32 GetOpenBatch(const app::AppContext& context, bool blnNewClaim)
     qint32 batchId = 0;
     mCommon::ShowErrorsOf(
         [&] {
-            auto& claim = app::currentClaim();
+            auto& claim = context.claim;
             if (const auto open = FindOpenBatch(shared(context))) {
                 claim.strOpenBatchNumber = open->batchNumber;
                 batchId = open->batchId;
@@ -332,7 +332,7 @@ bool OpenBatchHasRoom(const app::AppContext& context)
 
 void CreateBatch(const app::AppContext& context, const QString& batchNumber, bool blnNewClaim)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     claim.lngCurBatchID = InsertBatch(shared(context), batchNumber, signedInUser(), now());
     claim.strOpenBatchNumber = batchNumber;
     app::ifOffered(context.claimTabs.showBatchNumber, batchNumber);
@@ -342,7 +342,7 @@ void CreateBatch(const app::AppContext& context, const QString& batchNumber, boo
 
 void CreateClaim(const app::AppContext& context)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     app::ifOffered(context.claimTabs.loadProviderCombos);
     QString claimNumber;
     {
@@ -410,14 +410,14 @@ bool ConfirmLeaveUnsavedClaim(const app::AppContext& context)
 {
     if (!LeaveNewClaim(context))
         return false;
-    if (!app::currentClaim().blnClaimChanged)
+    if (!context.claim.blnClaimChanged)
         return true;
     return saveOrDrop(nullptr);
 }
 
 bool LeaveNewClaim(const app::AppContext& context)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     if (claim.lngNewClaimID == 0 || claim.lngNewClaimID != claim.lngCurClaimID ||
         !claim.blnClaimChanged) {
         // Saved, or another claim meanwhile: nothing new is left behind.
@@ -434,14 +434,14 @@ bool LeaveNewClaim(const app::AppContext& context)
 
 bool NewClaimUntouched(const app::AppContext& context)
 {
-    const auto& claim = app::currentClaim();
+    const auto& claim = context.claim;
     return claim.lngNewClaimID != 0 && claim.lngNewClaimID == claim.lngCurClaimID &&
            claim.blnClaimChanged && !newClaimTyped(context);
 }
 
 void DiscardNewClaim(const app::AppContext& context)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     if (claim.lngNewClaimID == 0 || claim.lngNewClaimID != claim.lngCurClaimID)
         return;
     const qint32 id = std::exchange(claim.lngNewClaimID, 0);

@@ -70,7 +70,7 @@ void setLoadedClaimId(qint32 claimId)
 
 void LoadClaim(const app::AppContext& context)
 {
-    auto& current = app::currentClaim();
+    auto& current = context.claim;
     // Until the fill completes, nothing on the tabs may be written back over the claim.
     loaded() = 0;
     mCommon::ShowErrorsOf(
@@ -92,7 +92,7 @@ void LoadClaim(const app::AppContext& context)
 
 claimstore::Claim ClaimFromTabs(const app::AppContext& context)
 {
-    const auto& current = app::currentClaim();
+    const auto& current = context.claim;
     claimstore::Claim claim;
     claim.claimId = current.lngCurClaimID;
     claim.batchId = current.lngCurBatchID;
@@ -110,7 +110,7 @@ namespace {
 // The save; errors reach the caller.
 bool saveClaim(const app::AppContext& context)
 {
-    const auto& claim = app::currentClaim();
+    const auto& claim = context.claim;
     if (claim.lngCurClaimID == 0 || loaded() != claim.lngCurClaimID) {
         showError(QStringLiteral("The claim could not be read completely, so it is not saved. "
                                  "Please open it again from the claims tracking view."));
@@ -152,7 +152,7 @@ bool SaveClaimRecord(const app::AppContext& context)
 
 void LockClaimTabs(const app::AppContext& context)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     const auto status = claimstore::claimStatus(shared(context), claim.lngCurClaimID);
     const bool readOnly = status && app::claimstatus::isReadOnly(*status);
     claim.blnClaimReadOnly = readOnly;
@@ -171,7 +171,7 @@ void LockClaimTabs(const app::AppContext& context)
 
 bool ConfirmDiscardClaim(const app::AppContext& context)
 {
-    if (!app::currentClaim().blnClaimChanged)
+    if (!context.claim.blnClaimChanged)
         return false;
     try {
         // A new claim left as it came goes without a question.

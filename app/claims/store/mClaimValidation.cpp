@@ -44,7 +44,7 @@ bool ValidateClaim(const app::AppContext& context)
     QWidget* control = fieldControl(context, problem->field);
     msgbox::MsgBox(problem->message, msgbox::vbExclamation, QString(),
                    control ? control->window() : nullptr);
-    FocusClaimControl(control, problem->tab);
+    FocusClaimControl(control, problem->tab, &context.claim);
     if (problem->selectText) {
         if (auto* box = qobject_cast<QLineEdit*>(control))
             box->selectAll();

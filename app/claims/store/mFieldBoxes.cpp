@@ -11,17 +11,18 @@ namespace mFormValidation {
 
 namespace {
 
-void refuse(QWidget* box, const QString& fieldName, const QString& reason, int claimTab)
+void refuse(QWidget* box, const QString& fieldName, const QString& reason, int claimTab,
+            app::CurrentClaim* claim)
 {
     msgbox::MsgBox(QStringLiteral("Field: ") + fieldName + QStringLiteral(", ") + reason,
                    msgbox::vbExclamation, QString(), box ? box->window() : nullptr);
-    FocusClaimControl(box, claimTab);
+    FocusClaimControl(box, claimTab, claim);
 }
 
 } // namespace
 
 bool ValidateTextField(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required, int claimTab)
+                       bool required, int claimTab, app::CurrentClaim* claim)
 {
     QString text = box->text();
     const QString reason = FieldReason(text, kind, maxLength, required);
@@ -29,13 +30,13 @@ bool ValidateTextField(QLineEdit* box, const QString& fieldName, int kind, int m
         box->setText(text);
     if (reason.isEmpty())
         return true;
-    refuse(box, fieldName, reason, claimTab);
+    refuse(box, fieldName, reason, claimTab, claim);
     box->selectAll();
     return false;
 }
 
 bool ValidateTextField(QPlainTextEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required, int claimTab)
+                       bool required, int claimTab, app::CurrentClaim* claim)
 {
     QString text = box->toPlainText();
     const QString reason = FieldReason(text, kind, maxLength, required);
@@ -43,17 +44,18 @@ bool ValidateTextField(QPlainTextEdit* box, const QString& fieldName, int kind, 
         box->setPlainText(text);
     if (reason.isEmpty())
         return true;
-    refuse(box, fieldName, reason, claimTab);
+    refuse(box, fieldName, reason, claimTab, claim);
     box->selectAll();
     return false;
 }
 
-void FocusClaimControl(QWidget* control, int claimTab)
+void FocusClaimControl(QWidget* control, int claimTab, app::CurrentClaim* claim)
 {
     if (claimTab >= 0) {
         if (app::IMainWindow* main = app::mainWindow()) {
             if (main->CurItemType != app::kViewClaimForm) {
-                app::FlagScope keep(app::currentClaim().blnSkipClaimReload, true);
+                bool noClaim = false;
+                app::FlagScope keep(claim ? claim->blnSkipClaimReload : noClaim, true);
                 main->SetItemType(app::kViewClaimForm);
             }
             main->SelectClaimTab(claimTab);

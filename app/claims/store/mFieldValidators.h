@@ -7,6 +7,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
+namespace app {
+struct CurrentClaim;
+}
+
 // The field validators every data-entry screen uses: the character whitelist, the date of
 // an "MM/DD/YYYY" box, the NPI check digit and the one-box check with its warning. They
 // know nothing of the claim windows, so the eligibility panel and the master-data editors
@@ -56,15 +60,15 @@ QString FieldReason(QString& text, int kind, int maxLength, bool required);
 
 // Checks one box: the trimmed value goes back into the box; on failure warns "Field: <name>,
 // <reason>", brings the box forward (switching to claim tab `claimTab` when it is 0 or more) with
-// its whole text selected and returns false.
+// its whole text selected and returns false. A box on a claim tab names the current claim too.
 bool ValidateTextField(QLineEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required, int claimTab = -1);
+                       bool required, int claimTab = -1, app::CurrentClaim* claim = nullptr);
 bool ValidateTextField(QPlainTextEdit* box, const QString& fieldName, int kind, int maxLength,
-                       bool required, int claimTab = -1);
+                       bool required, int claimTab = -1, app::CurrentClaim* claim = nullptr);
 
 // Brings a control in front of the user: for a claim tab index of 0 or more the main
 // window shows the claim view (keeping what the tabs hold) and that tab; then the control
-// takes the focus.
-void FocusClaimControl(QWidget* control, int claimTab);
+// takes the focus. `claim` is the current claim, whose next reload that switch skips.
+void FocusClaimControl(QWidget* control, int claimTab, app::CurrentClaim* claim);
 
 } // namespace mFormValidation

@@ -21,9 +21,8 @@
 
 namespace claimtabs {
 
-void markClaimChanged()
+void markClaimChanged(app::CurrentClaim& claim)
 {
-    auto& claim = app::currentClaim();
     if (!claim.blnLoading)
         claim.blnClaimChanged = true;
 }
@@ -190,9 +189,10 @@ QWidget* namedControl(const QWidget* page, const QString& name)
     return page->findChild<QWidget*>(name);
 }
 
-void numberEdited(QLineEdit* idBox, bool filling, const std::function<void()>& detach)
+void numberEdited(app::CurrentClaim& claim, QLineEdit* idBox, bool filling,
+                  const std::function<void()>& detach)
 {
-    markClaimChanged();
+    markClaimChanged(claim);
     if (filling)
         return;
     if (idBox->text() != QLatin1String("0"))

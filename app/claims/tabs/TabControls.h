@@ -17,7 +17,8 @@ class ucValuedCombo;
 
 namespace app {
 class AppContext;
-}
+struct CurrentClaim;
+} // namespace app
 namespace grid {
 class DataGrid;
 }
@@ -29,7 +30,7 @@ namespace claimtabs {
 inline const QColor kLockedBack(0xEC, 0xEC, 0xEC);
 
 // Marks the claim on the tabs as changed, unless the program itself is filling them.
-void markClaimChanged();
+void markClaimChanged(app::CurrentClaim& claim);
 
 // The service-line grid "jsDetail" of the claim detail tab, or nullptr while none exists.
 grid::DataGrid* detailGrid(const app::AppContext& context);
@@ -78,7 +79,8 @@ QWidget* namedControl(const QWidget* page, const QString& name);
 // The change of a number box that names an attached record (a member, a referrer) by the
 // hidden id box beside it: the claim is marked and, unless a loader is writing, an attached
 // record lets go (`detach` empties what it filled) and the id box goes back to "0".
-void numberEdited(QLineEdit* idBox, bool filling, const std::function<void()>& detach);
+void numberEdited(app::CurrentClaim& claim, QLineEdit* idBox, bool filling,
+                  const std::function<void()>& detach);
 
 // Empties a number box with the filling flag up, so that its change handler only marks the
 // claim and detaches nothing.

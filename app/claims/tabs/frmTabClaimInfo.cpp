@@ -305,7 +305,7 @@ void frmTabClaimInfo::showRenderingPlans(const QList<RenderingPlan>& plans, qint
     if (list->count() > 2) {
         setRenderingListWidth(kRenderingWidth);
         // Only a claim being loaded keeps its stored plan; otherwise the user picks.
-        if (!app::currentClaim().blnLoading)
+        if (!context_.claim.blnLoading)
             index = 0;
     } else {
         setRenderingListWidth(kPayersWidth);
@@ -494,10 +494,10 @@ void frmTabClaimInfo::connectHandlers()
         return [this, body](auto&&... args) { guardHandler(this, [&] { body(args...); }); };
     };
     connect(txtClaimNumber, &QLineEdit::textChanged, this,
-            guarded([](const QString&) { markClaimChanged(); }));
+            guarded([this](const QString&) { markClaimChanged(context_.claim); }));
     for (auto* c : {cmbFilingInds, cmbFacilities})
         connect(c, &ucValuedCombo::ValueChanged, this,
-                guarded([](const QString&) { markClaimChanged(); }));
+                guarded([this](const QString&) { markClaimChanged(context_.claim); }));
     connect(cmbBillingProviders, &ucValuedCombo::ValueChanged, this,
             guarded([this](const QString& v) { cmbBillingProviders_ValueChanged(v); }));
     connect(cmbPayers, &ucValuedCombo::ValueChanged, this,
@@ -574,7 +574,7 @@ bool frmTabClaimInfo::eventFilter(QObject* watched, QEvent* event)
 
 void frmTabClaimInfo::cmbBillingProviders_ValueChanged(const QString& value)
 {
-    markClaimChanged();
+    markClaimChanged(context_.claim);
     auto& tabs = mLoadData::tabsState();
     if (value != tabs.strCurBillingProvider) {
         mLoadData::LoadPayerPlanCombos(tabs_);
@@ -584,8 +584,8 @@ void frmTabClaimInfo::cmbBillingProviders_ValueChanged(const QString& value)
 
 void frmTabClaimInfo::cmbPayers_ValueChanged(const QString& value)
 {
-    markClaimChanged();
-    auto& claim = app::currentClaim();
+    markClaimChanged(context_.claim);
+    auto& claim = context_.claim;
     if (cmbPayers->Text() == kConfigureNewPlan) {
         if (const auto& show = context_.masterDataWindows.showProvidersList)
             show();
@@ -612,7 +612,7 @@ void frmTabClaimInfo::cmbPayers_ValueChanged(const QString& value)
 
 void frmTabClaimInfo::cmbRenderingProviders_ValueChanged(const QString& value)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context_.claim;
     if (claim.blnLoading)
         return;
     claim.blnClaimChanged = true;
@@ -622,7 +622,7 @@ void frmTabClaimInfo::cmbRenderingProviders_ValueChanged(const QString& value)
 
 void frmTabClaimInfo::cmbPayerInfoRend_Click()
 {
-    markClaimChanged();
+    markClaimChanged(context_.claim);
     setPayerInfoRendWidth(kPayerInfoRendWidth);
 }
 
@@ -653,7 +653,7 @@ void frmTabClaimInfo::clearPatientRecord()
 void frmTabClaimInfo::txtInsuredID_Change()
 {
     auto& tabs = mLoadData::tabsState();
-    numberEdited(txtInsuredMemberID, tabs.blnFillingMember, [&] {
+    numberEdited(context_.claim, txtInsuredMemberID, tabs.blnFillingMember, [&] {
         if (txtInsuredMemberID->text() != QLatin1String("00")) {
             // Any edit of an attached insured's number drops the whole number.
             clearFilling(txtInsuredID, tabs.blnFillingMember);
@@ -668,7 +668,7 @@ void frmTabClaimInfo::txtInsuredID_Change()
 void frmTabClaimInfo::txtPatientID_Change()
 {
     auto& tabs = mLoadData::tabsState();
-    numberEdited(txtPatientMemberID, tabs.blnFillingMember, [&] {
+    numberEdited(context_.claim, txtPatientMemberID, tabs.blnFillingMember, [&] {
         if (chkIsPatient->isChecked())
             lockPatientID(true);
         clearFilling(txtPatientID, tabs.blnFillingMember);
@@ -684,7 +684,7 @@ void frmTabClaimInfo::txtInsuredID_KeyDown(int keyCode)
 void frmTabClaimInfo::txtInsuredID_LostFocus()
 {
     const QString number = txtInsuredID->text().trimmed();
-    if (number.isEmpty() || app::currentClaim().blnClaimReadOnly || txtInsuredID->isReadOnly())
+    if (number.isEmpty() || context_.claim.blnClaimReadOnly || txtInsuredID->isReadOnly())
         return;
     const QString attached = txtInsuredMemberID->text();
     if ((attached != QLatin1String("0") && attached != QLatin1String("00")) ||
@@ -718,7 +718,7 @@ void frmTabClaimInfo::txtPatientID_KeyDown(int keyCode)
 
 void frmTabClaimInfo::memberKeyDown(int memberType, QLineEdit* box, int keyCode)
 {
-    if (app::currentClaim().blnClaimReadOnly)
+    if (context_.claim.blnClaimReadOnly)
         return;
     if (keyCode != kKeyEnter && keyCode != kKeyF5)
         return;

@@ -419,14 +419,17 @@ void frmTabOtherInfo::connectHandlers()
                       txtOtherFacilityAddress, txtOtherFacilityCity, txtOtherFacilityState,
                       txtOtherFacilityZipCode, txtOtherFacilityID, txtAutoAccidentDate,
                       txtAutoAccidentState, txtDateAppliancePlaced})
-        connect(box, &QLineEdit::textChanged, this, guard([] { markClaimChanged(); }));
-    connect(txtRemarks, &QPlainTextEdit::textChanged, this, guard([] { markClaimChanged(); }));
+        connect(box, &QLineEdit::textChanged, this,
+                guard([this] { markClaimChanged(context_.claim); }));
+    connect(txtRemarks, &QPlainTextEdit::textChanged, this,
+            guard([this] { markClaimChanged(context_.claim); }));
     for (auto* chk : {chkEPSDT, chkPatientConditionRelation2})
-        connect(chk, &QCheckBox::toggled, this, guard([] { markClaimChanged(); }));
+        connect(chk, &QCheckBox::toggled, this,
+                guard([this] { markClaimChanged(context_.claim); }));
     connect(cmbOtherFacilityType, &ucValuedCombo::ValueChanged, this,
-            guard([] { markClaimChanged(); }));
+            guard([this] { markClaimChanged(context_.claim); }));
     connect(cmbOtherFacilityIDQualifier, &ucValuedCombo::ValueChanged, this,
-            guard([] { markClaimChanged(); }));
+            guard([this] { markClaimChanged(context_.claim); }));
 
     connect(txtReferringProviderID, &QLineEdit::textChanged, this,
             guard([this] { txtReferringProviderID_Change(); }));
@@ -440,7 +443,7 @@ void frmTabOtherInfo::connectHandlers()
     for (auto* chk :
          {chkPatientConditionRelation1, chkPatientConditionRelation3, chkPatientConditionRelation4})
         connect(chk, &QCheckBox::toggled, this, guard([this] {
-                    markClaimChanged();
+                    markClaimChanged(context_.claim);
                     ShowAccidentFields();
                 }));
 
@@ -467,7 +470,7 @@ void frmTabOtherInfo::connectHandlers()
 
 void frmTabOtherInfo::box_KeyDown(QLineEdit* box, int keyCode)
 {
-    if (keyCode != kKeyF5 || app::currentClaim().blnClaimReadOnly)
+    if (keyCode != kKeyF5 || context_.claim.blnClaimReadOnly)
         return;
     openPicker(box);
 }
@@ -491,7 +494,7 @@ void frmTabOtherInfo::openPicker(QLineEdit* box)
 void frmTabOtherInfo::txtReferringProviderID_Change()
 {
     auto& tabs = mLoadData::tabsState();
-    numberEdited(txtReferrerID, tabs.blnFillingReferrer, [&] {
+    numberEdited(context_.claim, txtReferrerID, tabs.blnFillingReferrer, [&] {
         clearFilling(txtReferringProviderID, tabs.blnFillingReferrer);
         txtReferringProviderLastName->clear();
         txtReferringProviderFirstName->clear();
@@ -503,7 +506,7 @@ void frmTabOtherInfo::txtReferringProviderID_Change()
 void frmTabOtherInfo::optTransType_Click(int index)
 {
     const bool actual = index == 0;
-    auto& claim = app::currentClaim();
+    auto& claim = context_.claim;
     // A predetermination clears the referral and the lines' service dates: what the user
     // typed there goes only when he says so.
     if (!actual && !claim.blnLoading &&
@@ -523,7 +526,7 @@ void frmTabOtherInfo::optTransType_Click(int index)
         }
     }
     claim.actualServices = actual;
-    markClaimChanged();
+    markClaimChanged(context_.claim);
     for (QWidget* w : std::initializer_list<QWidget*>{
              lblReferringProvideriD, txtReferringProviderID, imgLookUpReferringProvider,
              lblReferralNumber, txtReferralNumber, lblReferralDate, txtReferralDate,
@@ -543,7 +546,7 @@ void frmTabOtherInfo::optTransType_Click(int index)
 
 void frmTabOtherInfo::chkOrthodontics_Click(bool ticked)
 {
-    markClaimChanged();
+    markClaimChanged(context_.claim);
     for (QWidget* w : std::initializer_list<QWidget*>{
              lblDateAppliancePlaced, txtDateAppliancePlaced, imgDateAppliancePlacedLookUp,
              lblMonthsRemaining, txtMonthsRemaining})

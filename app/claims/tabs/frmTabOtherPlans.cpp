@@ -1,5 +1,6 @@
 #include "app/claims/tabs/frmTabOtherPlans.h"
 
+#include "app/AppContext.h"
 #include "app/IMainWindow.h"
 #include "app/IMasterData.h"
 #include "app/claims/CurrentClaim.h"
@@ -191,7 +192,7 @@ void frmTabOtherPlans::connectPlan(const Plan& plan)
 
 void frmTabOtherPlans::payer_ValueChanged(const Plan& plan, const QString& value)
 {
-    markClaimChanged();
+    markClaimChanged(tabs_.context.claim);
     if (value == *plan.curPlan)
         return;
     plan.insuredID->clear();
@@ -202,7 +203,7 @@ void frmTabOtherPlans::payer_ValueChanged(const Plan& plan, const QString& value
 void frmTabOtherPlans::insuredID_Change(const Plan& plan)
 {
     auto& tabs = mLoadData::tabsState();
-    numberEdited(plan.memberID, tabs.blnFillingMember, [&] {
+    numberEdited(tabs_.context.claim, plan.memberID, tabs.blnFillingMember, [&] {
         clearFilling(plan.insuredID, tabs.blnFillingMember);
         plan.firstName->clear();
         plan.lastName->clear();
@@ -212,7 +213,7 @@ void frmTabOtherPlans::insuredID_Change(const Plan& plan)
 
 void frmTabOtherPlans::insuredID_KeyDown(const Plan& plan, int keyCode)
 {
-    if (app::currentClaim().blnClaimReadOnly)
+    if (tabs_.context.claim.blnClaimReadOnly)
         return;
     if (keyCode != kKeyEnter && keyCode != kKeyF5)
         return;

@@ -194,7 +194,7 @@ qint32 toLong(const QString& text)
 
 void LoadLookupData(const ClaimTabSet& tabs)
 {
-    app::FlagScope loading(app::currentClaim().blnLoading);
+    app::FlagScope loading(tabs.context.claim.blnLoading);
     LoadProviderCombos(tabs);
     if (auto* info = tabs.claimInfo.data())
         info->loadCodeLists();
@@ -256,7 +256,7 @@ void LoadProviderCombos(const ClaimTabSet& tabs)
     auto* plans = tabs.otherPlans.data();
     if (!info)
         return;
-    auto& claim = app::currentClaim();
+    auto& claim = tabs.context.claim;
     auto& state = tabsState();
     // Refilling lists is no edit of the claim.
     const bool changedBefore = claim.blnClaimChanged;

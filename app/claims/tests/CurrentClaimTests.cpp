@@ -8,8 +8,7 @@ using namespace app;
 
 TEST(CurrentClaim, StartsEmptyAndResets)
 {
-    CurrentClaim& state = currentClaim();
-    EXPECT_EQ(&state, &currentClaim());
+    CurrentClaim state;
     EXPECT_EQ(state.lngCurClaimID, 0);
     EXPECT_FALSE(state.blnLoading);
     state.lngCurClaimID = 12;

@@ -73,7 +73,7 @@ protected:
             shownWindows << window.objectName();
             compsCaption = window.windowTitle();
         });
-        app::currentClaim().reset();
+        context.claim.reset();
         main.CurItemType = app::kViewClaimForm;
         app::setMainWindow(&main);
         context.tracking.trackedClaimId = [this] { return trackedRow; };
@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         app::setMainWindow(nullptr);
-        app::currentClaim().reset();
+        context.claim.reset();
         mPrintClaim::setModalRunner(nullptr);
         print::setPrinterDialogService(nullptr);
         msgbox::setService(nullptr);
@@ -199,7 +199,7 @@ TEST_F(PrintClaimTest, GuardsStopBeforeThePrinterDialog)
 TEST_F(PrintClaimTest, UnsavedEditsAreSavedFirstOrNothingPrints)
 {
     const qint32 id = addClaim(30, "E");
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     const struct
     {
         const char* name;

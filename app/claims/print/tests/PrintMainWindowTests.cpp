@@ -108,7 +108,7 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
             EXPECT_EQ(grid->value(again, TrackingView::colStatus).toString(), "M");
 
             // The Print command on the claim form prints the claim on the tabs.
-            app::currentClaim().lngCurClaimID = 8;
+            context.claim.lngCurClaimID = 8;
             window.SetItemType(app::kViewClaimForm);
             window.HandleMainCommand(app::cmd::kPrintClaim);
             EXPECT_EQ(dialog->owners.size(), 2u);
@@ -119,7 +119,7 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
         print::setPrinterDialogService(nullptr);
         context.connection.reset();
     }
-    app::currentClaim().reset();
+    context.claim.reset();
     setExecutableFolder(QString());
     CArdlow::resetDefaultRoots();
 }

@@ -82,7 +82,7 @@ protected:
         msgbox::setService(boxes);
         context.connection = std::make_unique<db::Connection>();
         context.connection->openFile(dbPath_);
-        app::currentClaim().reset();
+        context.claim.reset();
         window.saveResult = true;
         app::setMainWindow(&window);
         mSendReceive::install(context); // as the composition root does
@@ -95,7 +95,7 @@ protected:
     void TearDown() override
     {
         app::setMainWindow(nullptr);
-        app::currentClaim().reset();
+        context.claim.reset();
         context.connection.reset();
         msgbox::setService(nullptr);
         net::setConnectedStateProbe({});
@@ -239,7 +239,7 @@ TEST_F(SendReceiveDriver, QuestionsThatStopTheRun)
     };
     saved(batchID_, "20261219001", "CLM1");
     for (const auto& c : cases) {
-        app::currentClaim().blnClaimChanged = c.changed;
+        context.claim.blnClaimChanged = c.changed;
         exec("UPDATE Claims SET Status = ?", {c.opened ? "E" : "S"});
         boxes->boxes.clear();
         boxes->answers = {c.answer};
@@ -253,7 +253,7 @@ TEST_F(SendReceiveDriver, QuestionsThatStopTheRun)
 TEST_F(SendReceiveDriver, UnsavedClaimIsSavedFirst)
 {
     saved(batchID_, "20261219001", "CLM1");
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.blnClaimChanged = true;
     boxes->answers = {msgbox::vbYes};
     window.saveResult = false;
     EXPECT_FALSE(mSendReceive::SendReceiveBatches(context, false));
@@ -267,7 +267,7 @@ TEST_F(SendReceiveDriver, UnsavedClaimIsSavedFirst)
 TEST_F(SendReceiveDriver, UnsavedNewClaimAnsweredNoIsKeptAndNotAskedAgain)
 {
     saved(batchID_, "20261219001", "CLM1");
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     claim.lngCurClaimID = claim.lngNewClaimID = 4711;
     claim.newClaimFields = {{QStringLiteral("Remarks"), QStringLiteral("as shown")}};
     claim.blnClaimChanged = true;

@@ -63,7 +63,7 @@ TEST_F(BatchTest, OpenBatchIsTheNewestUnsentNewBatch)
     const qint32 queued = addBatch("B2", "N", QString(), "000000012");
     addBatch("B3", "S");
     EXPECT_EQ(GetOpenBatch(context, false), older);
-    EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "B1");
+    EXPECT_EQ(context.claim.strOpenBatchNumber, "B1");
     EXPECT_NE(older, queued);
 }
 
@@ -83,7 +83,7 @@ TEST_F(BatchTest, RoomCheckMakesAnOpenBatchWhenNoneIsOpen)
     EXPECT_TRUE(OpenBatchHasRoom(context));
     EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches WHERE Status = 'N'").toString(),
               "20261219001");
-    EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "20261219001");
+    EXPECT_EQ(context.claim.strOpenBatchNumber, "20261219001");
 }
 
 TEST_F(BatchTest, NewBatchClosesTheOthersAndStartsUnstamped)
@@ -91,7 +91,7 @@ TEST_F(BatchTest, NewBatchClosesTheOthersAndStartsUnstamped)
     const qint32 empty = addBatch("EMPTY", "N");
     const qint32 sent = addBatch("SENT", "W");
     CreateBatch(context, "abc12", false);
-    const qint32 id = app::currentClaim().lngCurBatchID;
+    const qint32 id = context.claim.lngCurBatchID;
     EXPECT_EQ(batchStatus(empty), "S");
     EXPECT_EQ(scalar("SELECT StatusDate FROM ClaimBatches WHERE BatchID = ?", {empty}).toString(),
               "2026-12-19 10:30:00");
@@ -102,7 +102,7 @@ TEST_F(BatchTest, NewBatchClosesTheOthersAndStartsUnstamped)
     EXPECT_EQ(scalar("SELECT Username FROM ClaimBatches WHERE BatchID = ?", {id}).toString(),
               "ANNA");
     EXPECT_TRUE(scalar("SELECT StatusDate FROM ClaimBatches WHERE BatchID = ?", {id}).isNull());
-    EXPECT_EQ(app::currentClaim().strOpenBatchNumber, "abc12");
+    EXPECT_EQ(context.claim.strOpenBatchNumber, "abc12");
 }
 
 TEST_F(BatchTest, NewClaimJoinsTheOpenBatchAsEditing)
@@ -111,11 +111,11 @@ TEST_F(BatchTest, NewClaimJoinsTheOpenBatchAsEditing)
     const qint32 editing = addClaim(batch, "OLD", "E");
     setSetting("ClaimNoIndex", "41");
     bool changedAtSwitch = true;
-    main.onSetItemType = [&](qint32) { changedAtSwitch = app::currentClaim().blnClaimChanged; };
+    main.onSetItemType = [&](qint32) { changedAtSwitch = context.claim.blnClaimChanged; };
 
     CreateClaim(context);
 
-    const auto& claim = app::currentClaim();
+    const auto& claim = context.claim;
     EXPECT_EQ(claimStatus(editing), "O");
     EXPECT_EQ(claim.lngCurBatchID, batch);
     const db::Recordset rs =
@@ -284,10 +284,9 @@ TEST_F(NewBatchWindowTest, TypedNumberMakesTheBatchAndItsFirstClaim)
     dlg.btnSave->click();
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_EQ(scalar("SELECT BatchNumber FROM ClaimBatches WHERE Status = 'N'").toString(), "12");
-    EXPECT_EQ(
-        scalar("SELECT COUNT(*) FROM Claims WHERE BatchID = ?", {app::currentClaim().lngCurBatchID})
-            .toInt(),
-        1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims WHERE BatchID = ?", {context.claim.lngCurBatchID})
+                  .toInt(),
+              1);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
@@ -394,8 +393,8 @@ TEST_F(ClaimSlotsTest, NewBatchAsksAboutUnsavedChangesFirst)
         main.onSaveClaim = [&] { return c.saves; };
         // A claim opened from the tracking view and edited (a new one left as it came
         // would go without a question).
-        app::currentClaim().blnClaimChanged = true;
-        app::currentClaim().lngNewClaimID = 0;
+        context.claim.blnClaimChanged = true;
+        context.claim.lngNewClaimID = 0;
         context.batches.createBatch(QStringLiteral("NB%1").arg(++number), true);
         ASSERT_EQ(boxes->boxes.size(), 1u);
         EXPECT_EQ(boxes->boxes[0].text, "Do you want to save the current claim?\r\n"
@@ -407,7 +406,7 @@ TEST_F(ClaimSlotsTest, NewBatchAsksAboutUnsavedChangesFirst)
 
     // Without unsaved changes nothing is asked.
     boxes->boxes.clear();
-    app::currentClaim().blnClaimChanged = false;
+    context.claim.blnClaimChanged = false;
     context.batches.createBatch("QUIET", true);
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Claims WHERE BatchNumber = 'QUIET'").toInt(), 1);
@@ -430,7 +429,7 @@ TEST_F(ClaimSlotsTest, NewBatchWindowIsShownForEachUseAndCancelMakesNothing)
     EXPECT_EQ(claimstore::newBatchWindow(), nullptr);
 
     // Cancel at the unsaved-claim question: the window is not shown.
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.blnClaimChanged = true;
     boxes->answers = {msgbox::vbCancel};
     context.batches.showNewBatchWindow();
     EXPECT_EQ(shown, 1);
@@ -438,10 +437,10 @@ TEST_F(ClaimSlotsTest, NewBatchWindowIsShownForEachUseAndCancelMakesNothing)
 
 TEST_F(ClaimSlotsTest, SlotsSpeakTheMainWindowsLanguage)
 {
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.blnClaimChanged = true;
     boxes->answers = {msgbox::vbCancel};
     EXPECT_FALSE(context.claimForm.confirmDiscardClaim()); // false: stay open
-    app::currentClaim().blnClaimChanged = false;
+    context.claim.blnClaimChanged = false;
     EXPECT_TRUE(context.claimForm.confirmDiscardClaim());
 
     QLineEdit box;

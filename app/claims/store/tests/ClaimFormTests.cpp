@@ -60,7 +60,7 @@ protected:
         main.onSetItemType = [this](qint32 type) {
             if (type != app::kViewClaimForm)
                 return;
-            auto& claim = app::currentClaim();
+            auto& claim = context.claim;
             app::FlagScope loading(claim.blnLoading, true);
             if (!claim.blnSkipClaimReload && !claim.blnClaimChanged)
                 context.claimForm.loadClaim();
@@ -95,7 +95,7 @@ protected:
     void showClaimView()
     {
         main.CurItemType = app::kViewTracking;
-        app::currentClaim().blnClaimReadOnly = false;
+        context.claim.blnClaimReadOnly = false;
         main.SetItemType(app::kViewClaimForm);
     }
 
@@ -110,10 +110,10 @@ protected:
     // A new claim in a new batch, shown on the tabs.
     qint32 newClaim(const QString& batchNumber = QStringLiteral("B100"))
     {
-        app::FlagScope loading(app::currentClaim().blnLoading, true);
+        app::FlagScope loading(context.claim.blnLoading, true);
         control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
         mBatches::CreateBatch(context, batchNumber, true);
-        return app::currentClaim().lngCurClaimID;
+        return context.claim.lngCurClaimID;
     }
 
     // Every field of the four tabs, as a user would fill them.
@@ -171,7 +171,7 @@ protected:
     void addLine(const QString& code, const QDate& date, qint64 rateCents, int quantity)
     {
         QVariantList row(25);
-        row[0] = app::currentClaim().lngCurClaimID;
+        row[0] = context.claim.lngCurClaimID;
         row[1] = control<grid::DataGrid>(detail, "jsDetail")->rowCount() + 1;
         row[2] = date;
         row[3] = QStringLiteral("01");
@@ -214,7 +214,7 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
     fillEverything();
     addLine("D0120", QDate(2026, 3, 4), 5500, 1);
     addLine("D1110", QDate(2026, 3, 5), 4000, 2);
-    app::currentClaim().strCurPayerPlan = QStringLiteral("10");
+    context.claim.strCurPayerPlan = QStringLiteral("10");
 
     ASSERT_TRUE(mClaimForm::SaveClaimRecord(context)) << boxTexts().join("|").toStdString();
 
@@ -277,7 +277,7 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
         EXPECT_EQ(rs.value(e.column).toString(), e.value.toString()) << e.column;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ClaimsDetails WHERE ClaimID = ?", {id}).toInt(), 2);
     EXPECT_EQ(scalar("SELECT StatusDate FROM ClaimBatches WHERE BatchID = ?",
-                     {app::currentClaim().lngCurBatchID})
+                     {context.claim.lngCurBatchID})
                   .toString(),
               "2026-12-19 10:30:00");
     // The schedule learned both procedures for the plan's payer.
@@ -286,11 +286,11 @@ TEST_F(ClaimFormTest, FullClaimSavesAndReloadsFieldByField)
         2);
 
     // A fresh set of tabs shows the same claim.
-    app::currentClaim().blnClaimChanged = false;
+    context.claim.blnClaimChanged = false;
     buildTabs();
     showClaimView();
     EXPECT_TRUE(boxes->boxes.empty()) << boxTexts().join("|").toStdString();
-    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
+    EXPECT_FALSE(context.claim.blnClaimChanged);
     EXPECT_EQ(mClaimForm::loadedClaimId(), id);
     struct Shown
     {
@@ -404,7 +404,7 @@ TEST_F(ClaimFormTest, AmountBoxesKeepTheirValuesInEveryLocale)
                 << name << round;
 
             // Loaded on fresh tabs, then saved again in the next round.
-            app::currentClaim().blnClaimChanged = false;
+            context.claim.blnClaimChanged = false;
             buildTabs();
             showClaimView();
             EXPECT_EQ(control<QLineEdit>(detail, "txtAmountPaid")->text(),
@@ -447,7 +447,7 @@ TEST_F(ClaimFormTest, ReadOnlyLockFollowsTheStoredStatus)
     for (const auto& c : cases) {
         exec("UPDATE Claims SET Status = ? WHERE ClaimID = ?", {c.status, id});
         mClaimForm::LockClaimTabs(context);
-        EXPECT_EQ(app::currentClaim().blnClaimReadOnly, c.readOnly) << c.status;
+        EXPECT_EQ(context.claim.blnClaimReadOnly, c.readOnly) << c.status;
         EXPECT_EQ(main.commands.value(app::cmd::kSaveClaim), !c.readOnly) << c.status;
         EXPECT_EQ(control<QLineEdit>(info, "txtClaimNumber")->isReadOnly(), c.readOnly) << c.status;
         EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Locked(), c.readOnly) << c.status;
@@ -466,9 +466,9 @@ TEST_F(ClaimFormTest, ReadOnlyLockFollowsTheStoredStatus)
             << c.status;
     }
     // A claim that is not there is not read-only.
-    app::currentClaim().lngCurClaimID = 9999;
+    context.claim.lngCurClaimID = 9999;
     mClaimForm::LockClaimTabs(context);
-    EXPECT_FALSE(app::currentClaim().blnClaimReadOnly);
+    EXPECT_FALSE(context.claim.blnClaimReadOnly);
 }
 
 TEST_F(ClaimFormTest, ClaimSentMeanwhileIsNeverWrittenBack)
@@ -524,7 +524,7 @@ TEST_F(ClaimFormTest, FailedLoadIsNeverSavedOverTheStoredClaim)
     exec("UPDATE Claims SET ClaimNumber = 'STORED', InsuredID = 1 WHERE ClaimID = ?", {id});
     // The insured's loader cannot read its table: the load stops half-way.
     exec("ALTER TABLE MemberNoXPayers RENAME TO Gone");
-    app::currentClaim().blnClaimChanged = false;
+    context.claim.blnClaimChanged = false;
     showClaimView();
     ASSERT_FALSE(boxes->boxes.empty());
     EXPECT_EQ(mClaimForm::loadedClaimId(), 0);
@@ -546,7 +546,7 @@ TEST_F(ClaimFormTest, MissingClaimAsksTheMainWindowForANewOne)
     } fake;
     fake.count = &newClaims;
     app::setMainWindow(&fake);
-    app::currentClaim().lngCurClaimID = 4711;
+    context.claim.lngCurClaimID = 4711;
     mClaimForm::LoadClaim(context);
     app::setMainWindow(&main);
     EXPECT_EQ(newClaims, 1);
@@ -571,7 +571,7 @@ TEST_F(ClaimFormTest, DiscardQuestion)
     for (const auto& c : cases) {
         boxes->boxes.clear();
         boxes->answers = {c.answer};
-        app::currentClaim().blnClaimChanged = c.changed;
+        context.claim.blnClaimChanged = c.changed;
         main.onSaveClaim = [&] { return c.saves; };
         EXPECT_EQ(mClaimForm::ConfirmDiscardClaim(context), c.stay);
         EXPECT_EQ(boxes->boxes.size(), c.changed ? 1u : 0u);
@@ -621,7 +621,7 @@ public:
     void answerNextQuestion(int answer) { boxes->answers = {answer}; }
     void addClaimNumbered(const QString& number)
     {
-        addClaim(app::currentClaim().lngCurBatchID, number, "S");
+        addClaim(context.claim.lngCurBatchID, number, "S");
     }
     // A third member as the secondary insured; the patient's record may name her as its
     // subscriber, with a relationship.

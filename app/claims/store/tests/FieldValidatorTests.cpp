@@ -165,9 +165,9 @@ TEST_F(TextFieldBoxTest, FailingBoxWarnsFocusesAndSelects)
     box->setText("  12A  ");
     main.CurItemType = app::kViewTracking;
     bool skipDuringSwitch = false;
-    main.onSetItemType = [&](qint32) { skipDuringSwitch = app::currentClaim().blnSkipClaimReload; };
+    main.onSetItemType = [&](qint32) { skipDuringSwitch = context.claim.blnSkipClaimReload; };
 
-    EXPECT_FALSE(ValidateTextField(box, "Amount Paid", kNumber, 10, true, 2));
+    EXPECT_FALSE(ValidateTextField(box, "Amount Paid", kNumber, 10, true, 2, &context.claim));
 
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].text, "Field: Amount Paid, invalid number.");
@@ -176,7 +176,7 @@ TEST_F(TextFieldBoxTest, FailingBoxWarnsFocusesAndSelects)
     EXPECT_EQ(box->selectedText(), "12A");
     EXPECT_EQ(main.switches, std::vector<qint32>{app::kViewClaimForm});
     EXPECT_TRUE(skipDuringSwitch);
-    EXPECT_FALSE(app::currentClaim().blnSkipClaimReload);
+    EXPECT_FALSE(context.claim.blnSkipClaimReload);
     EXPECT_EQ(main.tab, 2);
 }
 
@@ -194,7 +194,7 @@ TEST_F(TextFieldBoxTest, RemarksBoxTakesTheSameChecks)
 {
     QPlainTextEdit box;
     box.setPlainText("A--B");
-    EXPECT_FALSE(ValidateTextField(&box, "Remarks", kText, 80, false, 2));
+    EXPECT_FALSE(ValidateTextField(&box, "Remarks", kText, 80, false, 2, &context.claim));
     EXPECT_EQ(boxTexts(),
               QStringList{"Field: Remarks, invalid characters were found. Refused: \"--\"."});
 }

@@ -82,7 +82,7 @@ protected:
         auto* detail = control<frmTabClaimDetail>(window, "frmTabClaimDetail");
         ASSERT_NE(detail, nullptr);
         QVariantList row(25);
-        row[0] = app::currentClaim().lngCurClaimID;
+        row[0] = context.claim.lngCurClaimID;
         row[1] = 1;
         row[2] = QDate(2026, 12, 1);
         row[14] = QStringLiteral("D0120");
@@ -91,7 +91,7 @@ protected:
         row[23] = db::Money::fromCents(5500).toVariant();
         control<grid::DataGrid>(detail, "jsDetail")->model()->addRow(row);
         detail->RecalcTotalCharge();
-        app::currentClaim().blnClaimChanged = true;
+        context.claim.blnClaimChanged = true;
     }
 
     // The claim information tab the main window hosts.
@@ -104,7 +104,7 @@ TEST_F(MainWindowFlowTest, NewBatchNewClaimAndSave)
 {
     setSetting("AutoGenBatchNo", "1");
     window->HandleMainCommand(app::cmd::kNewBatch);
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     ASSERT_GT(claim.lngCurClaimID, 0) << boxTexts().join("|").toStdString();
     EXPECT_EQ(window->CurItemType, app::kViewClaimForm);
     EXPECT_EQ(control<QLineEdit>(claimInfo(), "txtBatchNumber")->text(), "20261219001");
@@ -137,9 +137,9 @@ TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
 {
     const qint32 batch = addBatch("B1", "W", QString(), "000000001");
     const qint32 id = addClaim(batch, "SENT", "W");
-    app::currentClaim().lngCurClaimID = id;
+    context.claim.lngCurClaimID = id;
     window->SetItemType(app::kViewClaimForm);
-    EXPECT_TRUE(app::currentClaim().blnClaimReadOnly);
+    EXPECT_TRUE(context.claim.blnClaimReadOnly);
     EXPECT_FALSE(window->IsCommandEnabled(app::cmd::kSaveClaim));
     EXPECT_TRUE(control<QLineEdit>(claimInfo(), "txtClaimNumber")->isReadOnly());
     EXPECT_EQ(control<QLineEdit>(claimInfo(), "txtClaimNumber")->text(), "SENT");
@@ -153,7 +153,7 @@ TEST_F(MainWindowFlowTest, SentClaimOpensReadOnly)
 
     // A claim that may change again gets its colours back.
     const qint32 open = addClaim(addBatch("B2", "N"), "OPEN", "O");
-    app::currentClaim().lngCurClaimID = open;
+    context.claim.lngCurClaimID = open;
     window->SetItemType(app::kViewClaimForm);
     EXPECT_FALSE(number->isReadOnly());
     EXPECT_NE(number->palette().color(QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
@@ -176,7 +176,7 @@ TEST_F(MainWindowFlowTest, FullOpenBatchRefusesANewClaim)
 // left as it came it goes silently, with typed data the user is asked first.
 TEST_F(MainWindowFlowTest, LeavingANewClaim)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     const auto claims = [this] { return scalar("SELECT COUNT(*) FROM Claims").toInt(); };
 
     // Nothing typed: the view switch removes it, the open batch stays for the next claim.
@@ -260,7 +260,7 @@ TEST_F(MainWindowFlowTest, RateQuestionRaisedBySaveLetsTheSaveGoOn)
     ASSERT_EQ(boxes->boxes.size(), 2u) << boxTexts().join("|").toStdString();
     EXPECT_TRUE(boxes->boxes[0].text.startsWith("The current price/rate for this procedure"));
     EXPECT_EQ(boxes->boxes[1].text, "Claim saved successfully.");
-    const qint32 claimId = app::currentClaim().lngCurClaimID;
+    const qint32 claimId = context.claim.lngCurClaimID;
     EXPECT_EQ(claimStatus(claimId), "S");
     EXPECT_EQ(
         scalar("SELECT Rate || ' ' || Charges FROM ClaimsDetails WHERE ClaimID = ?", {claimId})

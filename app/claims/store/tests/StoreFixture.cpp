@@ -29,7 +29,7 @@ void StoreTest::SetUp()
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     strAppVersion = QStringLiteral("1.0.0");
-    app::currentClaim().reset();
+    context.claim.reset();
     main.strUsername = QStringLiteral("Anna");
     app::setMainWindow(&main);
     mFormsDentSettings::setToday(QDate(2026, 12, 19));
@@ -46,7 +46,7 @@ void StoreTest::TearDown()
         w->close();
     QApplication::processEvents();
     app::setMainWindow(nullptr);
-    app::currentClaim().reset();
+    context.claim.reset();
     mBatches::setNow(QDateTime());
     mFormsDentSettings::setToday(QDate());
     while (services::SettingsOpen())

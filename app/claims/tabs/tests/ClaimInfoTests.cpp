@@ -16,13 +16,6 @@
 
 using testsupport::control;
 
-namespace {
-bool changed()
-{
-    return app::currentClaim().blnClaimChanged;
-}
-} // namespace
-
 TEST_F(ClaimTabsTest, ClaimInfoStartState)
 {
     EXPECT_TRUE(control<QCheckBox>(info, "chkIsPatient")->isChecked());
@@ -45,7 +38,7 @@ TEST_F(ClaimTabsTest, ChoosingNoPlanDetachesInsuredAndPatient)
     loadClaimWithInsured();
     control<ucValuedCombo>(info, "cmbPayers")->comboBox()->setCurrentIndex(0); // "<PAYER PLAN>"
     EXPECT_EQ(control<QLineEdit>(info, "txtPayerID")->text(), QString("0"));
-    EXPECT_EQ(app::currentClaim().strCurPayerPlan, QString("0"));
+    EXPECT_EQ(context.claim.strCurPayerPlan, QString("0"));
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredID")->text(), QString(""));
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("0"));
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredFirstName")->text(), QString(""));
@@ -119,7 +112,7 @@ TEST_F(ClaimTabsTest, MemberLookUpKeys)
     EXPECT_EQ(main.calls[2].type, 2);
 
     // A read-only claim opens nothing.
-    app::currentClaim().blnClaimReadOnly = true;
+    context.claim.blnClaimReadOnly = true;
     QTest::keyClick(control<QLineEdit>(info, "txtInsuredID"), Qt::Key_F5);
     QTest::keyClick(control<QLineEdit>(info, "txtPatientID"), Qt::Key_F5);
     EXPECT_EQ(main.calls.size(), 3u);
@@ -172,7 +165,7 @@ TEST_F(ClaimTabsTest, LoadingMarksNothingAndLeavesTheRenderingPlans)
 {
     loadClaimWithInsured();
     EXPECT_FALSE(changed());
-    app::FlagScope loading(app::currentClaim().blnLoading);
+    app::FlagScope loading(context.claim.blnLoading);
     control<QLineEdit>(info, "txtClaimNumber")->setText("123");
     control<ucValuedCombo>(info, "cmbFilingInds")->setValue("CI");
     control<ucValuedCombo>(info, "cmbFacilities")->setValue("11");
@@ -204,7 +197,7 @@ TEST_F(ClaimTabsTest, UserEditsMarkTheClaim)
          }},
     };
     for (const auto& c : cases) {
-        app::currentClaim().blnClaimChanged = false;
+        context.claim.blnClaimChanged = false;
         c.edit();
         EXPECT_TRUE(changed()) << c.what;
     }

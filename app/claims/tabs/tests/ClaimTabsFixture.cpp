@@ -26,7 +26,7 @@ void ClaimTabsTest::SetUp()
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     setErrorBoxHandler([this](QWidget*, const MvError& e) { errors.push_back(e); });
-    app::currentClaim().reset();
+    context.claim.reset();
     mLoadData::tabsState().reset();
 
     exec("INSERT INTO MasterProviders (ProviderID, Name, FirstName, LastName, MiddleName, ETIN, "
@@ -62,7 +62,7 @@ void ClaimTabsTest::TearDown()
     plans.reset();
     info.reset();
     app::setMainWindow(nullptr);
-    app::currentClaim().reset();
+    context.claim.reset();
     mLoadData::tabsState().reset();
     setErrorBoxHandler(nullptr);
     msgbox::setService(nullptr);
@@ -83,7 +83,7 @@ void ClaimTabsTest::loadLookups()
 void ClaimTabsTest::loadClaimWithInsured()
 {
     loadLookups();
-    app::FlagScope loading(app::currentClaim().blnLoading);
+    app::FlagScope loading(context.claim.blnLoading);
     control<ucValuedCombo>(info, "cmbBillingProviders")->setValue(QStringLiteral("1"));
     control<ucValuedCombo>(info, "cmbPayers")->setValue(QStringLiteral("10"));
     control<ucValuedCombo>(info, "cmbRenderingProviders")->setValue(QStringLiteral("3"));

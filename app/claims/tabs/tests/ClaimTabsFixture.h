@@ -77,6 +77,8 @@ protected:
     static QStringList texts(const ucValuedCombo* combo);
     // The tabs the part's factories made, which its loaders work on.
     const claimtabs::ClaimTabSet& tabs() const { return *tabSet; }
+    // The claim on the tabs has unsaved changes.
+    bool changed() const { return context.claim.blnClaimChanged; }
 
     std::unique_ptr<database::TestDatabase> db;
     testsupport::TestContext context;

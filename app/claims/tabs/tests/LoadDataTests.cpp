@@ -85,8 +85,8 @@ TEST_F(ClaimTabsTest, LookupListsFilledInOrderWithPlaceholders)
         EXPECT_EQ(texts(c.combo), expected) << c.table;
         EXPECT_EQ(c.combo->Value(), QString("")) << c.table;
     }
-    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
-    EXPECT_FALSE(app::currentClaim().blnLoading);
+    EXPECT_FALSE(context.claim.blnClaimChanged);
+    EXPECT_FALSE(context.claim.blnLoading);
 }
 
 TEST_F(ClaimTabsTest, GridValueListsOfAreasAndSurfaces)
@@ -194,7 +194,7 @@ TEST_F(ClaimTabsTest, PlanListsFollowTheBillingProvider)
     EXPECT_EQ(control<ucValuedCombo>(plans, "cmbSecondaryPayer")->Value(), QString("0"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryPayerID")->text(), QString("0"));
     EXPECT_EQ(tabsState().oPlanPayers.size(), 1);
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged); // the user's choice
+    EXPECT_TRUE(context.claim.blnClaimChanged); // the user's choice
 }
 
 TEST_F(ClaimTabsTest, PayerIdOfPlan)
@@ -227,13 +227,13 @@ TEST_F(ClaimTabsTest, InsuredLoaderFillsInsuredAndPatient)
     EXPECT_EQ(control<QLineEdit>(info, "txtPatientBirthDate")->text(), QString("05/06/1980"));
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientSex")->Value(), QString("M"));
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbPatientInsuredRelation")->Value(), QString("18"));
-    EXPECT_FALSE(app::currentClaim().blnClaimChanged); // a load is no edit
+    EXPECT_FALSE(context.claim.blnClaimChanged); // a load is no edit
     EXPECT_FALSE(tabsState().blnFillingMember);
 
     // The same loader run for the user's pick marks the claim.
     mLoadData::LoadClaimInsured(tabs(), 0, 100);
     mLoadData::LoadClaimInsured(tabs(), 1, 100);
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_TRUE(context.claim.blnClaimChanged);
     EXPECT_TRUE(boxes->boxes.empty());
 }
 
@@ -364,7 +364,7 @@ TEST_F(ClaimTabsTest, RenderingProviderPlans)
 
     {
         // A claim being loaded keeps its stored plan.
-        app::FlagScope loading(app::currentClaim().blnLoading);
+        app::FlagScope loading(context.claim.blnLoading);
         mLoadData::LoadRenderingPayerInfo(tabs(), 3, 31);
         EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentData().toInt(), 31);
     }
@@ -394,7 +394,7 @@ TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
         // The list's Close: a claim with unsaved changes gets fresh provider lists.
         exec("INSERT INTO PayerInfo (PayerInfoID, ProviderID, PayerID, PlanID) VALUES "
              "(13, 1, 300, 'NEW PLAN')");
-        if (app::currentClaim().blnClaimChanged)
+        if (context.claim.blnClaimChanged)
             mLoadData::LoadProviderCombos(tabs());
     };
 
@@ -413,7 +413,7 @@ TEST_F(ClaimTabsTest, ClosingTheProviderListKeepsTheClaimsPlansAndMembers)
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("1"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredID")->text(), QString("INS001B"));
     EXPECT_EQ(control<QComboBox>(info, "cmbPayerInfoRend")->currentData().toInt(), 31);
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_TRUE(context.claim.blnClaimChanged);
 }
 
 TEST_F(ClaimTabsTest, ProviderListClosedWithoutRefillPutsThePlanBack)
@@ -422,14 +422,14 @@ TEST_F(ClaimTabsTest, ProviderListClosedWithoutRefillPutsThePlanBack)
     context.masterDataWindows.showProvidersList = [] {};
     control<ucValuedCombo>(info, "cmbPayers")->comboBox()->setCurrentIndex(1);
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("10"));
-    EXPECT_EQ(app::currentClaim().strCurPayerPlan, QString("10"));
+    EXPECT_EQ(context.claim.strCurPayerPlan, QString("10"));
     EXPECT_EQ(control<QLineEdit>(info, "txtInsuredMemberID")->text(), QString("1"));
 }
 
 TEST_F(ClaimTabsTest, RefillDropsAPlanWhosePayerChanged)
 {
     loadClaimWithInsured();
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.blnClaimChanged = true;
     exec("UPDATE PayerInfo SET PayerID = 900 WHERE PayerInfoID = 10");
     mLoadData::LoadProviderCombos(tabs());
     EXPECT_EQ(control<ucValuedCombo>(info, "cmbPayers")->Value(), QString("0"));

@@ -21,13 +21,6 @@
 
 using testsupport::control;
 
-namespace {
-bool changed()
-{
-    return app::currentClaim().blnClaimChanged;
-}
-} // namespace
-
 class OtherInfoTest : public ClaimTabsTest
 {
 protected:
@@ -35,7 +28,7 @@ protected:
     {
         ClaimTabsTest::SetUp();
         loadLookups();
-        app::FlagScope loading(app::currentClaim().blnLoading);
+        app::FlagScope loading(context.claim.blnLoading);
         mLoadData::LoadClaimReferrer(tabs(), 6);
         control<QLineEdit>(other, "txtReferralNumber")->setText("R-1");
         control<QLineEdit>(other, "txtReferralDate")->setText("01/02/2024");
@@ -61,7 +54,7 @@ TEST_F(OtherInfoTest, StartState)
 // that the claim save writes.
 TEST_F(OtherInfoTest, PredeterminationClearsReferralAndServiceDatesOnTheForm)
 {
-    app::currentClaim().lngCurClaimID = 9;
+    context.claim.lngCurClaimID = 9;
     exec("INSERT INTO ClaimsDetails (ClaimID, LineID, ServiceDate) VALUES "
          "(9, 1, '2024-03-01 00:00:00'), (9, 2, '2024-03-02 00:00:00')");
     grid::DataGrid lines;
@@ -130,7 +123,7 @@ TEST_F(OtherInfoTest, PredeterminationWhileLoadingLeavesTheLines)
     lines.setColumns({grid::Column{.key = "ClaimID"}, grid::Column{.key = "LineID"},
                       grid::Column{.key = "ServiceDate", .kind = grid::ColumnKind::Date}});
     lines.setRows({{9, 1, QDate(2024, 3, 1)}});
-    app::FlagScope loading(app::currentClaim().blnLoading);
+    app::FlagScope loading(context.claim.blnLoading);
     control<QRadioButton>(other, "optTransType(1)")->setChecked(true);
     EXPECT_FALSE(control<QLineEdit>(other, "txtReferralNumber")->isEnabled());
     EXPECT_FALSE(lines.hasPendingChanges());
@@ -216,7 +209,7 @@ TEST_F(OtherInfoTest, PickersOpenOnF5Only)
     EXPECT_EQ(pickedReferrer, QString("REF123"));
 
     // A locked claim opens nothing, except the facility state's own picture.
-    app::currentClaim().blnClaimReadOnly = true;
+    context.claim.blnClaimReadOnly = true;
     pickedReferrer.clear();
     QTest::keyClick(control<QLineEdit>(other, "txtDateAppliancePlaced"), Qt::Key_F5);
     control<QToolButton>(other, "imgLookUpAutoAccidentDate")->click();
@@ -245,7 +238,7 @@ TEST_F(OtherInfoTest, RemarksStayOnOneLineInCapitals)
 TEST_F(OtherInfoTest, FieldsMarkOnlyWhenNotLoading)
 {
     {
-        app::FlagScope loading(app::currentClaim().blnLoading);
+        app::FlagScope loading(context.claim.blnLoading);
         control<QLineEdit>(other, "txtPreAuthorizationNumber")->setText("P1");
         control<QPlainTextEdit>(other, "txtRemarks")->setPlainText("X");
         control<QCheckBox>(other, "chkEPSDT")->setChecked(true);

@@ -21,7 +21,7 @@ protected:
     {
         ClaimTabsTest::SetUp();
         loadClaimWithInsured();
-        app::FlagScope loading(app::currentClaim().blnLoading);
+        app::FlagScope loading(context.claim.blnLoading);
         control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
         mLoadData::LoadSecondaryInsured(tabs(), 1, 200);
         control<ucValuedCombo>(plans, "cmbTerciaryPayer")->setValue("10");
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(OtherPlansTest, LoadedWithoutMarkingButWithPayerIds)
 {
-    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
+    EXPECT_FALSE(context.claim.blnClaimChanged);
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryPayerID")->text(), QString("200"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryPayerID")->text(), QString("100"));
     EXPECT_EQ(mLoadData::tabsState().strCurSecondaryPlan, QString("11"));
@@ -41,7 +41,7 @@ TEST_F(OtherPlansTest, LoadedWithoutMarkingButWithPayerIds)
 TEST_F(OtherPlansTest, SamePlanOnlyMarks)
 {
     control<ucValuedCombo>(plans, "cmbSecondaryPayer")->setValue("11");
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_TRUE(context.claim.blnClaimChanged);
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("1"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredID")->text(), QString("INS001B"));
 }
@@ -68,7 +68,7 @@ TEST_F(OtherPlansTest, TypingOverTheTertiaryInsured)
     EXPECT_EQ(control<QLineEdit>(plans, "txtTerciaryInsuredLastName")->text(), QString(""));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredID")->text(), QString("INS001B"));
     EXPECT_EQ(control<QLineEdit>(plans, "txtSecondaryInsuredMemberID")->text(), QString("1"));
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_TRUE(context.claim.blnClaimChanged);
 }
 
 TEST_F(OtherPlansTest, LookUpKeys)
@@ -84,7 +84,7 @@ TEST_F(OtherPlansTest, LookUpKeys)
               QString("0")); // the picker looks at payer 0
     EXPECT_EQ(main.calls[1].type, 4);
 
-    app::currentClaim().blnClaimReadOnly = true;
+    context.claim.blnClaimReadOnly = true;
     QTest::keyClick(control<QLineEdit>(plans, "txtSecondaryInsuredID"), Qt::Key_F5);
     control<QToolButton>(plans, "imgLookUpSecondaryInsuredID")->click();
     EXPECT_EQ(main.calls.size(), 2u);

@@ -260,7 +260,7 @@ TEST_F(PickerWiringTest, ReferringProviderPickedFromTheOtherInfoTab)
     // The claim's referring-provider names filter the picker.
     control<QLineEdit>(other, "txtReferringProviderLastName")->setText(QStringLiteral("SEN"));
     choose = "REF123";
-    app::currentClaim().blnClaimChanged = false;
+    context.claim.blnClaimChanged = false;
     QTest::keyClick(control<QLineEdit>(other, "txtReferringProviderID"), Qt::Key_F5);
 
     EXPECT_EQ(seen.dialog, QString("frmProviders"));
@@ -271,7 +271,7 @@ TEST_F(PickerWiringTest, ReferringProviderPickedFromTheOtherInfoTab)
     EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderLastName")->text(), QString("SENDER"));
     EXPECT_EQ(control<QLineEdit>(other, "txtReferringProviderMiddle")->text(), QString("Q"));
     EXPECT_EQ(control<ucValuedCombo>(other, "cmbReferringProviderType")->ValueText(), QString("1"));
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_TRUE(context.claim.blnClaimChanged);
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_TRUE(errors.empty());
 }

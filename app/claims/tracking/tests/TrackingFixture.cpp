@@ -31,14 +31,14 @@ void TrackingTest::SetUp()
     context.batches.markClaimForResend = [this](qint32 claimId) {
         mBatches::MarkClaimForResend(conn, claimId, QDateTime::currentDateTime());
     };
-    app::currentClaim().reset();
+    context.claim.reset();
     app::setMainWindow(&main);
 }
 
 void TrackingTest::TearDown()
 {
     app::setMainWindow(nullptr);
-    app::currentClaim().reset();
+    context.claim.reset();
     TrackingView::setPopupRunner(nullptr);
     TrackingView::setResendPause(500);
     msgbox::setService(nullptr);

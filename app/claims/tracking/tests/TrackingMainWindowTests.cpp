@@ -75,6 +75,6 @@ TEST_F(HostedTrackingTest, MainWindowShowsAndRefreshesTheView)
     window.HandleMainCommand(app::cmd::kOpenTrackedClaim);
     EXPECT_EQ(window.CurItemType, app::kViewClaimForm);
     EXPECT_EQ(grid->rowCount(), 0);
-    EXPECT_EQ(app::currentClaim().lngCurClaimID, claim);
+    EXPECT_EQ(context.claim.lngCurClaimID, claim);
     EXPECT_EQ(claimStatus(claim), "E");
 }

@@ -198,8 +198,8 @@ TEST_F(TrackingViewTest, OpenAfterSavingOpensTheClickedClaim)
     const qint32 editing = addClaim(batch, "CUR", "E");
     const qint32 clicked = addClaim(batch, "CLICKED", "S");
     makeView();
-    app::currentClaim().lngCurClaimID = editing;
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.lngCurClaimID = editing;
+    context.claim.blnClaimChanged = true;
     boxes->answers = {msgbox::vbYes};
     // The save adds a claim, so the rows shift under the grid when it reloads.
     main.onSaveClaim = [&] {
@@ -209,9 +209,9 @@ TEST_F(TrackingViewTest, OpenAfterSavingOpensTheClickedClaim)
     };
     const int row = rowOf(clicked);
     emit grid()->rowDoubleClicked(row, grid()->key(row));
-    EXPECT_EQ(app::currentClaim().lngCurClaimID, clicked);
-    EXPECT_EQ(app::currentClaim().lngCurBatchID, batch);
-    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
+    EXPECT_EQ(context.claim.lngCurClaimID, clicked);
+    EXPECT_EQ(context.claim.lngCurBatchID, batch);
+    EXPECT_FALSE(context.claim.blnClaimChanged);
     EXPECT_EQ(claimStatus(clicked), "E");
     EXPECT_EQ(claimStatus(editing), "O");
     ASSERT_FALSE(main.switches.empty());
@@ -224,19 +224,19 @@ TEST_F(TrackingViewTest, OpenQuestionAnswers)
     const qint32 cur = addClaim(batch, "CUR", "E");
     const qint32 other = addClaim(batch, "OTHER", "S");
     makeView();
-    app::currentClaim().lngCurClaimID = cur;
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.lngCurClaimID = cur;
+    context.claim.blnClaimChanged = true;
 
     boxes->answers = {msgbox::vbCancel};
     grid()->setCurrentCell(rowOf(other), TrackingView::colClaimNumber);
     view->OpenTrackedClaim();
-    EXPECT_EQ(app::currentClaim().lngCurClaimID, cur);
+    EXPECT_EQ(context.claim.lngCurClaimID, cur);
     EXPECT_EQ(boxes->boxes.back().style, msgbox::vbYesNoCancel | msgbox::vbQuestion);
 
     boxes->answers = {msgbox::vbYes};
     main.onSaveClaim = [] { return false; };
     view->OpenTrackedClaim();
-    EXPECT_EQ(app::currentClaim().lngCurClaimID, cur);
+    EXPECT_EQ(context.claim.lngCurClaimID, cur);
     EXPECT_EQ(claimStatus(other), "S");
 
     // Opening the current claim again keeps the tabs as they are.
@@ -245,8 +245,8 @@ TEST_F(TrackingViewTest, OpenQuestionAnswers)
     view->OpenTrackedClaim();
     EXPECT_EQ(boxes->boxes.size(), asked);
     EXPECT_TRUE(main.skipReloadAtSwitch.back());
-    EXPECT_FALSE(app::currentClaim().blnSkipClaimReload);
-    EXPECT_TRUE(app::currentClaim().blnClaimChanged);
+    EXPECT_FALSE(context.claim.blnSkipClaimReload);
+    EXPECT_TRUE(context.claim.blnClaimChanged);
 }
 
 TEST_F(TrackingViewTest, PopupActsOnTheRightClickedRow)
@@ -329,8 +329,8 @@ TEST_F(TrackingViewTest, DeleteThroughTheView)
     const qint32 only = addClaim(batch, "ONLY", "O");
     const qint32 sent = addClaim(addBatch("SENT", "W"), "SENT1", "W");
     makeView();
-    app::currentClaim().lngCurClaimID = only;
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.lngCurClaimID = only;
+    context.claim.blnClaimChanged = true;
 
     boxes->answers = {msgbox::vbNo};
     grid()->setCurrentCell(rowOf(only), TrackingView::colClaimNumber);
@@ -343,8 +343,8 @@ TEST_F(TrackingViewTest, DeleteThroughTheView)
     EXPECT_EQ(boxes->boxes.back().text,
               "Batch Number: '20261201005' became empty and was removed.");
     EXPECT_EQ(rowOf(only), -1);
-    EXPECT_FALSE(app::currentClaim().blnClaimChanged);
-    EXPECT_EQ(app::currentClaim().lngCurClaimID, only);
+    EXPECT_FALSE(context.claim.blnClaimChanged);
+    EXPECT_EQ(context.claim.lngCurClaimID, only);
 
     boxes->boxes.clear();
     boxes->answers = {msgbox::vbYes};

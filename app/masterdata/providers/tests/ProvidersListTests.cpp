@@ -104,7 +104,7 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
     providers::install(context); // as the composition root does
     addProvider(1, "ALPHA", "AL", true, false, false);
     const qint64 first = addPlan(1, 10, "PLAN B");
-    app::currentClaim().reset();
+    context.claim.reset();
     mLoadData::tabsState().reset();
     int prepared = 0;
     context.eligibility.prepareEligibilityPanel = [&] { ++prepared; };
@@ -114,7 +114,7 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
     context.claimForm.loadLookupData();
     control<ucValuedCombo>(&info, "cmbBillingProviders")->setValue("1");
     control<ucValuedCombo>(&info, "cmbPayers")->setValue(QString::number(first));
-    app::currentClaim().blnClaimChanged = true;
+    context.claim.blnClaimChanged = true;
 
     onShow["frmProvidersList"] = [](QDialog& d) {
         auto& list = static_cast<frmProvidersList&>(d);
@@ -145,6 +145,6 @@ TEST_F(ProvidersTest, ClaimPlanListFollowsAPlanAddedFromTheClaim)
               0);
     EXPECT_EQ(control<ucValuedCombo>(&info, "cmbPayers")->ValueText(),
               QString::number(first)); // the claim keeps its plan
-    app::currentClaim().reset();
+    context.claim.reset();
     mLoadData::tabsState().reset();
 }

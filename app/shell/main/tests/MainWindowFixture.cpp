@@ -48,7 +48,7 @@ void MainWindowTest::SetUp()
         [this](QWidget*, const MvError& e) { errorBoxes.push_back(e.description()); });
     appcontrol::setEndProgramAction([this] { ++ended; });
     strAppVersion = QStringLiteral("1.0.0");
-    app::currentClaim().reset();
+    context.claim.reset();
     db = std::make_unique<database::TestDatabase>();
     context.settings.connectionString = db->connectionString();
     set("ConnectionString", db->connectionString());
@@ -61,7 +61,7 @@ void MainWindowTest::TearDown()
     QApplication::processEvents();
     while (services::SettingsOpen())
         services::CloseSettings();
-    app::currentClaim().reset();
+    context.claim.reset();
     context.connection.reset();
     msgbox::setService(nullptr);
     setErrorBoxHandler(nullptr);

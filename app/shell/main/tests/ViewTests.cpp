@@ -100,7 +100,7 @@ TEST_F(ViewTest, CommandEnablementFollowsTheView)
 
 TEST_F(ViewTest, UnsavedClaimIsNotReloaded)
 {
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     bool loadingDuringLoad = false;
     context.claimForm.loadClaimLines = [&] {
         calls.emplace_back("loadClaimLines");
@@ -249,7 +249,7 @@ TEST_F(ViewTest, CommandDispatch)
           "restoreExpandedGroups"}},
         {9999, {}}, // no such command
     };
-    app::currentClaim().lngCurClaimID = 42;
+    context.claim.lngCurClaimID = 42;
     for (const auto& c : cases) {
         calls.clear();
         w->HandleMainCommand(c.id);
@@ -288,7 +288,7 @@ TEST_F(ViewTest, NewClaimAsksAboutUnsavedChanges)
         calls.clear();
         boxes->boxes.clear();
         boxes->answers = {c.answer, msgbox::vbOK};
-        app::currentClaim().blnClaimChanged = c.changed;
+        context.claim.blnClaimChanged = c.changed;
         context.claimForm.validateClaim = [&] { return c.saveValid; };
         w->NewClaim();
         EXPECT_EQ(indexOf("createClaim") >= 0, c.created) << c.changed << " " << c.answer;
@@ -311,7 +311,7 @@ TEST_F(ViewTest, NewClaimInAFullBatchWarns)
 TEST_F(ViewTest, SaveClaimPaths)
 {
     w->SetItemType(app::kViewClaimForm);
-    auto& claim = app::currentClaim();
+    auto& claim = context.claim;
     claim.lngCurClaimID = 7;
 
     // A refused service line leaves everything as it was.

@@ -111,7 +111,7 @@ protected:
         qunsetenv("WEXLAN_SERVER_NAME");
         mSync::setInstallerStarter(nullptr);
         setStartupActions(nullptr);
-        app::currentClaim().reset();
+        context.claim.reset();
         setUpdateManagerFactory(nullptr);
         msgbox::setService(nullptr);
         appcontrol::setEndProgramAction(nullptr);
@@ -275,7 +275,7 @@ TEST_F(ShellSyncTest, UpdateCheck)
         appcontrol::setEndProgramAction([this] { ++ended; });
         const int before = checks;
         setUpdateManagerFactory([&] { return std::make_unique<FakeUpdates>(c.result, &checks); });
-        app::currentClaim().blnClaimChanged = c.changed;
+        context.claim.blnClaimChanged = c.changed;
         EXPECT_EQ(mSync::UpdChk(context, c.show), c.success);
         EXPECT_EQ(boxes->boxes.size(), c.boxes);
         EXPECT_EQ(ended, c.ended);
