@@ -18,7 +18,7 @@ bool AppUpgradeDownloaded = false;
 bool reportUpdates(IUpdateManager& manager, bool showNotUpdFoundMessage)
 {
     using namespace msgbox;
-    const auto result = manager.CheckForUpdates(kAppShortName, strAppVersion);
+    const auto result = manager.CheckForUpdates(kAppShortName, programVersionText());
     if (result == IUpdateManager::NoUpdate) {
         if (showNotUpdFoundMessage)
             MsgBox(QStringLiteral("This is the last version of ") + kAppTitle + QStringLiteral("."),

@@ -63,7 +63,6 @@ frmAboutSvc::frmAboutSvc(QWidget* parent)
 
 bool frmAboutSvc::Form_Load()
 {
-    strAppVersion = programVersionText();
     if (!SplashAsAbout && !startup::RunStartup(this))
         return false;
 
@@ -79,7 +78,7 @@ bool frmAboutSvc::Form_Load()
         }
     }
     setWindowTitle(kAppTitle);
-    lblVersion->setText(QStringLiteral("Version ") + strAppVersion);
+    lblVersion->setText(QStringLiteral("Version ") + programVersionText());
     lblDisclaimer->setText(
         QStringLiteral("Warning: this program is protected by copyright law and international "
                        "treaties. Copyright %1 Marvoss EDI Health Group Corp.")

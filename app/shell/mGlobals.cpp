@@ -8,8 +8,6 @@
 const QString kAppTitle = QStringLiteral("Marvoss EDI - Marvoss Claim Dental");
 const QString kAppShortName = QStringLiteral("Molvara");
 
-QString strAppVersion;
-
 namespace {
 
 QString& executableFolderOverride()
@@ -22,7 +20,7 @@ QString& executableFolderOverride()
 
 QString boxTitle()
 {
-    return kAppTitle + QStringLiteral(" v") + strAppVersion;
+    return kAppTitle + QStringLiteral(" v") + programVersionText();
 }
 
 QString versionText(int major, int minor, int revision)

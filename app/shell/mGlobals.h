@@ -2,22 +2,14 @@
 
 #include <QString>
 
-#include <memory>
-
-namespace db {
-class Connection;
-}
-
-// Module state of the main program that the shell, the claim tabs, the eligibility panel
-// and the master-data windows share.
+// The program's names, version and folders, which the shell, the claim tabs, the
+// eligibility panel and the master-data windows share. Nothing here changes while the
+// program runs (tests may set the executable's folder).
 
 // "Marvoss EDI - Marvoss Claim Dental"
 extern const QString kAppTitle;
 // "Molvara": the application short name (documents, help file, update check).
 extern const QString kAppShortName;
-
-// The version as major.minor.revision, set once at start-up.
-extern QString strAppVersion;
 
 // The title of every message box: the application title, " v" and the version.
 QString boxTitle();

@@ -17,8 +17,7 @@ int main(int argc, char** argv)
     composeProgram(context);
     QCoreApplication::setOrganizationName(QStringLiteral("Marvoss EDI"));
     QCoreApplication::setApplicationName(kAppShortName);
-    strAppVersion = programVersionText();
-    QCoreApplication::setApplicationVersion(strAppVersion);
+    QCoreApplication::setApplicationVersion(programVersionText());
 
     // A script that starts a local installation hands over the account this way.
     const QString accountFile = qEnvironmentVariable("MV_ACCOUNT_FILE");

@@ -94,7 +94,7 @@ bool transmit(app::AppContext& context, bool blnSync)
     const auto utils = CreateObject<ICUtils>(QString::fromLatin1(vasquil::kCUtilsClassName));
     utils->setAppName(kAppShortName);
     utils->setAppTitle(kAppTitle);
-    utils->setAppVersion(strAppVersion);
+    utils->setAppVersion(programVersionText());
     for (int i = 0; i < n; ++i)
         utils->GenerateXMLX12(ready.at(i, QStringLiteral("BatchID")).toInt(),
                               ready.textAt(i, QStringLiteral("BatchNumber")), n);

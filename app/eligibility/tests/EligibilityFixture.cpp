@@ -24,7 +24,6 @@ void DatabaseTest::SetUp()
     QDir().mkpath(dir.filePath("lib"));
     QDir().mkpath(dir.filePath("user"));
     CArdlow::setDefaultRoots(dir.filePath("lib"), dir.filePath("user"));
-    strAppVersion = QStringLiteral("1.0.0");
     savedLocale = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     boxes = std::make_shared<msgbox::Recorder>();

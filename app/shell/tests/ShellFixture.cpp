@@ -34,7 +34,6 @@ void ShellTest::SetUp()
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     appcontrol::setEndProgramAction([this] { ++ended; });
-    strAppVersion = QStringLiteral("1.0.0");
     AppUpgradeAsFirstTime = false;
     AppUpgradeDownloaded = false;
 }

@@ -204,7 +204,7 @@ TEST_F(StartupTest, SplashThenLogin)
     splash->setAttribute(Qt::WA_DeleteOnClose);
     ASSERT_TRUE(splash->Form_Load());
     EXPECT_TRUE(splash->isVisible());
-    EXPECT_EQ(splash->findChild<QLabel*>("lblVersion")->text(), "Version " + strAppVersion);
+    EXPECT_EQ(splash->findChild<QLabel*>("lblVersion")->text(), "Version " + programVersionText());
     auto* timer = splash->findChild<QTimer*>("tmrSplash");
     ASSERT_TRUE(timer);
     EXPECT_TRUE(timer->isActive());

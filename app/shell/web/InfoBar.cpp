@@ -56,7 +56,7 @@ void ShowInfoBar(const app::AppContext& context)
             return;
         ShowInfoBar(main->infoBar(), main->headerPicture(),
                     InfoBarUrl(InfoBarAddressOrDefault(), main->strUsername,
-                               context.settings.chIdentifier, strAppVersion));
+                               context.settings.chIdentifier, programVersionText()));
     } catch (...) {
         // The header picture simply stays.
     }

@@ -66,7 +66,6 @@ TEST(PrintFromMainWindow, CommandsPrintTheClaimOfTheView)
     {
         database::TestDatabase database;
         CArdlow().SetMvSetting("ConnectionString", database.connectionString());
-        strAppVersion = "1.0.0";
         {
             db::Connection c(database.connectionString());
             c.execute("INSERT INTO Entities (EntityID, IdentifierCode, AccountName, Active) "

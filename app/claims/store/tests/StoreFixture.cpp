@@ -28,7 +28,6 @@ void StoreTest::SetUp()
     context.connection = std::make_unique<db::Connection>(db->connectionString());
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
-    strAppVersion = QStringLiteral("1.0.0");
     context.claim.reset();
     main.strUsername = QStringLiteral("Anna");
     app::setMainWindow(&main);

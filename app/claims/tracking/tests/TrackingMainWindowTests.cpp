@@ -29,7 +29,6 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("qsettings"));
         ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/app/shell/main/Dental.xcb",
                                 dir.filePath("prog/Dental.xcb")));
-        strAppVersion = "1.0.0";
         CArdlow().SetMvSetting("ConnectionString", db->connectionString());
         // Only the tracking view is installed: the window hosts it alone.
         context.batches.markClaimForResend = nullptr;

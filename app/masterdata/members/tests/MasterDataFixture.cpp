@@ -14,7 +14,6 @@ void MasterDataTest::SetUp()
     QDir().mkpath(dir.filePath("lib"));
     QDir().mkpath(dir.filePath("user"));
     CArdlow::setDefaultRoots(dir.filePath("lib"), dir.filePath("user"));
-    strAppVersion = QStringLiteral("1.0.0");
     boxes = std::make_shared<msgbox::Recorder>();
     msgbox::setService(boxes);
     db = std::make_unique<database::TestDatabase>();

@@ -47,7 +47,6 @@ void MainWindowTest::SetUp()
     setErrorBoxHandler(
         [this](QWidget*, const MvError& e) { errorBoxes.push_back(e.description()); });
     appcontrol::setEndProgramAction([this] { ++ended; });
-    strAppVersion = QStringLiteral("1.0.0");
     context.claim.reset();
     db = std::make_unique<database::TestDatabase>();
     context.settings.connectionString = db->connectionString();

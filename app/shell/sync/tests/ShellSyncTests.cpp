@@ -88,7 +88,6 @@ protected:
         mSync::setCompletionPauseMs(0);
         mSync::install(context); // as the composition root does
         setStartupActions(std::make_shared<DefaultStartupActions>(&context.transfers));
-        strAppVersion = "1.0.0";
         AppUpgradeAsFirstTime = false;
         AppUpgradeDownloaded = false;
 

@@ -33,7 +33,6 @@ void WebTest::SetUp()
         return true;
     });
     mWeb::setTransportTimeouts(2000, 5000);
-    strAppVersion = QStringLiteral("1.0.0");
 
     db = std::make_unique<database::TestDatabase>();
     set("ConnectionString", db->connectionString());
