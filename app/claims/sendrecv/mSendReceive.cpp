@@ -101,6 +101,10 @@ bool transmit(app::AppContext& context, bool blnSync)
     if (!utils->SendAndReceive(blnSync))
         return false;
 
+    // Changes still unsaved here are those the user chose not to save before the run; the
+    // tracking view now takes the claim's place, so they no longer hold up what follows
+    // (the update check asks for a saved claim).
+    context.claim.blnClaimChanged = false;
     if (app::mainWindow())
         app::mainWindow()->SetItemType(app::kViewTracking);
     checkForUpdateOncePerDay(context);

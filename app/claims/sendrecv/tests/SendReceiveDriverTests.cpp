@@ -272,12 +272,13 @@ TEST_F(SendReceiveDriver, UnsavedNewClaimAnsweredNoIsKeptAndNotAskedAgain)
     claim.newClaimFields = {{QStringLiteral("Remarks"), QStringLiteral("as shown")}};
     claim.blnClaimChanged = true;
     boxes->answers = {msgbox::vbNo};
-    mSendReceive::SendReceiveBatches(context, false);
+    EXPECT_TRUE(mSendReceive::SendReceiveBatches(context, false));
     ASSERT_FALSE(boxes->boxes.empty());
     EXPECT_EQ(boxes->boxes[0].text, "Current claim is not saved. Would you like to save it now?");
     // The view switch after the run finds no new claim to ask about or remove.
     EXPECT_EQ(claim.lngNewClaimID, 0);
     EXPECT_TRUE(claim.newClaimFields.empty());
+    EXPECT_FALSE(claim.blnClaimChanged); // the tracking view replaced the claim's tabs
     EXPECT_TRUE(window.log.isEmpty() || !window.log.contains("save"));
 }
 
