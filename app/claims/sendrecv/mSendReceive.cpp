@@ -101,9 +101,9 @@ bool transmit(app::AppContext& context, bool blnSync)
     if (!utils->SendAndReceive(blnSync))
         return false;
 
-    // Changes still unsaved here are those the user chose not to save before the run; the
-    // tracking view now takes the claim's place, so they no longer hold up what follows
-    // (the update check asks for a saved claim).
+    // Changes still unsaved here are those the user chose not to save before the run: not
+    // saving is not dropping, so the switch to the tracking view neither asks again nor
+    // removes a new claim, and the update check is not held up waiting for a save.
     context.claim.blnClaimChanged = false;
     if (app::mainWindow())
         app::mainWindow()->SetItemType(app::kViewTracking);
@@ -129,12 +129,6 @@ bool SendReceiveBatches(app::AppContext& context, bool blnSync)
                 return false;
             if (answer == msgbox::vbYes && (!app::mainWindow() || !app::mainWindow()->SaveClaim()))
                 return false;
-            if (answer == msgbox::vbNo) {
-                // Not saving now is not dropping: a new claim stays as it is stored, and the
-                // switch to the tracking view after the run does not ask a second time.
-                claim.lngNewClaimID = 0;
-                claim.newClaimFields.clear();
-            }
         }
 
         const auto opened = connection(context).query(

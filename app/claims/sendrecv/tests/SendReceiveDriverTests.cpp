@@ -275,11 +275,10 @@ TEST_F(SendReceiveDriver, UnsavedNewClaimAnsweredNoIsKeptAndNotAskedAgain)
     EXPECT_TRUE(mSendReceive::SendReceiveBatches(context, false));
     ASSERT_FALSE(boxes->boxes.empty());
     EXPECT_EQ(boxes->boxes[0].text, "Current claim is not saved. Would you like to save it now?");
-    // The view switch after the run finds no new claim to ask about or remove.
-    EXPECT_EQ(claim.lngNewClaimID, 0);
-    EXPECT_TRUE(claim.newClaimFields.empty());
-    EXPECT_FALSE(claim.blnClaimChanged); // the tracking view replaced the claim's tabs
-    EXPECT_TRUE(window.log.isEmpty() || !window.log.contains("save"));
+    // Nothing is left unsaved for the view switch after the run to ask about or remove, and
+    // the claim was not saved.
+    EXPECT_FALSE(claim.blnClaimChanged);
+    EXPECT_FALSE(window.log.contains("save"));
 }
 
 TEST_F(SendReceiveDriver, OtherErrorsShowTheirDescription)
