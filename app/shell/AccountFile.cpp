@@ -1,25 +1,13 @@
 #include "app/shell/AccountFile.h"
 
+#include "app/shell/StartupChecks.h"
+
 #include "connector/CSettings.h"
 #include "platform/com/MvError.h"
 #include "platform/com/ObjectRegistry.h"
-#include "services/SharedServices.h"
 
 #include <QFile>
 #include <QMap>
-
-namespace {
-
-bool storedPasswordReadable()
-{
-    try {
-        return !services::GetAccountPassword().isEmpty();
-    } catch (const MvError&) {
-        return false;
-    }
-}
-
-} // namespace
 
 bool applyAccountFile(const QString& path, QString* error)
 {
@@ -46,11 +34,11 @@ bool applyAccountFile(const QString& path, QString* error)
     try {
         const auto settings = CreateObject<CSettings>(QStringLiteral("Trelkon.CSettings"));
         // "account=if-missing": the user's own account, once stored, is kept; only where
-        // the server is (a local simulator's port) follows the file. An account whose
-        // password is gone or cannot be read any more counts as missing.
+        // the server is (a local simulator's port) follows the file. An account the start-up
+        // would ask for (no user, or a password gone or unreadable) counts as missing.
         const bool keepStored =
             values.value(QStringLiteral("account")).toLower() == QLatin1String("if-missing") &&
-            !settings->UserName().isEmpty() && storedPasswordReadable();
+            !startup::AccountMissing();
         settings->setServerName(values.value(QStringLiteral("server")));
         const QString ssl = values.value(QStringLiteral("ssl"), QStringLiteral("true")).toLower();
         settings->setSSL(!(ssl == QLatin1String("false") || ssl == QLatin1String("0") ||
